@@ -1,0 +1,194 @@
+#include "engine/object.h"
+
+#include <algorithm>
+
+#include "engine/runtime.h"
+
+namespace engine {
+
+// ---- Transform
+
+Transform* Transform::parent() const {
+    return owner_->parent() ? &owner_->parent()->transform() : nullptr;
+}
+
+Vector3 Transform::position() const {
+    Vector3 p = localPosition;
+    for (GameObject* a = owner_->parent(); a; a = a->parent()) {
+        const Transform& t = a->transform();
+        p = t.localRotation * Vector3::Scale(t.localScale, p) + t.localPosition;
+    }
+    return p;
+}
+
+Quaternion Transform::rotation() const {
+    Quaternion q = localRotation;
+    for (GameObject* a = owner_->parent(); a; a = a->parent())
+        q = a->transform().localRotation * q;
+    return q;
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale;
+    for (GameObject* a = owner_->parent(); a; a = a->parent())
+        s = Vector3::Scale(a->transform().localScale, s);
+    return s;
+}
+
+static Vector3 SafeDivide(Vector3 v, Vector3 s) {
+    auto d = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
+}
+
+void Transform::SetPosition(Vector3 world) {
+    Transform* p = parent();
+    localPosition = p ? p->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(Quaternion world) {
+    Transform* p = parent();
+    localRotation = p ? p->rotation().Inverse() * world : world;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    Vector3 p = localRotation * Vector3::Scale(localScale, local) + localPosition;
+    Transform* par = parent();
+    return par ? par->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Transform* par = parent();
+    Vector3 inParent = par ? par->InverseTransformPoint(world) : world;
+    return SafeDivide(localRotation.Inverse() * (inParent - localPosition), localScale);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const GameObject* at = owner_;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (GameObject* c : at->children())
+            if (!c->destroyed() && c->name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return at == owner_ ? nullptr : &const_cast<GameObject*>(at)->transform();
+}
+
+// ---- Component
+
+Runtime& Component::rt() const {
+    return owner_->rt();
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && token_->alive && owner_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!token_->alive || !awoken_ || !owner_->activeInHierarchy()) return;
+    Runtime& r = rt();
+    if (on) {
+        r.WakeComponent(*this);
+    } else if (enableCalled_) {
+        enableCalled_ = false;
+        OnDisable();
+        r.NotifyGone(*this);
+    }
+}
+
+void Component::StartCoroutine(Routine routine) {
+    rt().StartRoutine(*this, std::move(routine));
+}
+
+void Component::StopAllCoroutines() {
+    rt().StopRoutines(*this);
+}
+
+// ---- GameObject
+
+GameObject::GameObject(Runtime& rt, std::string name) : rt_(rt), name_(std::move(name)) {
+    transform_.owner_ = this;
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on || destroyed()) return;
+    activeSelf_ = on;
+    if (!scene_ || !scene_->open_) return;
+    bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    if (on && parentActive)
+        rt_.Activate(*this);
+    else if (!on && activeInHierarchy_)
+        rt_.Deactivate(*this);
+    rt_.MarkOrderDirty();
+}
+
+void GameObject::SetSceneRecursive(Scene* s) {
+    scene_ = s;
+    for (GameObject* c : children_)
+        c->SetSceneRecursive(s);
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
+    if (parent == parent_ || parent == this || destroyed()) return;
+    for (GameObject* a = parent; a; a = a->parent_)
+        if (a == this) return;  // would make a cycle
+    Vector3 worldPos = transform_.position();
+    Quaternion worldRot = transform_.rotation();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    } else if (scene_) {
+        auto& roots = scene_->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+    }
+    parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(this);
+        SetSceneRecursive(parent->scene_);
+    } else if (scene_) {
+        scene_->roots_.push_back(this);
+    }
+    if (keepWorldPose) {
+        transform_.SetPosition(worldPos);
+        transform_.SetRotation(worldRot);
+    }
+    rt_.MarkOrderDirty();
+    if (!scene_ || !scene_->open_) return;
+    bool shouldBeActive = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (shouldBeActive && !activeInHierarchy_)
+        rt_.Activate(*this);
+    else if (!shouldBeActive && activeInHierarchy_)
+        rt_.Deactivate(*this);
+}
+
+GameObject& GameObject::CreateChild(std::string name) {
+    auto* child = new GameObject(rt_, std::move(name));
+    rt_.Register(child);
+    child->parent_ = this;
+    child->scene_ = scene_;
+    children_.push_back(child);
+    if (scene_ && scene_->open_ && activeInHierarchy_) rt_.Activate(*child);
+    return *child;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->owner_ = this;
+    if (destroyed()) raw->token_->alive = false;
+    components_.push_back(std::move(c));
+    rt_.MarkOrderDirty();
+    if (scene_ && scene_->open_ && activeInHierarchy_ && !destroyed()) rt_.WakeComponent(*raw);
+}
+
+}  // namespace engine

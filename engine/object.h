@@ -1,0 +1,264 @@
+#pragma once
+// Scene objects, their transforms and components, and weak handles to them.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class Runtime;
+class Scene;
+class GameObject;
+class Collider;
+struct Collision;
+class Routine;
+
+// Shared by an object (or component) and every weak handle to it.
+struct LifeToken {
+    bool alive = true;
+};
+
+// A weak handle: reads null once its target is destroyed or freed.
+template <typename T>
+class Ref {
+  public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target);  // defined below, once T's token is known
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : ptr_(other.Raw()), token_(other.Token()) {}
+
+    T* get() const {
+        auto t = token_.lock();
+        return (t && t->alive) ? ptr_ : nullptr;
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    // True when the handle once pointed at something that is gone now.
+    bool Destroyed() const { return ptr_ != nullptr && get() == nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+
+    T* Raw() const { return ptr_; }
+    const std::weak_ptr<LifeToken>& Token() const { return token_; }
+
+  private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<LifeToken> token_;
+};
+
+class Transform {
+  public:
+    Vector3 localPosition{};
+    Quaternion localRotation{};
+    Vector3 localScale = Vector3::One();
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    void SetPosition(Vector3 world);
+    void SetRotation(Quaternion world);
+    Vector3 localEulerAngles() const { return localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { localRotation = Quaternion::Euler(e); }
+    Vector3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 forward() const { return rotation() * Vector3{0, 0, 1}; }
+    Vector3 right() const { return rotation() * Vector3{1, 0, 0}; }
+    Vector3 up() const { return rotation() * Vector3{0, 1, 0}; }
+    void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
+    void Rotate(Vector3 eulerDeg) { localRotation = localRotation * Quaternion::Euler(eulerDeg); }
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform* parent() const;
+    // A child by name or by "a/b" path below this transform, inactive ones included.
+    Transform* Find(std::string_view path) const;
+
+  private:
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+};
+
+class Component {
+  public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Runtime& rt() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled, on an object active in the hierarchy, and not destroyed.
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return !token_->alive; }
+
+    template <typename T>
+    T* GetComponent() const;
+
+    // Runs the routine's first step now; it then waits across frames and dies with the
+    // object (destroyed or switched off).
+    void StartCoroutine(Routine routine);
+    void StopAllCoroutines();
+
+    // Engine callbacks. The defaults do nothing; a class that does not override a
+    // per-frame callback is dropped from that pass.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() { wantsFixed_ = false; }
+    virtual void Update() { wantsUpdate_ = false; }
+    virtual void LateUpdate() { wantsLate_ = false; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerStay(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnCollisionEnter(const Collision& c) {}
+    virtual void OnCollisionStay(const Collision& c) {}
+    virtual void OnCollisionExit(const Collision& c) {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationQuit() {}
+
+    const std::shared_ptr<LifeToken>& LifeTokenPtr() const { return token_; }
+
+  private:
+    friend class GameObject;
+    friend class Runtime;
+    GameObject* owner_ = nullptr;
+    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool wantsFixed_ = true;
+    bool wantsUpdate_ = true;
+    bool wantsLate_ = true;
+};
+
+class GameObject {
+  public:
+    GameObject(Runtime& rt, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool on);
+    bool destroyed() const { return !token_->alive; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    // Re-parent (nullptr: a root of this object's scene). The world pose is kept.
+    void SetParent(GameObject* parent, bool keepWorldPose = true);
+    // A new child object, created in this object's scene.
+    GameObject& CreateChild(std::string name);
+
+    Scene* scene() const { return scene_; }
+    Runtime& rt() const { return rt_; }
+
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (c->token_->alive)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (c->token_->alive)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* ch : children_)
+            if (!ch->destroyed())
+                if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto* t : GetComponents<T>())
+            out.push_back(t);
+        for (auto* ch : children_)
+            if (!ch->destroyed()) ch->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    const std::shared_ptr<LifeToken>& LifeTokenPtr() const { return token_; }
+
+  private:
+    friend class Runtime;
+    friend class Transform;
+    friend class Scene;
+    void Attach(std::unique_ptr<Component> c);
+    void SetSceneRecursive(Scene* s);
+
+    Runtime& rt_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // set when its scene opens
+    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_ = nullptr;
+    bool finalized_ = false;  // OnDisable/OnDestroy have run
+};
+
+template <typename T>
+Ref<T>::Ref(T* target) : ptr_(target) {
+    if (target) token_ = target->LifeTokenPtr();
+}
+
+template <typename T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+
+inline Transform& Component::transform() const {
+    return owner_->transform();
+}
+inline const std::string& Component::name() const {
+    return owner_->name();
+}
+
+}  // namespace engine

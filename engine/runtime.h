@@ -1,0 +1,272 @@
+#pragma once
+// The per-run context: every object, scene, clock and service of one run of the game.
+// A fresh Runtime is "program start"; nothing of a run lives outside it.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/store.h"
+
+namespace engine {
+
+class Runtime;
+
+struct Time {
+    float deltaTime = 0;          // frame time × time scale (the fixed step inside FixedUpdate)
+    float unscaledDeltaTime = 0;  // frame time
+    float time = 0;               // scaled seconds since start
+    float unscaledTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1.0f;  // survives scene loads
+    long long frameCount = 0;
+};
+
+enum class LoadMode { Single, Additive };
+
+class Scene {
+  public:
+    Scene(Runtime& rt, std::string name, int buildIndex)
+        : rt_(rt), name_(std::move(name)), buildIndex_(buildIndex) {}
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    bool isLoaded() const { return open_; }
+    Runtime& rt() const { return rt_; }
+    // A new root object of this scene. While the scene is being built no callback runs;
+    // its objects wake when it opens.
+    GameObject& Create(std::string name);
+    const std::vector<GameObject*>& roots() const { return roots_; }
+
+  private:
+    friend class Runtime;
+    friend class GameObject;
+    Runtime& rt_;
+    std::string name_;
+    int buildIndex_;
+    bool open_ = false;
+    bool closing_ = false;
+    std::vector<GameObject*> roots_;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+struct SceneEntry {
+    std::string name;
+    SceneBuilder build;
+};
+
+// A template for Instantiate: builds the root it is given (already named after the template).
+struct Template {
+    std::string name;
+    std::function<void(GameObject& root)> build;
+};
+
+struct RuntimeOptions {
+    bool headless = true;
+    std::unique_ptr<Store> store;  // an in-memory store when empty
+    std::string assetDir;          // resources root; the build's asset folder when empty
+    bool echoLog = false;          // also print debug log lines to stderr
+};
+
+class Runtime {
+  public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // ---- frame loop
+    // Opens build scene 0, as the app does at launch.
+    void Launch();
+    // Runs one frame of dt seconds (unscaled). The order is documented in engine/README.md.
+    void Tick(float dt);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    bool inFixedStep() const { return inFixed_; }
+
+    // ---- scenes
+    void SetBuildList(std::vector<SceneEntry> scenes);
+    void RegisterScene(std::string name, SceneBuilder build);  // addressed by name only
+    int BuildIndexOf(std::string_view name) const;             // -1 when not in the build list
+    // Loads are carried out at the scene step of a later frame, in request order.
+    void LoadScene(int buildIndex, LoadMode mode = LoadMode::Single);
+    void LoadScene(std::string_view name, LoadMode mode = LoadMode::Single);
+    AsyncOp LoadSceneAsync(int buildIndex, LoadMode mode = LoadMode::Single);
+    AsyncOp LoadSceneAsync(std::string_view name, LoadMode mode = LoadMode::Single);
+    AsyncOp UnloadSceneAsync(std::string_view name);
+    AsyncOp UnloadSceneAsync(int buildIndex);
+    // How many frames an asynchronous operation takes (at least 1).
+    void SetAsyncFrames(int frames) { asyncFrames_ = frames < 1 ? 1 : frames; }
+    Scene* activeScene() const { return active_; }
+    bool SetActiveScene(Scene* s);
+    // Open scenes in the order they opened, the keep-alive area excluded.
+    std::vector<Scene*> openScenes() const;
+    Scene* FindScene(std::string_view name) const;
+    Scene* FindScene(int buildIndex) const;
+    Scene& keepAlive() { return *keepAlive_; }
+    // Takes the object's root out of its scene into the keep-alive area.
+    void DontDestroyOnLoad(GameObject& obj);
+
+    // ---- objects
+    // A new root object in the active scene (or the keep-alive area when none is open).
+    GameObject& CreateObject(std::string name);
+    // Builds a copy of the template named "<name>(Clone)" under parent (or as a root of the
+    // active scene); its Awake runs inside this call.
+    GameObject* Instantiate(const Template& t, GameObject* parent = nullptr);
+    GameObject* Instantiate(const Template& t, Vector3 position, Quaternion rotation,
+                            GameObject* parent = nullptr);
+    // Dead at once; OnDisable/OnDestroy run and memory is freed at the end of the frame.
+    void Destroy(GameObject* obj);
+    void Destroy(Component* c);
+    // Active objects only, in every open scene and the keep-alive area: the exact name
+    // first, then "a/b" as a path.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <typename T>
+    T* FindObjectOfType() const {
+        T* found = nullptr;
+        ForEachObject([&](GameObject& o) {
+            if (found || !o.activeInHierarchy()) return;
+            for (auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled() && !t->destroyed()) {
+                    found = t;
+                    return;
+                }
+        });
+        return found;
+    }
+    // Every live object of the open scenes and the keep-alive area, in hierarchy pre-order.
+    void ForEachObject(const std::function<void(GameObject&)>& fn,
+                       bool includeKeepAlive = true) const;
+
+    // ---- app events
+    void ApplicationPause(bool paused);
+    void ApplicationQuit();
+    bool quitRequested() const { return quit_; }
+    void RequestQuit() { quit_ = true; }
+
+    // ---- services and class-wide values
+    // One instance of T per run, made on first use (T(Runtime&) or T()).
+    template <typename T>
+    T& Get() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end()) return *static_cast<T*>(it->second.get());
+        std::shared_ptr<void> made;
+        if constexpr (std::is_constructible_v<T, Runtime&>)
+            made = std::make_shared<T>(*this);
+        else
+            made = std::make_shared<T>();
+        T& ref = *static_cast<T*>(made.get());
+        services_.emplace(std::type_index(typeid(T)), std::move(made));
+        serviceOrder_.push_back(std::type_index(typeid(T)));
+        return ref;
+    }
+    Store& store() { return *store_; }
+    void SetStore(std::unique_ptr<Store> s) { store_ = std::move(s); }
+    Log& log() { return log_; }
+    bool headless() const { return headless_; }
+    const std::string& assetDir() const { return assetDir_; }
+
+    // Hooks for engine services: run at fixed points of the frame, in registration order.
+    void OnFixedStep(std::function<void()> fn) { fixedHooks_.push_back(std::move(fn)); }
+    void OnServicePoint(std::function<void()> fn) { serviceHooks_.push_back(std::move(fn)); }
+    // Called when an object's components stop (destroyed or deactivated); physics uses it.
+    void OnComponentGone(std::function<void(Component&)> fn) {
+        goneHooks_.push_back(std::move(fn));
+    }
+    // Run last in every frame, after the destroyed objects are freed.
+    void OnFrameEnd(std::function<void()> fn) { frameEndHooks_.push_back(std::move(fn)); }
+
+    // ---- routines
+    void StartRoutine(Component& owner, Routine routine);
+    void StopRoutines(Component& owner);
+    size_t routineCount() const;
+
+  private:
+    friend class GameObject;
+    friend class Component;
+    friend class Scene;
+
+    struct PendingOp {
+        enum Kind { Load, Unload } kind;
+        std::string name;
+        int buildIndex;
+        LoadMode mode;
+        AsyncOp op;
+        long long dueFrame;
+    };
+    struct RoutineSlot {
+        Component* owner;
+        std::weak_ptr<LifeToken> token;
+        Routine::Handle handle;
+        bool dead = false;
+    };
+
+    void QueueOp(PendingOp op);
+    void RunSceneStep();
+    void OpenScene(int buildIndex, const std::string& name, LoadMode mode);
+    void CloseScene(Scene* s);
+    Scene* NewScene(std::string name, int buildIndex);
+    void Register(GameObject* o);
+    void Activate(GameObject& root);
+    void Deactivate(GameObject& root);
+    void WakeComponent(Component& c);
+    void KillTree(GameObject& root);
+    void Finalize(GameObject& root);
+    void FreeTree(GameObject* root);
+    void NotifyGone(Component& c);
+    void FinishFrame();
+    GameObject* InstantiateAt(const Template& t, GameObject* parent, const Vector3* pos,
+                              const Quaternion* rot);
+    void RunStarts();
+    void RebuildOrder();
+    void MarkOrderDirty() { orderDirty_ = true; }
+    void ResumeRoutines(bool endOfFrame);
+    void ResumeSlot(size_t index);
+
+    bool headless_;
+    std::string assetDir_;
+    std::unique_ptr<Store> store_;
+    Log log_;
+    Time time_;
+    double timeD_ = 0, unscaledD_ = 0, fixedAcc_ = 0;
+    bool inFixed_ = false;
+    bool quit_ = false;
+
+    std::vector<SceneEntry> buildList_;
+    std::map<std::string, SceneBuilder, std::less<>> named_;
+    std::vector<std::unique_ptr<Scene>> scenes_;  // keep-alive first, then open scenes in order
+    Scene* keepAlive_ = nullptr;
+    Scene* active_ = nullptr;
+    Scene staging_;
+    std::vector<PendingOp> ops_;
+    int asyncFrames_ = 1;
+
+    std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> destroyQueue_;   // destroyed roots whose callbacks are still due
+    std::vector<GameObject*> freeQueue_;      // finalized roots, freed at the end of the frame
+    std::vector<Component*> componentQueue_;  // components destroyed on their own
+    std::vector<std::unique_ptr<Scene>> closedScenes_;
+    std::vector<Component*> startQueue_;
+    bool orderDirty_ = true;
+    std::vector<Component*> fixedList_, updateList_, lateList_;
+
+    std::vector<RoutineSlot> routines_;
+    unsigned long long phase_ = 0;
+    bool inRoutinePass_ = false;
+
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::type_index> serviceOrder_;
+    std::vector<std::function<void()>> fixedHooks_, serviceHooks_, frameEndHooks_;
+    std::vector<std::function<void(Component&)>> goneHooks_;
+};
+
+}  // namespace engine
