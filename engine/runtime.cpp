@@ -88,6 +88,8 @@ void Runtime::Tick(float dt) {
     time_.deltaTime = scaled;
     time_.unscaledDeltaTime = dt;
 
+    for (size_t i = 0; i < frameStartHooks_.size(); ++i)
+        frameStartHooks_[i]();
     RunSceneStep();
     RunStarts();
 
@@ -209,9 +211,11 @@ void Runtime::Activate(GameObject& o) {
         if (o.destroyed() || !o.activeInHierarchy_) return;
         WakeComponent(*o.components_[i]);
     }
-    for (size_t i = 0; i < o.children_.size(); ++i) {
+    // A snapshot: Awake may move children away (or add new ones, which wake on their own).
+    std::vector<GameObject*> children = o.children_;
+    for (GameObject* child : children) {
         if (o.destroyed() || !o.activeInHierarchy_) return;
-        Activate(*o.children_[i]);
+        if (child->parent_ == &o) Activate(*child);
     }
 }
 
@@ -538,8 +542,10 @@ void Runtime::OpenScene(int buildIndex, const std::string& name, LoadMode mode) 
     scene->open_ = true;
     if (mode == LoadMode::Single || !active_) active_ = scene;
     orderDirty_ = true;
-    for (size_t i = 0; i < scene->roots_.size(); ++i)
-        Activate(*scene->roots_[i]);
+    // A snapshot: an object that keeps itself alive leaves the scene's roots while waking.
+    std::vector<GameObject*> roots = scene->roots_;
+    for (GameObject* root : roots)
+        Activate(*root);
 }
 
 void Runtime::CloseScene(Scene* s) {

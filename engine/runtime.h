@@ -182,6 +182,8 @@ class Runtime {
     void OnComponentGone(std::function<void(Component&)> fn) {
         goneHooks_.push_back(std::move(fn));
     }
+    // Run first in every frame, before the scene step.
+    void OnFrameStart(std::function<void()> fn) { frameStartHooks_.push_back(std::move(fn)); }
     // Run last in every frame, after the destroyed objects are freed.
     void OnFrameEnd(std::function<void()> fn) { frameEndHooks_.push_back(std::move(fn)); }
 
@@ -265,7 +267,7 @@ class Runtime {
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::type_index> serviceOrder_;
-    std::vector<std::function<void()>> fixedHooks_, serviceHooks_, frameEndHooks_;
+    std::vector<std::function<void()>> frameStartHooks_, fixedHooks_, serviceHooks_, frameEndHooks_;
     std::vector<std::function<void(Component&)>> goneHooks_;
 };
 

@@ -23,7 +23,7 @@ struct StoredValue {
 };
 
 class Store {
-public:
+  public:
     using LogSink = std::function<void(const std::string&)>;
 
     // A store that lives only as long as this object (tests, "--store :memory:").
@@ -48,14 +48,14 @@ public:
     std::optional<StoredValue> Peek(std::string_view key) const;
     std::vector<std::string> Keys() const;
 
-protected:
+  protected:
     Store() = default;
     // Writes one set through to the backing. Failures are logged by the backing, never thrown.
     virtual void Persist(std::string_view key, const StoredValue& value) = 0;
     // Fills the cache while opening, without writing through.
     void Seed(std::string key, StoredValue value);
 
-private:
+  private:
     const StoredValue* Find(std::string_view key) const;
     void Set(std::string_view key, StoredValue value);
 

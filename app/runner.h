@@ -1,0 +1,48 @@
+#pragma once
+// The command runner: scripted headless play and the interactive prompt.
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "engine/runtime.h"
+
+namespace brontavel {
+
+struct RunnerOptions {
+    std::string storePath;  // ":memory:" for none
+    float dt = 1.0f / 60.0f;
+    int screenWidth = 1920, screenHeight = 1080;
+    float dpi = 401;
+    std::string language = "en", region = "US";
+    bool headless = true;
+};
+
+// The default save file: $XDG_DATA_HOME/brontavel/store.db (~/.local/share when unset).
+std::string DefaultStorePath();
+
+class Runner {
+  public:
+    explicit Runner(RunnerOptions options);
+    ~Runner();
+
+    // Runs every line; 0 when all went well, 2 at the first bad line (message on err).
+    int RunScript(std::istream& in, std::ostream& out, std::ostream& err);
+    // The prompt: after each command, what a player would see.
+    int Interactive(std::istream& in, std::ostream& out, std::ostream& err);
+
+    engine::Runtime& runtime() { return *rt_; }
+
+  private:
+    enum class Outcome { Ok, Error, Quit };
+    Outcome Execute(const std::string& line, std::ostream& out, std::string& error);
+    void EnsureLaunched();
+    void RunFrames(long long n);
+    void DescribeScreen(std::ostream& out);
+
+    RunnerOptions options_;
+    std::unique_ptr<engine::Runtime> rt_;
+    bool launched_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace brontavel

@@ -1,0 +1,23 @@
+#pragma once
+// Small builders shared by the scenes.
+#include <string>
+
+#include "engine/runtime.h"
+#include "engine/ui.h"
+
+namespace brontavel::build {
+
+// A UI element: an object with a rect.
+engine::GameObject& UiObject(engine::GameObject& parent, std::string name);
+engine::Text& UiText(engine::GameObject& parent, std::string name, std::string text);
+engine::Button& UiButton(engine::GameObject& parent, std::string name);
+// A root holding a canvas.
+engine::GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder = 0);
+// The camera that renders the scene, tagged "MainCamera".
+engine::GameObject& MainCamera(engine::Scene& scene);
+// The sound bank: an audio source and the bank component.
+engine::GameObject& SoundBank(engine::Scene& scene);
+// The ad and analytics holders, each kept alive across loads by a class of its own.
+void ServiceHolders(engine::Scene& scene, bool withFirebase);
+
+}  // namespace brontavel::build

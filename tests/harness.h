@@ -1,0 +1,71 @@
+#pragma once
+// Test harness: a fresh run of the game per test, scenes built by code, frames ticked with a
+// chosen delta, clicks by name, and what the run logged, played and stored.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/analytics.h"
+#include "engine/audio.h"
+#include "engine/device.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+#include "scenes/scenes.h"
+
+namespace brontavel::testing {
+
+// A folder of its own under the system temp dir, removed with the object.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct GameOptions {
+    int width = 1920, height = 1080;
+    float dpi = 401;
+    std::string storePath;  // in memory when empty
+};
+
+class Game {
+  public:
+    explicit Game(GameOptions options = {});
+    engine::Runtime& rt() { return *rt_; }
+    engine::Store& store() { return rt_->store(); }
+
+    // Opens the menu scene, as the app does at launch.
+    void Launch() { rt_->Launch(); }
+    void Frames(int n, float dt = 1.0f / 64);
+    // Frames of dt until at least `seconds` have passed.
+    void Wait(float seconds, float dt = 1.0f / 64);
+    // Clicks a usable button; fails the test when there is none.
+    void Click(const std::string& name);
+
+    // Names of the analytics events logged so far.
+    std::vector<std::string> EventNames();
+    // Clip names played so far (one-shots and plays).
+    std::vector<std::string> Played();
+    // "Menu* City" style list of the open scenes (active marked).
+    std::string Scenes();
+    bool Active(const std::string& name) { return rt_->Find(name) != nullptr; }
+    std::string TextOf(const std::string& name);
+    template <typename T>
+    T* Component(const std::string& objectName) {
+        engine::GameObject* o = rt_->Find(objectName);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+
+  private:
+    std::unique_ptr<engine::Runtime> rt_;
+};
+
+}  // namespace brontavel::testing

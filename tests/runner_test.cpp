@@ -1,0 +1,101 @@
+// The headless runner: its commands, their output and its errors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "app/runner.h"
+#include "tests/harness.h"
+
+using brontavel::Runner;
+using brontavel::RunnerOptions;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result RunScript(const std::string& script, RunnerOptions options = {.storePath = ":memory:"}) {
+    Runner runner(options);
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    int code = runner.RunScript(in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+}  // namespace
+
+TEST(Runner, SetBeforeTheFirstFrameActsBeforeTheMenuOpens) {
+    auto r = RunScript(
+        "set firstCoins int:1\nset coins int:42\nset ratio float:0.1\nset who str:a b\n"
+        "wait 0.5\nget coins\nget ratio\nget who\nget nothing\nevents\ntext TextCoins\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "coins=int:42\nratio=float:0.1\nwho=str:a b\nnothing=absent\nTextCoins: \"$ 42\"\n");
+}
+
+TEST(Runner, ReportsScenesObjectsAndButtons) {
+    auto r =
+        RunScript("frames 1\nscene\nfind LoadingScreen\nfind ChangeScene\nfind Nowhere\nbuttons\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "scenes: 0:Menu*\nLoadingScreen inactive\nChangeScene active\nNowhere absent\nbuttons:\n");
+}
+
+TEST(Runner, BadLinesEndTheRunWithCodeTwo) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"# comment\n\nfly away\n", "line 4: unknown command 'fly'"},
+        {"wait soon\n", "line 2: bad seconds 'soon'"},
+        {"frames -1\n", "line 2: bad frame count '-1'"},
+        {"set coins int:12x\n", "line 2: bad int '12x'"},
+        {"set coins 12\n", "line 2: expected: set KEY"},
+        {"click Nothing\n", "line 2: cannot click 'Nothing'"},
+        {"app sleep\n", "line 2: expected: app pause | resume | quit"},
+        {"text LoadingScreen\n", "line 2: no active text 'LoadingScreen'"},
+    };
+    for (auto& c : cases) {
+        auto r = RunScript(std::string("get coins\n") + c.script);
+        EXPECT_EQ(r.code, 2) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " -> " << r.err;
+        EXPECT_EQ(r.out, "coins=absent\n");  // what ran before the bad line was printed
+    }
+}
+
+TEST(Runner, QuitEndsTheScript) {
+    auto r = RunScript("frames 1\napp pause\napp resume\napp quit\nget coins\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(RunnerExecutable, FirstRunSeedsAndLogsOnceSecondRunKeepsTheBalance) {
+    brontavel::testing::TempDir dir;
+    std::string script = dir.File("s.txt");
+    {
+        FILE* f = std::fopen(script.c_str(), "w");
+        std::fputs("wait 1\nget coins\nget firstCoins\nevents\n", f);
+        std::fclose(f);
+    }
+    auto run = [&] {
+        std::string cmd = std::string(BRONTAVEL_EXE) + " --headless --script '" + script +
+                          "' --store '" + dir.File("store.db") + "' --screen 1920x1200@240 2>&1";
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[256];
+        while (p && std::fgets(buf, sizeof buf, p))
+            out += buf;
+        int status = p ? pclose(p) : -1;
+        return std::make_pair(status, out);
+    };
+    auto first = run();
+    EXPECT_EQ(first.first, 0);
+    EXPECT_EQ(first.second, "coins=int:5000\nfirstCoins=int:1\nevent Tablet\n");
+    auto second = run();
+    EXPECT_EQ(second.first, 0);
+    EXPECT_EQ(second.second, "coins=int:5000\nfirstCoins=int:1\n");
+}
