@@ -1,6 +1,7 @@
 #pragma once
 // The per-run context: every object, scene, clock and service of one run of the game.
 // A fresh Runtime is "program start"; nothing of a run lives outside it.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -267,8 +268,9 @@ class Runtime {
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::type_index> serviceOrder_;
-    std::vector<std::function<void()>> frameStartHooks_, fixedHooks_, serviceHooks_, frameEndHooks_;
-    std::vector<std::function<void(Component&)>> goneHooks_;
+    // Deques: a hook may register another (a service made on first use) while it runs.
+    std::deque<std::function<void()>> frameStartHooks_, fixedHooks_, serviceHooks_, frameEndHooks_;
+    std::deque<std::function<void(Component&)>> goneHooks_;
 };
 
 }  // namespace engine

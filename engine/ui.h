@@ -9,43 +9,13 @@
 #include <vector>
 
 #include "engine/color.h"
+#include "engine/event.h"
 #include "engine/math.h"
 #include "engine/object.h"
 
 namespace engine {
 
 class Runtime;
-
-// A list of listeners. Invoke calls the listeners present when it began, in the order they
-// were added. A listener added during an Invoke is first called by the next Invoke; a
-// RemoveAllListeners during an Invoke takes effect at the next Invoke (the running pass
-// completes, and the listeners stay alive until it does).
-template <typename... Args>
-class Event {
-  public:
-    using Listener = std::function<void(Args...)>;
-
-    void AddListener(Listener fn) {
-        if (!fn) return;
-        // A running Invoke holds the list too; give it its own copy then.
-        if (!list_ || list_.use_count() > 1)
-            list_ = list_ ? std::make_shared<List>(*list_) : std::make_shared<List>();
-        list_->push_back(std::move(fn));
-    }
-    void RemoveAllListeners() { list_.reset(); }
-    size_t listenerCount() const { return list_ ? list_->size() : 0; }
-
-    void Invoke(Args... args) const {
-        std::shared_ptr<List> pass = list_;
-        if (!pass) return;
-        for (const Listener& fn : *pass)
-            fn(args...);
-    }
-
-  private:
-    using List = std::vector<Listener>;
-    std::shared_ptr<List> list_;
-};
 
 // Marks a UI root; higher sortingOrder draws on top.
 class Canvas : public Component {

@@ -1,0 +1,237 @@
+#pragma once
+// Colliders, overlap events and simple scene queries.
+//
+// Once per fixed step (after every FixedUpdate of that step) the Physics service finds the
+// pairs of enabled colliders that overlap and diffs them against the previous step:
+//   - a pair with at least one trigger gets OnTriggerEnter/Stay/Exit(Collider& other),
+//   - a pair of two solid colliders gets OnCollisionEnter/Stay/Exit(const Collision&),
+// sent to every enabled component of both objects.
+//
+// Overlap is strict: shapes that only touch (zero depth) do not overlap.
+// Colliders on the same object never pair with each other.
+//
+// Delivery order inside one step: first every Exit, then every Enter, then every Stay. In
+// each group pairs go by the registration number of their earlier collider, then of the later
+// one; the earlier collider's object is called first, its components in the object's order.
+// A collider gets a new registration number each time it is enabled, so one that was switched
+// off and on again goes to the back of the order and starts with a fresh Enter.
+//
+// A pair whose collider is disabled, switched off or destroyed is dropped without an Exit,
+// also in the middle of a step: nothing more is sent for it. Any other end of an overlap
+// (moved apart, layers set to ignore each other, isTrigger changed) sends Exit.
+//
+// Callbacks may move, switch off or destroy objects and add colliders. Pairs are worked out
+// at the start of the step, so moves and new colliders count from the next step.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+class Physics;
+
+// World-space axis-aligned box.
+struct Aabb {
+    Vector3 min{}, max{};
+    Vector3 center() const { return (min + max) * 0.5f; }
+    Vector3 size() const { return max - min; }
+    // Strict, as the overlap tests are.
+    bool Intersects(const Aabb& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y &&
+               min.z < o.max.z && o.min.z < max.z;
+    }
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vector3 point{};
+    Vector3 normal{};
+    float distance = 0;
+};
+
+struct Collision {
+    Collider* collider = nullptr;      // the other collider
+    GameObject* gameObject = nullptr;  // its object
+    Vector3 relativeVelocity{};        // zero until bodies move by physics
+};
+
+// A box in world space: centre, three unit axes and the half size along each.
+struct WorldBox {
+    Vector3 center{};
+    Vector3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vector3 half{};
+};
+
+struct WorldSphere {
+    Vector3 center{};
+    float radius = 0;
+};
+
+enum class ShapeKind { Box, Sphere };
+
+// A collider's shape in world space; kind says which member holds it.
+struct WorldShape {
+    ShapeKind kind = ShapeKind::Box;
+    WorldBox box;
+    WorldSphere sphere;
+};
+
+// Shape tests used by colliders and queries. All strict.
+bool BoxesOverlap(const WorldBox& a, const WorldBox& b);
+bool SpheresOverlap(const WorldSphere& a, const WorldSphere& b);
+bool SphereBoxOverlap(const WorldSphere& s, const WorldBox& b);
+bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
+Aabb BoundsOf(const WorldBox& b);
+Aabb BoundsOf(const WorldSphere& s);
+Aabb BoundsOf(const WorldShape& s);
+
+class Collider : public Component {
+  public:
+    bool isTrigger = false;
+
+    int layer() const { return gameObject().layer(); }
+    const std::string& tag() const { return gameObject().tag(); }
+    // The object the collider moves with.
+    GameObject& attachedObject() const { return gameObject(); }
+
+    // World-space queries, read from the transform at the time of the call.
+    virtual WorldShape worldShape() const = 0;
+    Aabb bounds() const { return BoundsOf(worldShape()); }
+    // The point of the shape nearest to p (p itself when inside).
+    virtual Vector3 ClosestPoint(Vector3 p) const = 0;
+    // dir must be unit length. Rays starting inside the shape do not hit it.
+    virtual bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const = 0;
+    // Strict shape overlap, ignoring layers, triggers and enabled state.
+    bool Overlaps(const Collider& other) const {
+        return ShapesOverlap(worldShape(), other.worldShape());
+    }
+
+    // Registration with the Physics service. Subclasses that override these must call them.
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    friend class Physics;
+    Physics* physics_ = nullptr;
+    std::uint64_t seq_ = 0;  // registration number; 0 while not registered
+};
+
+class BoxCollider : public Collider {
+  public:
+    BoxCollider() = default;
+    BoxCollider(Vector3 c, Vector3 s) : center(c), size(s) {}
+
+    Vector3 center{};               // local to the transform
+    Vector3 size = Vector3::One();  // local; scaled by lossyScale
+
+    WorldBox worldBox() const;
+    WorldShape worldShape() const override { return {ShapeKind::Box, worldBox(), {}}; }
+    Vector3 ClosestPoint(Vector3 p) const override;
+    bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
+};
+
+class SphereCollider : public Collider {
+  public:
+    SphereCollider() = default;
+    SphereCollider(Vector3 c, float r) : center(c), radius(r) {}
+
+    Vector3 center{};     // local to the transform
+    float radius = 0.5f;  // times the largest component of lossyScale
+
+    WorldSphere worldSphere() const;
+    WorldShape worldShape() const override { return {ShapeKind::Sphere, {}, worldSphere()}; }
+    Vector3 ClosestPoint(Vector3 p) const override;
+    bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
+};
+
+// The per-run overlap service: rt.Get<Physics>(). Colliders register with it themselves.
+class Physics {
+  public:
+    static constexpr int kLayers = 32;
+    static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+
+    explicit Physics(Runtime& rt);
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // Layers are 0..31; calls with other numbers are ignored. Symmetric.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+
+    // Enabled colliders overlapping the sphere, in registration order.
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius,
+                                         std::uint32_t layerMask = kAllLayers,
+                                         bool includeTriggers = false) const;
+    // The nearest hit along the ray within maxDist; hit may be null.
+    bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hit,
+                 std::uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
+
+    // One overlap step. The runtime runs it once per fixed step.
+    void Step();
+
+    size_t colliderCount() const;
+    size_t pairCount() const { return pairs_.size(); }
+
+  private:
+    friend class Collider;
+
+    struct Entry {
+        Collider* collider;
+        Ref<Collider> ref;
+        std::uint64_t seq;
+        bool registered;
+    };
+    struct Pair {
+        std::uint64_t a, b;  // registration numbers, a < b
+        bool trigger;
+        // Their places in entries_, good only during the step that found the pair.
+        std::uint32_t ia = 0, ib = 0;
+        bool operator<(const Pair& o) const {
+            return a != o.a ? a < o.a : (b != o.b ? b < o.b : trigger < o.trigger);
+        }
+    };
+    enum class Event { Enter, Stay, Exit };
+    // A collider's world shape, worked out once per step.
+    struct Posed {
+        Aabb box;
+        WorldShape shape;
+        std::uint32_t entry;
+    };
+    // Extents along the sweep axis and the next most spread one.
+    struct Proxy {
+        float lo, hi, lo2, hi2;
+        std::uint32_t posed;
+    };
+
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    size_t IndexOf(std::uint64_t seq) const;  // entries_.size() when not there
+    // The collider at entries_[index] if it is still registered under seq and live, else
+    // null. Only within a step: nothing is freed before the frame ends.
+    Collider* Current(std::uint32_t index, std::uint64_t seq) const;
+    bool LayersCollide(int a, int b) const;
+    void Compact();
+    void FindPairs(std::vector<Pair>& out);
+    void Deliver(Event ev, const Pair& p);
+    void DeliverSide(Event ev, bool trigger, std::uint32_t self, std::uint64_t selfSeq,
+                     std::uint32_t other, std::uint64_t otherSeq);
+
+    Runtime& rt_;
+    std::uint64_t nextSeq_ = 1;
+    std::vector<Entry> entries_;  // sorted by seq
+    std::vector<Pair> pairs_;     // last step's overlaps, sorted
+    std::vector<Pair> scratch_;
+    std::vector<Pair> exits_, enters_, stays_;
+    std::vector<Posed> posed_;
+    std::vector<Proxy> proxies_;
+    std::vector<Component*> targets_;
+    std::uint32_t ignore_[kLayers] = {};  // bit b of ignore_[a]: layers a and b do not meet
+    bool stepping_ = false;
+};
+
+}  // namespace engine
