@@ -6,11 +6,15 @@
 #include <istream>
 #include <ostream>
 
+#include "engine/ads.h"
 #include "engine/analytics.h"
 #include "engine/device.h"
+#include "engine/notifications.h"
 #include "engine/numbers.h"
 #include "engine/ui.h"
 #include "scenes/scenes.h"
+#include "shell/ads.h"
+#include "shell/interstitial.h"
 
 namespace brontavel {
 
@@ -82,6 +86,8 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     device.screenHeight = options_.screenHeight;
     device.dpi = options_.dpi;
     device.SetLocale(options_.language, options_.region);
+    // For a person playing, ads end by themselves; scripts end them with "ads earn|close".
+    if (!options_.headless) rt_->Get<engine::ads::MobileAds>().behaviour().autoFinish = true;
     InstallScenes(*rt_);
 }
 
@@ -217,6 +223,28 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         }
         return Outcome::Ok;
     }
+    if (cmd == "ads") {
+        auto& service = rt_->Get<engine::ads::MobileAds>();
+        if (arg.empty()) {
+            DescribeAds(out);
+        } else if (arg == "load ok" || arg == "load fail") {
+            service.behaviour().loadsSucceed = arg == "load ok";
+        } else if (arg == "earn") {
+            if (!service.EarnShowing())
+                return error = "no rewarded video on screen", Outcome::Error;
+        } else if (arg == "close") {
+            if (!service.CloseShowing()) return error = "no ad on screen", Outcome::Error;
+        } else {
+            return error = "expected: ads | ads load ok|fail | ads earn | ads close",
+                   Outcome::Error;
+        }
+        return Outcome::Ok;
+    }
+    if (cmd == "notifications") {
+        if (!arg.empty()) return error = "notifications takes no argument", Outcome::Error;
+        out << rt_->Get<engine::Notifications>().Describe();
+        return Outcome::Ok;
+    }
     error = "unknown command '" + cmd + "'";
     return Outcome::Error;
 }
@@ -237,6 +265,21 @@ int Runner::RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+void Runner::DescribeAds(std::ostream& out) {
+    auto holder = [&](const char* name) -> engine::GameObject* { return rt_->Find(name); };
+    out << "holders: typeGame=" << AdmobManagerInterstitial::typeGame(*rt_);
+    if (auto* o = holder("AdmobInterstitial"))
+        if (auto* i = o->GetComponent<AdmobManagerInterstitial>())
+            out << " timerCity=" << engine::FormatF0(i->timerCity)
+                << " cooldown=" << engine::FormatF0(i->timerLimit)
+                << " requested=" << (i->requested ? 1 : 0);
+    if (auto* o = holder("Rewarded"))
+        if (auto* r = o->GetComponent<AdmobManagerRewarded>())
+            out << " VideoCargado=" << r->VideoCargado << " VideoCompleto=" << r->VideoCompleto
+                << " VideoIncompleto=" << r->VideoIncompleto;
+    out << "\n" << rt_->Get<engine::ads::MobileAds>().Describe();
+}
+
 void Runner::DescribeScreen(std::ostream& out) {
     std::string ignored;
     Execute("scene", out, ignored);
@@ -250,7 +293,7 @@ void Runner::DescribeScreen(std::ostream& out) {
 
 int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) {
     out << "brontavel: type commands (wait, frames, click, back, get, set, scene, find, text, "
-           "buttons, events, app), 'app quit' to leave\n";
+           "buttons, events, ads, notifications, app), 'app quit' to leave\n";
     EnsureLaunched();
     RunFrames(1);
     DescribeScreen(out);

@@ -38,6 +38,7 @@ class Runner {
     void EnsureLaunched();
     void RunFrames(long long n);
     void DescribeScreen(std::ostream& out);
+    void DescribeAds(std::ostream& out);
 
     RunnerOptions options_;
     std::unique_ptr<engine::Runtime> rt_;

@@ -1,10 +1,15 @@
 #pragma once
 // Analytics stand-in: events are kept in order for tests and the runner; nothing is sent.
+// While collection is enabled each event is also written to an outbox file in the run's
+// save folder, one JSON object per line.
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace engine {
+
+class Runtime;
 
 struct EventParam {
     std::string key;
@@ -16,13 +21,36 @@ struct AnalyticsEvent {
     std::vector<EventParam> params;
 };
 
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdating,
+    UnavailableUpdaterequired,
+    UnavailableOther
+};
+// The enumerator's own name: "Available", "UnavailableMissing", ...
+const char* DependencyStatusName(DependencyStatus s);
+
 class Analytics {
   public:
-    // Every event is kept, whether or not collection is enabled.
+    explicit Analytics(Runtime& rt);
+    Analytics(const Analytics&) = delete;
+    Analytics& operator=(const Analytics&) = delete;
+
+    // Every event is kept, whether or not collection is enabled; only events logged while
+    // it is enabled go to the outbox.
     void LogEvent(std::string name, std::vector<EventParam> params = {});
     const std::vector<AnalyticsEvent>& events() const { return events_; }
     // The events logged since the last call.
     std::vector<AnalyticsEvent> TakeNew();
+
+    // "earn_virtual_currency" with virtual_currency_name and value.
+    void LogEarnVirtualCurrency(std::string currencyName, double value);
+    // "spend_virtual_currency" with item_name, virtual_currency_name and value.
+    void LogSpendVirtualCurrency(std::string itemName, std::string currencyName, double value);
 
     bool collectionEnabled() const { return collectionEnabled_; }
     void SetCollectionEnabled(bool on) { collectionEnabled_ = on; }
@@ -30,11 +58,36 @@ class Analytics {
     // "event NAME key=value ...": integers in decimal, doubles in shortest round-trip form,
     // strings as they are.
     static std::string Format(const AnalyticsEvent& e);
+    // {"name":"...","params":{"key":value,...}} on one line; doubles that are not finite
+    // are written as null.
+    static std::string ToJson(const AnalyticsEvent& e);
+    // <saveDir>/analytics-outbox.jsonl; empty when the run has no save folder.
+    std::string outboxPath() const;
+
+    // ---- dependencies
+    // Completion at the next service point with the status set here (read at the call).
+    DependencyStatus dependencyStatus = DependencyStatus::Available;
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done);
+    int dependencyChecks() const { return dependencyChecks_; }
+
+    // The default application object; obtaining it starts the crash reporter.
+    void DefaultInstance();
 
   private:
+    struct Check {
+        DependencyStatus status;
+        std::function<void(DependencyStatus)> done;
+    };
+    void Pump();
+    void WriteOutbox(const AnalyticsEvent& e);
+
+    Runtime& rt_;
     std::vector<AnalyticsEvent> events_;
     size_t taken_ = 0;
     bool collectionEnabled_ = false;
+    bool outboxFailed_ = false;  // logged once
+    int dependencyChecks_ = 0;
+    std::vector<Check> checks_;
 };
 
 }  // namespace engine

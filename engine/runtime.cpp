@@ -34,6 +34,7 @@ GameObject& Scene::Create(std::string name) {
 Runtime::Runtime(RuntimeOptions options)
     : headless_(options.headless),
       assetDir_(options.assetDir.empty() ? std::string(BRONTAVEL_ASSET_DIR) : options.assetDir),
+      saveDir_(std::move(options.saveDir)),
       store_(options.store ? std::move(options.store) : Store::OpenMemory()),
       staging_(*this, "(staging)", -2) {
     log_.SetEcho(options.echoLog);

@@ -74,6 +74,7 @@ struct RuntimeOptions {
     std::unique_ptr<Store> store;  // an in-memory store when empty
     std::string assetDir;          // resources root; the build's asset folder when empty
     bool echoLog = false;          // also print debug log lines to stderr
+    std::string saveDir;           // folder for service files; empty: none
 };
 
 class Runtime {
@@ -175,6 +176,7 @@ class Runtime {
     Log& log() { return log_; }
     bool headless() const { return headless_; }
     const std::string& assetDir() const { return assetDir_; }
+    const std::string& saveDir() const { return saveDir_; }
 
     // Hooks for engine services: run at fixed points of the frame, in registration order.
     void OnFixedStep(std::function<void()> fn) { fixedHooks_.push_back(std::move(fn)); }
@@ -237,6 +239,7 @@ class Runtime {
 
     bool headless_;
     std::string assetDir_;
+    std::string saveDir_;
     std::unique_ptr<Store> store_;
     Log log_;
     Time time_;

@@ -2,7 +2,10 @@
 
 #include "engine/audio.h"
 #include "engine/render.h"
+#include "shell/ads.h"
+#include "shell/interstitial.h"
 #include "shell/keep_alive.h"
+#include "shell/localization.h"
 #include "shell/sounds_effects.h"
 
 namespace brontavel::build {
@@ -47,10 +50,37 @@ engine::GameObject& SoundBank(engine::Scene& scene) {
 }
 
 void ServiceHolders(engine::Scene& scene, bool withFirebase) {
-    scene.Create("AdmobBanner").AddComponent<KeepAlive1>();
-    scene.Create("AdmobInterstitial").AddComponent<KeepAlive2>();
-    scene.Create("Rewarded").AddComponent<KeepAlive3>();
-    if (withFirebase) scene.Create("Firebase").AddComponent<KeepAlive4>();
+    // The keep-alive component comes first: a later copy removes itself before its holders wake.
+    auto& bannerObj = scene.Create("AdmobBanner");
+    bannerObj.AddComponent<KeepAlive1>();
+    auto& banner = bannerObj.AddComponent<AdmobManagerBanner>();
+    auto& interstitialObj = scene.Create("AdmobInterstitial");
+    interstitialObj.AddComponent<KeepAlive2>();
+    banner.interstitial = &interstitialObj.AddComponent<AdmobManagerInterstitial>();
+    auto& rewardedObj = scene.Create("Rewarded");
+    rewardedObj.AddComponent<KeepAlive3>();
+    banner.rewarded = &rewardedObj.AddComponent<AdmobManagerRewarded>();
+    if (withFirebase) {
+        auto& firebaseObj = scene.Create("Firebase");
+        firebaseObj.AddComponent<KeepAlive4>();
+        banner.firebase = &firebaseObj.AddComponent<FirebaseInit>();
+        banner.crashlytics = &firebaseObj.AddComponent<CrashlyticsInit>();
+        firebaseObj.AddComponent<FirebaseNotification>();
+    }
+}
+
+void Localization(engine::Scene& scene) {
+    auto& manager = scene.Create("LocalizationManager").AddComponent<LocalizationManager>();
+    manager.languages = {Language::German, Language::English, Language::Spanish,
+                         Language::French, Language::Italian, Language::Portuguese};
+}
+
+void InGameAds(engine::Scene& scene, engine::GameObject& camera) {
+    auto& holder = scene.Create("In Game Ads");
+    holder.AddComponent<engine::ads::InGameAdsStartup>();
+    holder.AddComponent<AdvertyInit>();
+    scene.Create("UpdateCameras").AddComponent<UpdateCameras>().mainCamera =
+        camera.GetComponent<engine::Camera>();
 }
 
 }  // namespace brontavel::build

@@ -19,5 +19,9 @@ engine::GameObject& MainCamera(engine::Scene& scene);
 engine::GameObject& SoundBank(engine::Scene& scene);
 // The ad and analytics holders, each kept alive across loads by a class of its own.
 void ServiceHolders(engine::Scene& scene, bool withFirebase);
+// The localization manager with the six languages in their fixed order.
+void Localization(engine::Scene& scene);
+// The in-game advertising start-up and the component that hands it the main camera.
+void InGameAds(engine::Scene& scene, engine::GameObject& camera);
 
 }  // namespace brontavel::build

@@ -1,8 +1,13 @@
 #include "scenes/scenes.h"
 
+#include "driving/driving_stubs.h"
+#include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
 #include "shell/change_scene.h"
+#include "shell/interstitial.h"
+#include "shell/localization.h"
 #include "shell/manager_coins.h"
+#include "shell/notification.h"
 #include "shell/scene_ids.h"
 #include "shell/sounds_effects.h"
 
@@ -22,14 +27,19 @@ void InstallScenes(engine::Runtime& rt) {
 void BuildMenuScene(engine::Scene& scene) {
     // Persistent holders first: the menu is the first scene of every run.
     build::ServiceHolders(scene, /*withFirebase=*/true);
-    build::MainCamera(scene);
+    build::Localization(scene);
+    build::InGameAds(scene, build::MainCamera(scene));
     build::SoundBank(scene);
     scene.Create("Sounds").AddComponent<Sounds>();
+    scene.Create("Notification").AddComponent<Notification>();
 
     auto& canvas = build::Canvas(scene, "Canvas");
     auto& coinsText = build::UiText(canvas, "TextCoins", "");
     auto& loading = build::UiObject(canvas, "LoadingScreen");
-    build::UiText(loading, "TextLoading", "Loading...");
+    build::UiText(loading, "TextLoading", "Loading...")
+        .gameObject()
+        .AddComponent<LocalizedTextComponent>()
+        .localizedCode = "loading";
     loading.SetActive(false);
 
     auto& loader = scene.Create("ChangeScene").AddComponent<ChangeScene>();
@@ -40,10 +50,30 @@ void BuildMenuScene(engine::Scene& scene) {
 
 void BuildDrivingScene(engine::Scene& scene) {
     build::ServiceHolders(scene, /*withFirebase=*/false);
-    build::MainCamera(scene);
+    build::Localization(scene);
+    build::InGameAds(scene, build::MainCamera(scene));
     build::SoundBank(scene);
-    auto& canvas = build::Canvas(scene, "CanvasHUD");
-    build::UiText(canvas, "TextSpeed", "0");
+    scene.Create("Notification").AddComponent<Notification>();
+    scene.Create("GhostPlayer").AddComponent<GhostPlayer>();
+
+    auto& hud = build::Canvas(scene, "CanvasHUD");
+    build::UiText(hud, "TextSpeed", "0");
+    auto& adBreak = build::UiObject(hud, "PanelPausapublicitaria");
+    auto& adBreakText = build::UiText(adBreak, "TimerPausaPublicitaria", "");
+    adBreak.SetActive(false);
+    for (const char* name : {"Gas", "Handbrake", "Brake", "Right", "Left", "RearView"}) {
+        auto& button = build::UiObject(hud, name);
+        button.AddComponent<engine::Image>();
+        button.AddComponent<engine::TouchButton>();
+    }
+    auto& backGarage = build::UiButton(hud, "backGarage");
+
+    auto& manager = scene.Create("THE MANAGER").AddComponent<DisableUI>();
+    manager.PanelPausapublicitaria = &adBreak;
+    manager.TimerPausaPublicitaria = &adBreakText;
+    scene.Create("InterstitialStartChallenge").AddComponent<InterstitialStartChallenge>();
+    scene.Create("AddIntersticialBackGarage").AddComponent<AddIntersticialBackGarage>().backGarage =
+        &backGarage;
 }
 
 void BuildZoneScene(engine::Scene& scene, const char* zoneName) {

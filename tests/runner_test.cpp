@@ -99,3 +99,21 @@ TEST(RunnerExecutable, FirstRunSeedsAndLogsOnceSecondRunKeepsTheBalance) {
     EXPECT_EQ(second.first, 0);
     EXPECT_EQ(second.second, "coins=int:5000\nfirstCoins=int:1\n");
 }
+
+TEST(Runner, AdsAndRemindersCanBeSteeredAndRead) {
+    auto r = RunScript(
+        "set Privacy int:1\nset firstCoins int:1\nwait 1\nads\napp pause\nnotifications\napp "
+        "resume\n"
+        "notifications\nads load fail\nads earn\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("VideoCargado=1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("typeGame=4"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ads: initialized yes"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("notification in 23h \"Brontavel\": \"Ready to race?\"\n"
+                         "notification in 71h \"Brontavel\": \"Ready to race?\"\n"
+                         "notification in 167h \"Brontavel\": \"Ready to race?\"\n"
+                         "notifications: none\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find("line 10: no rewarded video on screen"), std::string::npos) << r.err;
+}

@@ -113,7 +113,6 @@ TEST(LevelLoader, FromTheMenuOpensDrivingWithTheCityBesideIt) {
     g.Frames(1);
     EXPECT_EQ(g.Scenes(), "Driving* City");
     EXPECT_FALSE(g.Active("LoadingScreen"));
-    EXPECT_EQ(g.rt().routineCount(), 0u);
 }
 
 TEST(LevelLoader, ToTheMenuOrAwayFromItAddsNoZone) {

@@ -1,0 +1,31 @@
+#pragma once
+// Driving-scene objects that the shell looks up: the HUD set-up's ad-break panel and the
+// free-roam tracker's clocks.
+#include "engine/runtime.h"
+#include "engine/ui.h"
+
+namespace brontavel {
+
+// HUD set-up on "THE MANAGER". Holds the ad-break panel and its text.
+class DisableUI : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> PanelPausapublicitaria;
+    engine::Ref<engine::Text> TimerPausaPublicitaria;
+};
+
+// Free-roam tracker on "GhostPlayer": its play clocks and their store.
+class GhostPlayer : public engine::Component {
+  public:
+    float distance = 0;       // km
+    float tiempoJugando = 0;  // s, all sessions
+    float timerPlaying = 0;   // s, counted while timerCommentOn
+    bool timerCommentOn = false;
+
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    // Stores the clocks before a scene change.
+    void SaveDistance();
+};
+
+}  // namespace brontavel
