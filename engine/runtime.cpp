@@ -100,14 +100,7 @@ void Runtime::Tick(float dt) {
         fixedAcc_ -= step;
         inFixed_ = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        if (orderDirty_) RebuildOrder();
-        for (size_t i = 0; i < fixedList_.size(); ++i) {
-            Component* c = fixedList_[i];
-            if (!c->started_ || !c->enabled_ || !c->token_->alive || !c->owner_->activeInHierarchy_)
-                continue;
-            c->FixedUpdate();
-            if (!c->wantsFixed_) orderDirty_ = true;
-        }
+        RunPass(fixedList_, &Component::FixedUpdate, &Component::wantsFixed_);
         for (size_t i = 0; i < fixedHooks_.size(); ++i)
             fixedHooks_[i]();
         inFixed_ = false;
@@ -115,31 +108,31 @@ void Runtime::Tick(float dt) {
     }
 
     RunStarts();
-    if (orderDirty_) RebuildOrder();
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
-        if (!c->started_ || !c->enabled_ || !c->token_->alive || !c->owner_->activeInHierarchy_)
-            continue;
-        c->Update();
-        if (!c->wantsUpdate_) orderDirty_ = true;
-    }
+    RunPass(updateList_, &Component::Update, &Component::wantsUpdate_);
 
     ResumeRoutines(false);
 
-    if (orderDirty_) RebuildOrder();
-    for (size_t i = 0; i < lateList_.size(); ++i) {
-        Component* c = lateList_[i];
-        if (!c->started_ || !c->enabled_ || !c->token_->alive || !c->owner_->activeInHierarchy_)
-            continue;
-        c->LateUpdate();
-        if (!c->wantsLate_) orderDirty_ = true;
-    }
+    RunPass(lateList_, &Component::LateUpdate, &Component::wantsLate_);
 
     for (size_t i = 0; i < serviceHooks_.size(); ++i)
         serviceHooks_[i]();
 
     ResumeRoutines(true);
     FinishFrame();
+}
+
+// One per-frame pass over started, enabled components on active objects. A class that does not
+// override the callback reports it on its first call and leaves the list at the next rebuild.
+void Runtime::RunPass(std::vector<Component*>& list, void (Component::*call)(),
+                      bool Component::*wants) {
+    if (orderDirty_) RebuildOrder();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->started_ || !c->enabled_ || !c->token_->alive || !c->owner_->activeInHierarchy_)
+            continue;
+        (c->*call)();
+        if (!(c->*wants)) orderDirty_ = true;
+    }
 }
 
 void Runtime::RunStarts() {
@@ -403,12 +396,15 @@ void Runtime::FinishFrame() {
 
 // ---- lookup
 
-GameObject* Runtime::Find(std::string_view name) const {
-    GameObject* found = nullptr;
+// Visits the active objects `name` refers to: exact names first, then "a/b" paths ("/a/b"
+// anchored at a root). Stops when fn returns true.
+void Runtime::VisitNamed(std::string_view name, const std::function<bool(GameObject&)>& fn) const {
+    bool stop = false;
     ForEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy_ && o.name_ == name) found = &o;
+        if (stop || !o.activeInHierarchy_ || o.name_ != name) return;
+        stop = fn(o);
     });
-    if (found || name.find('/') == std::string_view::npos) return found;
+    if (stop || name.find('/') == std::string_view::npos) return;
 
     bool rooted = name.front() == '/';
     std::string_view path = rooted ? name.substr(1) : name;
@@ -421,16 +417,33 @@ GameObject* Runtime::Find(std::string_view name) const {
         start = slash + 1;
     }
     ForEachObject([&](GameObject& o) {
-        if (found || !o.activeInHierarchy_ || o.name_ != parts.back()) return;
+        if (stop || !o.activeInHierarchy_ || o.name_ != parts.back()) return;
         GameObject* at = &o;
         for (size_t i = parts.size() - 1; i-- > 0;) {
             at = at->parent_;
             if (!at || at->name_ != parts[i]) return;
         }
         if (rooted && at->parent_) return;
+        stop = fn(o);
+    });
+}
+
+GameObject* Runtime::Find(std::string_view name) const {
+    GameObject* found = nullptr;
+    VisitNamed(name, [&](GameObject& o) {
         found = &o;
+        return true;
     });
     return found;
+}
+
+std::vector<GameObject*> Runtime::FindAll(std::string_view name) const {
+    std::vector<GameObject*> out;
+    VisitNamed(name, [&](GameObject& o) {
+        out.push_back(&o);
+        return false;
+    });
+    return out;
 }
 
 GameObject* Runtime::FindWithTag(std::string_view tag) const {
@@ -616,25 +629,24 @@ void Runtime::DontDestroyOnLoad(GameObject& obj) {
 
 // ---- app events
 
-void Runtime::ApplicationPause(bool paused) {
-    std::vector<Ref<Component>> targets;
+// Woken components on active objects, as handles: a callback may destroy others.
+std::vector<Ref<Component>> Runtime::AwakeComponents() const {
+    std::vector<Ref<Component>> out;
     ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy_) return;
         for (auto& c : o.components_)
-            if (c->awoken_ && c->token_->alive) targets.emplace_back(c.get());
+            if (c->awoken_ && c->token_->alive) out.emplace_back(c.get());
     });
-    for (auto& t : targets)
+    return out;
+}
+
+void Runtime::ApplicationPause(bool paused) {
+    for (auto& t : AwakeComponents())
         if (Component* c = t.get()) c->OnApplicationPause(paused);
 }
 
 void Runtime::ApplicationQuit() {
-    std::vector<Ref<Component>> targets;
-    ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy_) return;
-        for (auto& c : o.components_)
-            if (c->awoken_ && c->token_->alive) targets.emplace_back(c.get());
-    });
-    for (auto& t : targets)
+    for (auto& t : AwakeComponents())
         if (Component* c = t.get()) c->OnApplicationQuit();
     quit_ = true;
 }

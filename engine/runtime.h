@@ -130,6 +130,8 @@ class Runtime {
     // Active objects only, in every open scene and the keep-alive area: the exact name
     // first, then "a/b" as a path.
     GameObject* Find(std::string_view name) const;
+    // Every active object Find would consider, in its order.
+    std::vector<GameObject*> FindAll(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <typename T>
@@ -232,6 +234,9 @@ class Runtime {
     GameObject* InstantiateAt(const Template& t, GameObject* parent, const Vector3* pos,
                               const Quaternion* rot);
     void RunStarts();
+    void RunPass(std::vector<Component*>& list, void (Component::*call)(), bool Component::*wants);
+    void VisitNamed(std::string_view name, const std::function<bool(GameObject&)>& fn) const;
+    std::vector<Ref<Component>> AwakeComponents() const;
     void RebuildOrder();
     void MarkOrderDirty() { orderDirty_ = true; }
     void ResumeRoutines(bool endOfFrame);

@@ -48,38 +48,6 @@ std::string Refusal(const GameObject& o) {
     return "button '" + o.name() + "' is in a non-interactable group";
 }
 
-// Active objects `name` refers to, in the order Runtime::Find considers them: exact names
-// first, then "a/b" paths ("/a/b" anchored at a root).
-std::vector<GameObject*> Named(Runtime& rt, std::string_view name) {
-    std::vector<GameObject*> out;
-    rt.ForEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy() && o.name() == name) out.push_back(&o);
-    });
-    if (name.find('/') == std::string_view::npos) return out;
-
-    bool rooted = name.front() == '/';
-    std::string_view path = rooted ? name.substr(1) : name;
-    std::vector<std::string_view> parts;
-    for (size_t start = 0;;) {
-        size_t slash = path.find('/', start);
-        parts.push_back(
-            path.substr(start, slash == std::string_view::npos ? slash : slash - start));
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
-    rt.ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy() || o.name() != parts.back()) return;
-        const GameObject* at = &o;
-        for (size_t i = parts.size() - 1; i-- > 0;) {
-            at = at->parent();
-            if (!at || at->name() != parts[i]) return;
-        }
-        if (rooted && at->parent()) return;
-        if (std::find(out.begin(), out.end(), &o) == out.end()) out.push_back(&o);
-    });
-    return out;
-}
-
 template <void (PointerHandler::*Handle)(const PointerEventData&)>
 bool SendPointer(Runtime& rt, std::string_view objectName, const PointerEventData& e) {
     GameObject* obj = rt.Find(objectName);
@@ -98,7 +66,7 @@ bool SendPointer(Runtime& rt, std::string_view objectName, const PointerEventDat
 }  // namespace
 
 bool Click(Runtime& rt, std::string_view name, std::string* error) {
-    std::vector<GameObject*> found = Named(rt, name);
+    std::vector<GameObject*> found = rt.FindAll(name);
     for (GameObject* o : found) {
         if (Button* b = UsableButton(*o)) {
             b->onClick.Invoke();
