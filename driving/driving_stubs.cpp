@@ -25,4 +25,9 @@ void GhostPlayer::OnApplicationQuit() {
     SaveDistance();
 }
 
+void CreateRaces::LoadScene(int numScene) {
+    if (auto* ghost = distanceS.get()) ghost->SaveDistance();
+    rt().LoadScene(numScene, engine::LoadMode::Single);
+}
+
 }  // namespace brontavel

@@ -28,4 +28,12 @@ class GhostPlayer : public engine::Component {
     void SaveDistance();
 };
 
+// The driving scene's scene changes; the way back to the garage binds LoadScene(0).
+class CreateRaces : public engine::Component {
+  public:
+    engine::Ref<GhostPlayer> distanceS;
+    // Stores the tracker's clocks, then replaces the open scenes with build scene numScene.
+    void LoadScene(int numScene);
+};
+
 }  // namespace brontavel

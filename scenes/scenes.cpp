@@ -24,37 +24,13 @@ void InstallScenes(engine::Runtime& rt) {
     });
 }
 
-void BuildMenuScene(engine::Scene& scene) {
-    // Persistent holders first: the menu is the first scene of every run.
-    build::ServiceHolders(scene, /*withFirebase=*/true);
-    build::Localization(scene);
-    build::InGameAds(scene, build::MainCamera(scene));
-    build::SoundBank(scene);
-    scene.Create("Sounds").AddComponent<Sounds>();
-    scene.Create("Notification").AddComponent<Notification>();
-
-    auto& canvas = build::Canvas(scene, "Canvas");
-    auto& coinsText = build::UiText(canvas, "TextCoins", "");
-    auto& loading = build::UiObject(canvas, "LoadingScreen");
-    build::UiText(loading, "TextLoading", "Loading...")
-        .gameObject()
-        .AddComponent<LocalizedTextComponent>()
-        .localizedCode = "loading";
-    loading.SetActive(false);
-
-    auto& loader = scene.Create("ChangeScene").AddComponent<ChangeScene>();
-    loader.LoadingScreen = &loading;
-    auto& coins = scene.Create("ManagerCoins").AddComponent<ManagerCoins>();
-    coins.TextCoins = &coinsText;
-}
-
 void BuildDrivingScene(engine::Scene& scene) {
     build::ServiceHolders(scene, /*withFirebase=*/false);
     build::Localization(scene);
     build::InGameAds(scene, build::MainCamera(scene));
     build::SoundBank(scene);
     scene.Create("Notification").AddComponent<Notification>();
-    scene.Create("GhostPlayer").AddComponent<GhostPlayer>();
+    auto& ghost = scene.Create("GhostPlayer").AddComponent<GhostPlayer>();
 
     auto& hud = build::Canvas(scene, "CanvasHUD");
     build::UiText(hud, "TextSpeed", "0");
@@ -67,6 +43,9 @@ void BuildDrivingScene(engine::Scene& scene) {
         button.AddComponent<engine::TouchButton>();
     }
     auto& backGarage = build::UiButton(hud, "backGarage");
+    auto& races = scene.Create("CreateRaces").AddComponent<CreateRaces>();
+    races.distanceS = &ghost;
+    backGarage.onClick.AddListener([&races] { races.LoadScene(0); });
 
     auto& manager = scene.Create("THE MANAGER").AddComponent<DisableUI>();
     manager.PanelPausapublicitaria = &adBreak;
@@ -74,10 +53,6 @@ void BuildDrivingScene(engine::Scene& scene) {
     scene.Create("InterstitialStartChallenge").AddComponent<InterstitialStartChallenge>();
     scene.Create("AddIntersticialBackGarage").AddComponent<AddIntersticialBackGarage>().backGarage =
         &backGarage;
-}
-
-void BuildZoneScene(engine::Scene& scene, const char* zoneName) {
-    scene.Create(zoneName);
 }
 
 }  // namespace brontavel

@@ -109,6 +109,7 @@ void AdmobManagerRewarded::RequestRewardedBasedVideo() {
     // could otherwise claim a video that a press would not show.
     if (rewardedVideo && rewardedVideo != onScreen_) rewardedVideo->Destroy();
     rewardedVideo = rt().Get<ads::MobileAds>().CreateRewarded(adUnitId);
+    VideoCargado = 0;  // it tells whether the newest video, the one a press shows, has loaded
     const ads::RewardedAd* ad = rewardedVideo.get();
     engine::Ref<AdmobManagerRewarded> self(this);
     rewardedVideo->OnUserEarnedReward.AddListener([self](const ads::Reward& r) {

@@ -29,8 +29,8 @@ Result RunScript(const std::string& script, RunnerOptions options = {.storePath 
 
 TEST(Runner, SetBeforeTheFirstFrameActsBeforeTheMenuOpens) {
     auto r = RunScript(
-        "set firstCoins int:1\nset coins int:42\nset ratio float:0.1\nset who str:a b\n"
-        "wait 0.5\nget coins\nget ratio\nget who\nget nothing\nevents\ntext TextCoins\n");
+        "set Privacy int:1\nset firstCoins int:1\nset coins int:42\nset ratio float:0.1\n"
+        "set who str:a b\nwait 0.5\nget coins\nget ratio\nget who\nget nothing\ntext TextCoins\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
               "coins=int:42\nratio=float:0.1\nwho=str:a b\nnothing=absent\nTextCoins: \"$ 42\"\n");
@@ -38,11 +38,12 @@ TEST(Runner, SetBeforeTheFirstFrameActsBeforeTheMenuOpens) {
 
 TEST(Runner, ReportsScenesObjectsAndButtons) {
     auto r =
-        RunScript("frames 1\nscene\nfind LoadingScreen\nfind ChangeScene\nfind Nowhere\nbuttons\n");
+        RunScript("set Privacy int:1\nframes 1\nscene\nfind LoadingScreen\nfind ChangeScene\nfind Nowhere\nbuttons\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(
         r.out,
-        "scenes: 0:Menu*\nLoadingScreen inactive\nChangeScene active\nNowhere absent\nbuttons:\n");
+        "scenes: 0:Menu*\nLoadingScreen inactive\nChangeScene active\nNowhere absent\n"
+        "buttons: ClickGarage reviewMenuB BSettings\n");
 }
 
 TEST(Runner, BadLinesEndTheRunWithCodeTwo) {

@@ -97,6 +97,7 @@ TEST(Coins, TheMenuKeepsTheScreenAwake) {
 
 TEST(LevelLoader, FromTheMenuOpensDrivingWithTheCityBesideIt) {
     Game g;
+    g.store().SetInt("Privacy", 1);  // consent given: the menu stays open
     g.Launch();
     g.Frames(1);
     g.rt().SetAsyncFrames(3);
@@ -117,6 +118,7 @@ TEST(LevelLoader, FromTheMenuOpensDrivingWithTheCityBesideIt) {
 
 TEST(LevelLoader, ToTheMenuOrAwayFromItAddsNoZone) {
     Game g;
+    g.store().SetInt("Privacy", 1);  // consent given: the menu stays open
     g.Launch();
     g.Frames(1);
     g.Component<brontavel::ChangeScene>("ChangeScene")->LevelLoader(0);
@@ -135,6 +137,7 @@ TEST(LevelLoader, ToTheMenuOrAwayFromItAddsNoZone) {
 
 TEST(KeepAlive, FirstCopiesSurviveEveryLoadAndLaterCopiesRemoveThemselves) {
     Game g;
+    g.store().SetInt("Privacy", 1);  // consent given: the menu stays open
     g.Launch();
     g.Frames(1);
     std::vector<engine::Ref<engine::GameObject>> first;
@@ -160,6 +163,7 @@ TEST(KeepAlive, FirstCopiesSurviveEveryLoadAndLaterCopiesRemoveThemselves) {
 
 TEST(KeepAlive, ADestroyedWinnerFreesTheSlotForTheNextCopy) {
     Game g;
+    g.store().SetInt("Privacy", 1);  // consent given: the menu stays open
     g.Launch();
     g.Frames(1);
     engine::Ref<engine::GameObject> banner(g.rt().Find("AdmobBanner"));
@@ -176,6 +180,7 @@ TEST(KeepAlive, ADestroyedWinnerFreesTheSlotForTheNextCopy) {
 
 TEST(ChangeScene, EachMenuStartClearsOnlyTheRaceSelector) {
     Game g;
+    g.store().SetInt("Privacy", 1);  // consent given: the menu stays open
     g.store().SetInt("RaceInt", 3);
     g.store().SetInt("RadarInt", 2);
     g.store().SetInt("ParkourInt", 1);

@@ -1,0 +1,42 @@
+#include "garage/bloqueo_aleron.h"
+
+#include "garage/change_car.h"
+#include "garage/manager_menu.h"
+
+namespace brontavel {
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
+    if (auto* o = obj.get()) o->SetActive(on);
+}
+
+}  // namespace
+
+void BloqueoAleron::checkCustomsAvailibe() {
+    if (auto* carousel = NumberScript.get()) CarInt = carousel->Carint;
+    if (!RosterAt(CarInt)) {
+        bigCar = false;
+        return;
+    }
+    const TabLocks& locks = kTabLocks[static_cast<size_t>(CarInt)];
+    Show(BloqueAleron, locks.spoiler);
+    Show(BloquePintura, locks.paintAndDesign);
+    Show(BloqueVinilos, locks.paintAndDesign);
+    Show(BloqueLlantas, locks.rims);
+    Show(BloquePintarLlantas, locks.rims);
+    bigCar = locks.bigCar;
+}
+
+void BloqueoAleron::Update() {
+    auto* camera = CameraScript.get();
+    if (!camera) return;
+    float step = kOffsetSpeed * rt().time().deltaTime;
+    float& y = camera->targetOffset.y;
+    if (bigCar && y > kBigCarOffset)
+        y -= step;
+    else if (!bigCar && y < 0)
+        y += step;
+}
+
+}  // namespace brontavel

@@ -1,0 +1,592 @@
+#include "garage/change_car.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/analytics.h"
+#include "engine/animator.h"
+#include "engine/device.h"
+#include "engine/input.h"
+#include "engine/numbers.h"
+#include "engine/settings.h"
+#include "garage/bloqueo_aleron.h"
+#include "garage/manager_menu.h"
+#include "shell/localization.h"
+#include "shell/manager_coins.h"
+#include "shell/sounds_effects.h"
+
+namespace brontavel {
+
+namespace {
+
+// Intro timeline, seconds since it began.
+constexpr float kIntroShowcase = 0.5f;  // camera on, garage UI off
+constexpr float kIntroFadeOutEnd = 1.5f;
+constexpr float kIntroSkipFrom = 2.0f;
+constexpr float kIntroSkipTo = 19.0f;
+constexpr float kIntroFadeIn = 19.5f;
+constexpr float kIntroRestore = 20.0f;
+constexpr float kIntroEnd = 20.5f;
+constexpr float kDoubleTapWindow = 0.3f;
+constexpr float kThanksDelay = 0.5f;
+constexpr float kBarRate = 0.3f;
+constexpr float kBarTolerance = 0.01f;
+constexpr float kFakeLoadingSeconds = 1.5f;
+
+void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
+    if (auto* o = obj.get()) o->SetActive(on);
+}
+
+// Shows or hides the object a widget sits on.
+template <typename T>
+void Show(const engine::Ref<T>& widget, bool on) {
+    if (auto* w = widget.get()) w->gameObject().SetActive(on);
+}
+
+void SetText(const engine::Ref<engine::Text>& text, std::string value) {
+    if (auto* t = text.get()) t->text = std::move(value);
+}
+
+void PlayState(const engine::Ref<engine::GameObject>& obj, const char* state) {
+    if (auto* o = obj.get())
+        if (auto* anim = o->GetComponent<engine::Animator>()) anim->Play(state);
+}
+
+void Bind(const engine::Ref<engine::Button>& button, ChangeCar* self, void (ChangeCar::*fn)()) {
+    auto* b = button.get();
+    if (!b) return;
+    engine::Ref<ChangeCar> ref(self);
+    b->onClick.AddListener([ref, fn] {
+        if (auto* c = ref.get()) (c->*fn)();
+    });
+}
+
+void Unbind(const engine::Ref<engine::Button>& button) {
+    if (auto* b = button.get()) b->onClick.RemoveAllListeners();
+}
+
+std::string Rounded(float v) {
+    return std::to_string(engine::RoundToInt(v));
+}
+
+std::string Localized(engine::Runtime& rt, std::string_view code) {
+    auto* manager = LocalizationManager::Instance(rt).get();
+    return manager ? manager->GetStringFromCode(code, "") : std::string();
+}
+
+std::string UnlockKey(int index) {
+    return "unlockCar" + std::to_string(index);
+}
+
+// One car of the roster groups is owned.
+bool OwnsOneOf(const std::array<int, kRosterSize>& unlockCar, int first, int last) {
+    for (int i = first; i <= last; ++i)
+        if (unlockCar[static_cast<size_t>(i)] == 1) return true;
+    return false;
+}
+
+void CategoryEvent(ChangeCar& carousel, const char* event) {
+    engine::Runtime& rt = carousel.rt();
+    rt.Get<engine::Analytics>().LogEvent(event);
+    if (!carousel.fakeLoading) return;
+    engine::GameObject* copy = rt.Instantiate(*carousel.fakeLoading, rt.FindWithTag("Canvas"));
+    if (copy && !copy->GetComponent<FakeLoading>()) copy->AddComponent<FakeLoading>();
+}
+
+}  // namespace
+
+void FakeLoading::Update() {
+    timer += rt().time().deltaTime;
+    if (timer > kFakeLoadingSeconds) rt().Destroy(&gameObject());
+}
+
+ChangeCar::ChangeCar() {
+    for (size_t i = 0; i < kRoster.size(); ++i) {
+        price[i] = kRoster[i].price;
+        powerCar[i] = kRoster[i].power;
+        speedCar[i] = kRoster[i].speed;
+    }
+}
+
+const char* ChangeCar::ClassOf(int index) {
+    if (index > kRosterSize - 1) return nullptr;
+    if (index < 1) return "D";
+    return kRoster[static_cast<size_t>(index)].classCar.data();
+}
+
+GarageCarController* ChangeCar::ControllerOf(int index) const {
+    if (!RosterAt(index)) return nullptr;
+    auto* car = Car[static_cast<size_t>(index)].get();
+    return car ? car->GetComponent<GarageCarController>() : nullptr;
+}
+
+// ---- callbacks
+
+void ChangeCar::Awake() {
+    auto& store = rt().store();
+    int stored = store.GetInt("CarSelected");
+    // A value from a damaged or foreign store shows the starter car; the store keeps it.
+    if (!RosterAt(stored)) stored = 0;
+    CarSelected = Carint = stored;
+    coins = store.GetInt("coins");
+    commentInt = store.GetInt("commentInt");
+}
+
+void ChangeCar::Start() {
+    // A first display, before the ownership keys are read.
+    SelectVehicle();
+    if (auto* menu = GetComponent<ManagerMenu>()) menuManager = menu;
+    if (auto* menu = menuManager.get()) zoneInt = menu->ZonaMenu;
+    UpdateSliders();
+    UpdateCarsBuy();
+
+    auto& store = rt().store();
+    distance = store.GetFloat("distance");
+    recompensasEncontradas = store.GetInt("recompensasEncontradas");
+    if (store.GetInt("intUnits") == 1) {
+        distance *= milleConversion;
+        distanceSTO *= milleConversion;
+        distanceCar1 *= milleConversion;
+        distanceCar2 *= milleConversion;
+        typeDistance = "MI";
+    } else {
+        typeDistance = "KM";
+    }
+    stringDistanceSTO = Localized(rt(), "objetivosSTO3");
+    stringDistanceText = Localized(rt(), "objetivosSTO3");
+    stringRecompensasText = Localized(rt(), "blockRecompensas");
+    CalculateChallenges();
+
+    oneTimeCommnetPopUp = store.GetInt("oneTimeCommnetPopUp");
+    timerPlaying = store.GetFloat("timerPlaying");
+    if (timerPlaying >= timeToComment && commentInt == 0 && oneTimeCommnetPopUp == 0)
+        Show(panelComment, true);
+    if (commentInt == 1) Show(reviewMenuB, false);
+    CheckUnlocked();
+}
+
+void ChangeCar::Update() {
+    float dt = rt().time().deltaTime;
+
+    if (auto* menu = menuManager.get(); menu && menu->ZonaMenu != zoneInt) {
+        zoneInt = menu->ZonaMenu;
+        bool arrows = zoneInt != 2;  // the customize hub keeps the car
+        if (auto* b = BNextCar.get()) b->interactable = arrows;
+        if (auto* b = BPrevCar.get()) b->interactable = arrows;
+    }
+
+    auto ease = [dt](engine::Image* bar, float target) {
+        if (!bar) return;
+        float fill = bar->fillAmount();
+        if (std::fabs(fill - target) <= kBarTolerance) return;
+        bar->SetFillAmount(fill < target ? fill + dt * kBarRate : fill - dt * kBarRate);
+    };
+    ease(PowerImg.get(), power);
+    ease(SpeedImg.get(), speed);
+
+    if (newCar) {
+        Show(FadeOff, true);
+        Timer += dt;
+        if (Timer > kIntroShowcase) {
+            Show(animCamera, true);
+            Show(DoubleTapObj, true);
+            Show(Garage, false);
+            Show(PanelSuperior, false);
+            if (Timer < kIntroFadeOutEnd) PlayState(FadeOff, "DegradadoNegativo");
+        }
+        if (Timer > kIntroFadeIn && Timer < kIntroRestore)
+            PlayState(FadeOff, "_2DegradadoPositivo");
+        if (Timer > kIntroRestore) {
+            Show(animCamera, false);
+            Show(DoubleTapObj, false);
+            PlayState(FadeOff, "DegradadoNegativo");
+            Show(Garage, true);
+            Show(PanelSuperior, true);
+        }
+        if (Timer > kIntroEnd) {
+            newCar = false;
+            Timer = 0;
+        } else if (Timer > kIntroSkipFrom && Timer < kIntroSkipTo &&
+                   rt().Get<engine::Input>().GetPointerDown()) {
+            float now = rt().time().time;
+            bool doubleTap = now < _doubleTapTimeD + kDoubleTapWindow;
+            _doubleTapTimeD = now;
+            if (doubleTap) Timer = kIntroSkipTo;
+        }
+    }
+
+    if (commentBool) {
+        timeComent += dt;
+        if (timeComent > kThanksDelay) {
+            Show(panelComment, false);
+            commentBool = false;
+            timeComent = 0;
+            Show(panelThanksComment, true);
+        }
+    }
+}
+
+// ---- the carousel
+
+void ChangeCar::SelectVehicle() {
+    coins = rt().store().GetInt("coins");
+    locked = false;
+    const int n = Carint;
+    if (!RosterAt(n)) return;
+    const size_t at = static_cast<size_t>(n);
+
+    Show(Car[at], true);
+    if (n > 0) Show(Car[at - 1], false);
+    if (n < kRosterSize - 1) Show(Car[at + 1], false);
+    Show(BackBottom, n != 0);
+    Show(NextBottom, n != kRosterSize - 1);
+
+    Unbind(BuyCarButton);
+    Unbind(ConfirmBuyCarButton);
+
+    const bool owned = n == 0 || unlockCar[at] == 1;
+    Show(driveButton, owned);
+    Show(selectCarButton, owned);
+    Show(CustomizationButton, owned);
+    Show(BuyCarButton, !owned);
+    if (!owned) {
+        if (n <= 15) {
+            SetText(priceText, CoinText(price[at]));
+            if (coins >= price[at]) {
+                Bind(BuyCarButton, this, &ChangeCar::EnoughMoney);
+                Bind(ConfirmBuyCarButton, this, &ChangeCar::BuyCar);
+            } else {
+                Bind(BuyCarButton, this, &ChangeCar::NoMoney);
+            }
+        } else {
+            bool goalMet = n == 16   ? true
+                           : n == 17 ? distance >= distanceCar1
+                           : n == 18 ? distance >= distanceCar2
+                                     : recompensasEncontradas >= totalRecompensas;
+            Bind(BuyCarButton, this, goalMet ? &ChangeCar::BuyCar : &ChangeCar::NoMoney);
+        }
+    }
+
+    // STO goals.
+    const bool group1 = OwnsOneOf(unlockCar, 3, 5), group2 = OwnsOneOf(unlockCar, 6, 8),
+               group3 = OwnsOneOf(unlockCar, 9, 11), group4 = OwnsOneOf(unlockCar, 12, 14);
+    const bool farEnough = distance >= distanceSTO;
+    const bool stoUnlockable =
+        n == 15 && !owned && group1 && group2 && group3 && group4 && farEnough && allChallenges;
+    if (!stoUnlockable)
+        SetText(distanceSTOtext, stringDistanceSTO + " " + Rounded(distance) + "/" +
+                                     Rounded(distanceSTO) + " " + typeDistance);
+    if (n == 15) {
+        Show(commentText, false);
+        if (owned) {
+            Show(PanelBlockSTO, false);
+        } else {
+            locked = true;
+            if (group1 && group2 && group3 && group4) Show(Check1, true);
+            if (allChallenges) Show(Check2, true);
+            if (farEnough) Show(Check3, true);
+            if (stoUnlockable)
+                locked = false;
+            else
+                Show(PanelBlockSTO, true);
+        }
+    } else {
+        Show(PanelBlockSTO, false);
+    }
+
+    // Captions.
+    if (n <= 15) Show(priceText, true);
+    if (n == 16) {
+        Show(NewBikeSecond, false);
+        if (commentInt == 0) {
+            Show(blockComment, true);
+            Show(commentText, true);
+            Show(priceText, false);
+        } else {
+            Show(blockComment, false);
+        }
+        Show(panelDistance, false);
+        Show(desbloquearText, false);
+    } else {
+        Show(blockComment, false);
+        Show(commentText, false);
+        Show(desbloquearText, false);
+    }
+    if (n == 17 || n == 18) {
+        Show(panelDistance, !owned);
+        Show(desbloquearText, !owned);
+        Show(distanceText, !owned);
+    }
+    if (n == 19) {
+        Show(distanceText, false);
+        Show(panelDistance, !owned);
+        Show(RecompensasText, !owned);
+        Show(desbloquearText, !owned);
+    } else {
+        Show(RecompensasText, false);
+    }
+
+    // Reward-car progress.
+    if (n == 17 || n == 18) {
+        if (!owned) {
+            float goal = n == 17 ? distanceCar1 : distanceCar2;
+            SetText(distanceText, stringDistanceText + " " + Rounded(distance) + "/" +
+                                      Rounded(goal) + " " + typeDistance);
+            if (distance >= goal) {
+                if (auto* fill = fillDistance.get()) fill->SetFillAmount(1);
+                Show(panelDistance, false);
+                Show(NewBikeSecond, true);
+            } else {
+                locked = true;
+                Show(panelDistance, true);
+                if (auto* fill = fillDistance.get()) fill->SetFillAmount(distance / goal);
+                Show(NewBikeSecond, false);
+            }
+            Show(commentText, false);
+            Show(priceText, false);
+            Show(desbloquearText, true);
+        } else {
+            Show(panelDistance, false);
+        }
+    }
+    if (n == 19) {
+        if (!owned) {
+            SetText(RecompensasText, stringRecompensasText + " " +
+                                         std::to_string(recompensasEncontradas) + "/" +
+                                         std::to_string(totalRecompensas) + ".");
+            if (recompensasEncontradas < totalRecompensas) {
+                locked = true;
+                Show(panelDistance, true);
+                if (auto* fill = fillDistance.get())
+                    fill->SetFillAmount(static_cast<float>(recompensasEncontradas) /
+                                        static_cast<float>(totalRecompensas));
+                Show(NewBikeSecond, false);
+            } else {
+                if (auto* fill = fillDistance.get()) fill->SetFillAmount(1);
+                Show(panelDistance, false);
+                Show(NewBikeSecond, true);
+            }
+            Show(commentText, false);
+            Show(priceText, false);
+            Show(desbloquearText, true);
+        } else {
+            Show(panelDistance, false);
+        }
+    }
+
+    Show(lightsON, false);
+    if (CarSelected == n) Show(lightsON, true);
+}
+
+void ChangeCar::NextCar() {
+    if (Carint >= kRosterSize - 1) return;
+    ++Carint;
+    SelectVehicle();
+    SoundsEffects::PlaySounds(rt(), "ChangeSoundEffect");
+    if (auto* menu = menuManager.get()) menu->loadInfoCar();
+    UpdateSliders();
+    UpdateCarCoins();
+}
+
+void ChangeCar::BackCar() {
+    if (Carint <= 0) return;
+    --Carint;
+    SelectVehicle();
+    SoundsEffects::PlaySounds(rt(), "ChangeSoundEffect");
+    if (auto* menu = menuManager.get()) menu->loadInfoCar();
+    UpdateSliders();
+    UpdateCarCoins();
+}
+
+void ChangeCar::selectCar() {
+    CarSelected = Carint;
+    rt().store().SetInt("CarSelected", CarSelected);
+    if (const char* letter = ClassOf(Carint)) rt().store().SetString("classCar", letter);
+    Show(lightsON, false);
+    Show(lightsON, true);
+}
+
+void ChangeCar::BeepBeep() {
+    SoundsEffects::PlaySounds(rt(), "CarBeepBeep");
+}
+
+void ChangeCar::NuevoCoche() {
+    auto* badge = NewBikeMain.get();
+    if (!badge || !badge->activeSelf()) return;
+    for (auto& car : Car)
+        Show(car, false);
+    if (distance >= distanceCar1 && unlockCar[17] != 1) Carint = 17;
+    if (distance >= distanceCar2 && unlockCar[18] != 1) Carint = 18;
+    if (recompensasEncontradas >= totalRecompensas && unlockCar[19] != 1) Carint = 19;
+    SelectVehicle();
+    if (auto* menu = menuManager.get()) menu->loadInfoCar();
+    UpdateSliders();
+}
+
+void ChangeCar::CheckUnlocked() {
+    bool available = (distance >= distanceCar1 && unlockCar[17] != 1) ||
+                     (distance >= distanceCar2 && unlockCar[18] != 1) ||
+                     (recompensasEncontradas >= totalRecompensas && unlockCar[19] != 1);
+    Show(NewBikeMain, available);
+}
+
+void ChangeCar::EventPaint() {
+    CategoryEvent(*this, "Personalizacion_Pintura");
+}
+void ChangeCar::EventVinilo() {
+    CategoryEvent(*this, "Personalizacion_Vinilo");
+}
+void ChangeCar::EventLlanta() {
+    CategoryEvent(*this, "Personalizacion_Llanta");
+}
+void ChangeCar::EventPintarLlanta() {
+    CategoryEvent(*this, "Personalizacion_Pintar_Llanta");
+}
+void ChangeCar::EventAleron() {
+    CategoryEvent(*this, "Personalizacion_Aleron");
+}
+void ChangeCar::EventColorNitro() {
+    CategoryEvent(*this, "Personalizacion_Color_Nitro");
+}
+
+// ---- buying
+
+void ChangeCar::EnoughMoney() {
+    if (!locked) {
+        Show(panelConfirm, true);
+        return;
+    }
+    PlayState(PanelBlockSTO, "BlockAnim");
+    SoundsEffects::PlaySounds(rt(), "ChangeSoundEffect");
+}
+
+void ChangeCar::NoMoney() {
+    if (!locked) {
+        Show(panelNoMoney, true);
+        return;
+    }
+    if (Carint == 15)
+        PlayState(PanelBlockSTO, "BlockAnim");
+    else if (Carint > 16)
+        PlayState(panelDistance, "BlockAnim");
+    SoundsEffects::PlaySounds(rt(), "ChangeSoundEffect");
+}
+
+void ChangeCar::BuyCar() {
+    auto& store = rt().store();
+    auto& analytics = rt().Get<engine::Analytics>();
+    const int n = Carint;
+    const RosterCar* car = RosterAt(n);
+    if (n >= 1 && n <= 15) {
+        int cost = price[static_cast<size_t>(n)];
+        // The balance read at the last refresh; every way to this button passes one.
+        coins -= cost;
+        store.SetInt(UnlockKey(n), 1);
+        analytics.LogEvent(std::string(car->unlockEvent));
+        analytics.LogSpendVirtualCurrency("Car", "money", cost);
+    } else if (n == 16) {
+        reviewFinish();
+    } else if (n >= 17 && n <= 19) {
+        store.SetInt(UnlockKey(n), 1);
+        analytics.LogEvent(std::string(car->unlockEvent));
+    }
+    store.SetInt("coins", coins);
+    SetText(TextCoins, CoinText(coins));
+    Show(FadeOff, false);
+    Show(panelConfirm, false);
+    if (n == 16) return;
+    UpdateCarsBuy();
+    SelectVehicle();
+    SoundsEffects::PlaySounds(rt(), "CarStart");
+    newCar = true;
+}
+
+void ChangeCar::UpdateCarCoins() {
+    for (int i = 0; i < kRosterSize; ++i)
+        if (auto* controller = ControllerOf(i)) controller->UpdateCoins();
+}
+
+void ChangeCar::backMenu() {
+    for (auto& car : Car)
+        Show(car, false);
+    Carint = CarSelected;
+    Show(PanelBlockSTO, false);
+    Show(panelDistance, false);
+    Show(BNextCar, true);
+    Show(BPrevCar, true);
+    SelectVehicle();
+}
+
+void ChangeCar::UpdateSliders() {
+    if (!RosterAt(Carint)) return;
+    const size_t at = static_cast<size_t>(Carint);
+    power = maxPowerCar / powerCar[at];
+    speed = speedCar[at] / maxSpeedCar;
+}
+
+void ChangeCar::UpdateCarsBuy() {
+    auto& store = rt().store();
+    for (int i = 1; i < kRosterSize; ++i)
+        unlockCar[static_cast<size_t>(i)] = store.GetInt(UnlockKey(i));
+    commentInt = store.GetInt("commentInt");
+}
+
+void ChangeCar::CalculateChallenges() {
+    auto& store = rt().store();
+    sumaChallenges = numRadars + numRaces + numParkour;
+    totalChallenges = 0;
+    auto count = [&](const char* type, int n) {
+        for (int i = 1; i <= n; ++i)
+            if (store.GetInt(type + std::to_string(i) + "completed") > 0) ++totalChallenges;
+    };
+    count("Race", numRaces);
+    count("Parkour", numParkour);
+    count("Radar", numRadars);
+    allChallenges = totalChallenges == sumaChallenges;
+}
+
+// ---- store review
+
+void ChangeCar::reviewFinish() {
+    rt().Get<engine::Device>().OpenURL(rt().Get<engine::Settings>().Get("store_url"));
+    commentBool = true;
+    auto& store = rt().store();
+    store.SetInt("unlockCar16", 1);
+    store.SetInt("commentInt", 1);
+    store.SetInt("oneTimeCommnetPopUp", 1);
+}
+
+void ChangeCar::confirmComment() {
+    if (inMenuReviewB) {
+        for (auto& car : Car)
+            Show(car, false);
+        Carint = 16;
+        SelectVehicle();
+        if (auto* menu = menuManager.get()) menu->loadInfoCar();
+        UpdateSliders();
+        UpdateCarCoins();
+        if (auto* menu = menuManager.get()) menu->ClickGarage();
+        if (auto* locks = blockScript.get()) locks->checkCustomsAvailibe();
+    }
+    auto& analytics = rt().Get<engine::Analytics>();
+    analytics.LogEvent("Click_Comentario");
+    analytics.LogEvent("Desbloqueado_CanAm");
+    Show(reviewMenuB, false);
+    Show(panelThanksComment, false);
+    commentBool = false;
+    newCar = true;
+    SoundsEffects::PlaySounds(rt(), "CarStart");
+    UpdateCarsBuy();
+    SelectVehicle();
+}
+
+void ChangeCar::closePanelComment() {
+    oneTimeCommnetPopUp = 1;
+    rt().store().SetInt("oneTimeCommnetPopUp", 1);
+}
+
+void ChangeCar::inMenuReview() {
+    inMenuReviewB = true;
+}
+
+}  // namespace brontavel

@@ -1,0 +1,139 @@
+#include "garage/nitro_manager.h"
+
+#include "engine/analytics.h"
+#include "engine/animator.h"
+#include "garage/change_car.h"
+#include "garage/manager_menu.h"
+#include "shell/ads.h"
+
+namespace brontavel {
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
+    if (auto* o = obj.get()) o->SetActive(on);
+}
+
+void FadeOut(const engine::Ref<engine::GameObject>& obj) {
+    if (auto* o = obj.get())
+        if (auto* anim = o->GetComponent<engine::Animator>()) anim->Play("DegradadoNegativo");
+}
+
+// Rebinds the button to one action of the manager.
+void BindOnly(engine::Button* button, NitroManager* self, void (NitroManager::*action)()) {
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    engine::Ref<NitroManager> ref(self);
+    button->onClick.AddListener([ref, action] {
+        if (auto* m = ref.get()) (m->*action)();
+    });
+}
+
+}  // namespace
+
+void NitroManager::Start() {
+    if (auto* holder = rt().Find("Rewarded"))
+        if (auto* rewarded = holder->GetComponent<AdmobManagerRewarded>()) AdRewarded = rewarded;
+    if (auto* carousel = carsScript.get()) carBefore = carousel->Carint;
+    checkNitro(carBefore);
+}
+
+void NitroManager::Update() {
+    if (auto* carousel = carsScript.get(); carousel && carousel->Carint != carBefore) {
+        carBefore = carousel->Carint;
+        checkNitro(carBefore);
+    }
+
+    if (closePanel == 1) {
+        Timer += rt().time().deltaTime;
+        if (Timer > kPanelFadeSeconds) {
+            Show(PanelInternet, false);
+            Show(PanelNitroDesbloqueado, false);
+            Timer = 0;
+            closePanel = 0;
+        }
+    }
+
+    auto* rewarded = AdRewarded.get();
+    if (!rewarded || !nitroAD || oneTimeReward) return;
+    if (rewarded->VideoCompleto == 1) {
+        nitroFinishVideo(carBefore);
+        checkNitro(carBefore);
+        Show(PanelNitroDesbloqueado, true);
+        oneTimeReward = true;
+    } else if (rewarded->VideoIncompleto == 1) {
+        // Closed without the reward (the holder raises "earned" before "closed"): this
+        // request is over, so the next video, whoever asks for it, is not ours.
+        nitroAD = false;
+    }
+}
+
+void NitroManager::checkNitro(int car) {
+    if (!RosterAt(car)) return;
+    NitroNumber = rt().store().GetInt(NitroCounterKey(car));
+    // The starter car shows its nitro colour whatever its counter says.
+    if (car == 0 || NitroNumber >= NitroObjetivo)
+        unlock();
+    else
+        locked();
+}
+
+void NitroManager::nitroFinishVideo(int car) {
+    if (RosterAt(car)) {
+        NitroNumber += 1;
+        rt().store().SetInt(NitroCounterKey(car), NitroNumber);
+    }
+    rt().Get<engine::Analytics>().LogEvent("Nitro_Desbloqueado_Garaje");
+}
+
+void NitroManager::unlock() {
+    Show(TextNitroLock, false);
+    Show(TextNitroColor, true);
+    Show(ADimg, false);
+    auto* button = NitroButton.get();
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    engine::Ref<NitroManager> ref(this);
+    button->onClick.AddListener([ref] {
+        auto* m = ref.get();
+        if (!m) return;
+        if (auto* menu = m->MenuManager.get()) menu->ClickColorNitro();
+        if (m->PanelNitroDesbloqueado) m->closePanelNitro();
+    });
+}
+
+void NitroManager::locked() {
+    Show(TextNitroLock, true);
+    Show(TextNitroColor, false);
+    Show(ADimg, true);
+    BindOnly(NitroButton.get(), this, &NitroManager::showAd);
+}
+
+void NitroManager::showAd() {
+    auto* rewarded = AdRewarded.get();
+    if (!rewarded || rewarded->VideoCargado != 1) {
+        Show(PanelInternet, true);
+        return;
+    }
+    nitroAD = true;
+    rewarded->ShowRewardBasedVideo();
+}
+
+void NitroManager::closePanelInternet() {
+    FadeOut(PanelInternet);
+    closePanel = 1;
+}
+
+void NitroManager::closePanelNitro() {
+    FadeOut(PanelNitroDesbloqueado);
+    closePanel = 1;
+    resetAll();
+}
+
+void NitroManager::resetAll() {
+    if (auto* rewarded = AdRewarded.get()) rewarded->ReiniciarTodo();
+    oneTimeReward = false;
+    nitroAD = false;
+}
+
+}  // namespace brontavel
