@@ -1,17 +1,12 @@
 #include "garage/bloqueo_aleron.h"
 
+#include "engine/scene_util.h"
 #include "garage/change_car.h"
 #include "garage/manager_menu.h"
 
 namespace brontavel {
 
-namespace {
-
-void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
-    if (auto* o = obj.get()) o->SetActive(on);
-}
-
-}  // namespace
+using engine::Show;
 
 void BloqueoAleron::checkCustomsAvailibe() {
     if (auto* carousel = NumberScript.get()) CarInt = carousel->Carint;

@@ -8,6 +8,7 @@
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/numbers.h"
+#include "engine/scene_util.h"
 #include "engine/settings.h"
 #include "garage/bloqueo_aleron.h"
 #include "garage/manager_menu.h"
@@ -16,6 +17,9 @@
 #include "shell/sounds_effects.h"
 
 namespace brontavel {
+
+using engine::PlayState;
+using engine::Show;
 
 namespace {
 
@@ -33,23 +37,8 @@ constexpr float kBarRate = 0.3f;
 constexpr float kBarTolerance = 0.01f;
 constexpr float kFakeLoadingSeconds = 1.5f;
 
-void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
-    if (auto* o = obj.get()) o->SetActive(on);
-}
-
-// Shows or hides the object a widget sits on.
-template <typename T>
-void Show(const engine::Ref<T>& widget, bool on) {
-    if (auto* w = widget.get()) w->gameObject().SetActive(on);
-}
-
 void SetText(const engine::Ref<engine::Text>& text, std::string value) {
     if (auto* t = text.get()) t->text = std::move(value);
-}
-
-void PlayState(const engine::Ref<engine::GameObject>& obj, const char* state) {
-    if (auto* o = obj.get())
-        if (auto* anim = o->GetComponent<engine::Animator>()) anim->Play(state);
 }
 
 void Bind(const engine::Ref<engine::Button>& button, ChangeCar* self, void (ChangeCar::*fn)()) {

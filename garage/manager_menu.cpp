@@ -7,6 +7,7 @@
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/physics.h"
+#include "engine/scene_util.h"
 #include "engine/settings.h"
 #include "garage/change_car.h"
 #include "shell/ads.h"
@@ -20,22 +21,14 @@ namespace {
 using engine::GameObject;
 using engine::Ref;
 
-void Show(const Ref<GameObject>& o, bool on) {
-    if (auto* g = o.get()) g->SetActive(on);
-}
-
-void Play(const Ref<GameObject>& o, const char* state) {
-    if (auto* g = o.get())
-        if (auto* a = g->GetComponent<engine::Animator>()) a->Play(state);
-}
+using engine::Show;
 
 void FadeOut(const Ref<GameObject>& o) {
-    Play(o, "DegradadoNegativo");
+    engine::PlayState(o, "DegradadoNegativo");
 }
 void FadeIn(const Ref<GameObject>& o) {
-    Play(o, "DegradadoPositivo");
+    engine::PlayState(o, "DegradadoPositivo");
 }
-
 float Clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }

@@ -1,7 +1,7 @@
 #include "garage/nitro_manager.h"
 
 #include "engine/analytics.h"
-#include "engine/animator.h"
+#include "engine/scene_util.h"
 #include "garage/change_car.h"
 #include "garage/manager_menu.h"
 #include "shell/ads.h"
@@ -10,13 +10,10 @@ namespace brontavel {
 
 namespace {
 
-void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
-    if (auto* o = obj.get()) o->SetActive(on);
-}
+using engine::Show;
 
 void FadeOut(const engine::Ref<engine::GameObject>& obj) {
-    if (auto* o = obj.get())
-        if (auto* anim = o->GetComponent<engine::Animator>()) anim->Play("DegradadoNegativo");
+    engine::PlayState(obj, "DegradadoNegativo");
 }
 
 // Rebinds the button to one action of the manager.
