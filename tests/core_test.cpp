@@ -396,3 +396,23 @@ TEST(Routines, LoadWaitingRoutineDiesWithTheSceneItReplaces) {
     EXPECT_EQ(Count(j, "loaded"), 0);
     EXPECT_EQ(rt.routineCount(), 0u);
 }
+
+TEST(Lifecycle, EveryStartRunsBeforeASceneSwitchRequestedByAnEarlierStart) {
+    Journal j;
+    Runtime rt;
+    struct Leaver : Component {
+        void Start() override { rt().LoadSceneAsync(1); }
+    };
+    rt.SetBuildList({{"Menu",
+                      [&](Scene& s) {
+                          s.Create("Leaver").AddComponent<Leaver>();
+                          s.Create("Late").AddComponent<Recorder>(j, "late");
+                      }},
+                     {"Drive", [](Scene& s) { s.Create("Road"); }}});
+    rt.Launch();
+    rt.Tick(0.02f);
+    EXPECT_EQ(Count(j, "late.Start"), 1);
+    rt.Tick(0.02f);
+    EXPECT_NE(rt.Find("Road"), nullptr);
+    EXPECT_EQ(Count(j, "late.OnDestroy"), 1);
+}
