@@ -24,4 +24,12 @@ inline void PlayState(const Ref<GameObject>& obj, std::string_view state) {
         if (auto* anim = o->GetComponent<Animator>()) anim->Play(std::string(state));
 }
 
+// A listener that calls a member of a component for as long as the component lives.
+template <typename T, typename... Args>
+auto WhileAlive(T* self, void (T::*method)(Args...)) {
+    return [ref = Ref<T>(self), method](Args... args) {
+        if (T* s = ref.get()) (s->*method)(args...);
+    };
+}
+
 }  // namespace engine

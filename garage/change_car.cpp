@@ -42,12 +42,7 @@ void SetText(const engine::Ref<engine::Text>& text, std::string value) {
 }
 
 void Bind(const engine::Ref<engine::Button>& button, ChangeCar* self, void (ChangeCar::*fn)()) {
-    auto* b = button.get();
-    if (!b) return;
-    engine::Ref<ChangeCar> ref(self);
-    b->onClick.AddListener([ref, fn] {
-        if (auto* c = ref.get()) (c->*fn)();
-    });
+    if (auto* b = button.get()) b->onClick.AddListener(engine::WhileAlive(self, fn));
 }
 
 void Unbind(const engine::Ref<engine::Button>& button) {

@@ -20,10 +20,7 @@ void FadeOut(const engine::Ref<engine::GameObject>& obj) {
 void BindOnly(engine::Button* button, NitroManager* self, void (NitroManager::*action)()) {
     if (!button) return;
     button->onClick.RemoveAllListeners();
-    engine::Ref<NitroManager> ref(self);
-    button->onClick.AddListener([ref, action] {
-        if (auto* m = ref.get()) (m->*action)();
-    });
+    button->onClick.AddListener(engine::WhileAlive(self, action));
 }
 
 }  // namespace

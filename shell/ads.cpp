@@ -4,6 +4,7 @@
 
 #include "engine/analytics.h"
 #include "engine/device.h"
+#include "engine/scene_util.h"
 #include "engine/settings.h"
 #include "shell/interstitial.h"
 
@@ -61,10 +62,8 @@ void AdmobManagerBanner::RequestBanner() {
     ads::AdSize size = ads::AdSize::AnchoredAdaptive(rt(), rt().Get<engine::Device>().screenWidth);
     bannerView = service.CreateBanner(adUnitId, size, ads::AdPosition::Bottom);
     bannerView->LoadAd(ads::AdRequest{});
-    engine::Ref<AdmobManagerBanner> self(this);
-    bannerView->OnAdPaid.AddListener([self](const ads::AdValue& v) {
-        if (auto* s = self.get()) s->HandleAdPaidEvent(v);
-    });
+    bannerView->OnAdPaid.AddListener(
+        engine::WhileAlive(this, &AdmobManagerBanner::HandleAdPaidEvent));
 }
 
 void AdmobManagerBanner::IniciarTodo() {
@@ -112,9 +111,8 @@ void AdmobManagerRewarded::RequestRewardedBasedVideo() {
     VideoCargado = 0;  // it tells whether the newest video, the one a press shows, has loaded
     const ads::RewardedAd* ad = rewardedVideo.get();
     engine::Ref<AdmobManagerRewarded> self(this);
-    rewardedVideo->OnUserEarnedReward.AddListener([self](const ads::Reward& r) {
-        if (auto* s = self.get()) s->HandleRewardBaseVideoRewarded(r);
-    });
+    rewardedVideo->OnUserEarnedReward.AddListener(
+        engine::WhileAlive(this, &AdmobManagerRewarded::HandleRewardBaseVideoRewarded));
     rewardedVideo->OnAdLoaded.AddListener([self, ad] {
         if (auto* s = self.get()) s->HandleRewardBasedVideoLoaded(ad);
     });
@@ -127,9 +125,8 @@ void AdmobManagerRewarded::RequestRewardedBasedVideo() {
             s->HandleRewardBasedVideoClosed();
         }
     });
-    rewardedVideo->OnAdPaid.AddListener([self](const ads::AdValue& v) {
-        if (auto* s = self.get()) s->HandleAdPaidEvent(v);
-    });
+    rewardedVideo->OnAdPaid.AddListener(
+        engine::WhileAlive(this, &AdmobManagerRewarded::HandleAdPaidEvent));
     rewardedVideo->LoadAd(ads::AdRequest{});
 }
 

@@ -3,6 +3,7 @@
 #include "driving/driving_stubs.h"
 #include "engine/analytics.h"
 #include "engine/numbers.h"
+#include "engine/scene_util.h"
 #include "engine/settings.h"
 #include "shell/ads.h"
 
@@ -33,16 +34,14 @@ void AdmobManagerInterstitial::RequestIntertitial() {
     if (interstitial) interstitial->Destroy();
     interstitial = rt().Get<ads::MobileAds>().CreateInterstitial(adUnitId);
     interstitial->LoadAd(ads::AdRequest{});
-    engine::Ref<AdmobManagerInterstitial> self(this);
-    interstitial->OnAdFailedToLoad.AddListener([self](const ads::AdError&) {
-        if (auto* s = self.get()) s->HandleOnAdFailedToLoad();
-    });
-    interstitial->OnAdClosed.AddListener([self] {
-        if (auto* s = self.get()) s->HandleOnAdClosed();
-    });
-    interstitial->OnAdPaid.AddListener([self](const ads::AdValue& v) {
-        if (auto* s = self.get()) s->HandleAdPaidEvent(v);
-    });
+    interstitial->OnAdFailedToLoad.AddListener(
+        [self = engine::Ref<AdmobManagerInterstitial>(this)](const ads::AdError&) {
+            if (auto* s = self.get()) s->HandleOnAdFailedToLoad();
+        });
+    interstitial->OnAdClosed.AddListener(
+        engine::WhileAlive(this, &AdmobManagerInterstitial::HandleOnAdClosed));
+    interstitial->OnAdPaid.AddListener(
+        engine::WhileAlive(this, &AdmobManagerInterstitial::HandleAdPaidEvent));
     requested = true;
 }
 
