@@ -83,7 +83,7 @@ TEST(SoundBank, WithoutABankObjectTheFlagStaysSetAndNothingPlays) {
     EXPECT_EQ(g.Played(), std::vector<std::string>{"CarBeepBeep"});
 }
 
-TEST(SoundBank, CountMoneyPlaysOnceAtStartAndSoundsSetsHalfVolume) {
+TEST(SoundBank, CountMoneyPlaysOnceAtStart) {
     Game g;
     g.Launch();
     auto& o = g.rt().CreateObject("Counter");
@@ -93,5 +93,14 @@ TEST(SoundBank, CountMoneyPlaysOnceAtStartAndSoundsSetsHalfVolume) {
     EXPECT_EQ(g.Played(), std::vector<std::string>{"MoneyCount"});
     brontavel::SoundsEffectsCountMoney::PlaySounds(g.rt(), "PaintEffect");
     EXPECT_EQ(g.Played().size(), 1u);
-    EXPECT_FLOAT_EQ(g.rt().Get<engine::Audio>().listenerVolume(), 0.5f);
+}
+
+TEST(SoundBank, SoundsSetsTheListenerToHalfBeforeTheFirstFrame) {
+    engine::Runtime rt;
+    rt.Get<engine::Audio>().SetListenerVolume(1);
+    rt.SetBuildList({{"Bare", [](engine::Scene& s) { s.Create("Sounds").AddComponent<brontavel::Sounds>(); }}});
+    rt.Launch();
+    EXPECT_FLOAT_EQ(rt.Get<engine::Audio>().listenerVolume(), 1.0f);
+    rt.Tick(0.02f);
+    EXPECT_FLOAT_EQ(rt.Get<engine::Audio>().listenerVolume(), 0.5f);
 }
