@@ -1,8 +1,10 @@
 #pragma once
 // What a window front end draws: cameras and simple shaded shapes. Plain data only.
 #include <string>
+#include <vector>
 
 #include "engine/color.h"
+#include "engine/material.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -33,6 +35,11 @@ class MeshRenderer : public Component {
     std::string meshName;  // for Shape::Mesh
     Color color = Color::White();
     int sortingOrder = 0;
+    // Drawn with these, one per sub-mesh; several renderers may share one material.
+    std::vector<MaterialRef> materials;
+
+    // The first material, or null.
+    Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
 };
 
 }  // namespace engine

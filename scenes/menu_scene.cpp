@@ -1,6 +1,7 @@
 // The menu and garage scene (build scene 0).
 #include <string>
 
+#include "cars/profiles.h"
 #include "engine/animator.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -9,6 +10,7 @@
 #include "garage/manager_menu.h"
 #include "garage/nitro_manager.h"
 #include "scenes/build_helpers.h"
+#include "scenes/garage_car.h"
 #include "scenes/scenes.h"
 #include "shell/change_scene.h"
 #include "shell/localization.h"
@@ -94,11 +96,19 @@ void BuildMenuScene(engine::Scene& scene) {
 
     auto& cars = scene.Create("Cars");
     std::array<GameObject*, kRosterSize> carObjects{};
+    std::vector<CustomizationController*> controllers;
+    std::array<CustomizationController*, kRosterSize> carScripts{};
     for (int i = 0; i < kRosterSize; ++i) {
         auto& car = cars.CreateChild("Car" + std::to_string(i));
-        car.AddComponent<UncustomizedCar>().COCHEAHORA = i;
-        car.AddComponent<engine::MeshRenderer>().meshName =
-            std::string(kRoster[static_cast<size_t>(i)].model);
+        if (const CarProfile* row = ProfileForRoster(i)) {
+            CustomizationController& c = BuildGarageCar(car, *row);
+            controllers.push_back(&c);
+            carScripts[static_cast<size_t>(i)] = &c;
+        } else {
+            car.AddComponent<UncustomizedCar>().COCHEAHORA = i;
+            car.AddComponent<engine::MeshRenderer>().meshName =
+                std::string(kRoster[static_cast<size_t>(i)].model);
+        }
         car.SetActive(false);
         carObjects[static_cast<size_t>(i)] = &car;
     }
@@ -263,6 +273,12 @@ void BuildMenuScene(engine::Scene& scene) {
         panel.SetActive(false);
         *categoryRefs[i] = &panel;
     }
+    for (int i = 0; i < kRosterSize; ++i)
+        menu.carScripts[static_cast<size_t>(i)] = carScripts[static_cast<size_t>(i)];
+    BuildCustomizationUi(
+        {menu.PanelLlantas.get(), menu.PanelPintura.get(), menu.PanelPinturaLlantas.get(),
+         menu.PanelDiseno.get(), menu.PanelNitroColor.get(), menu.PanelAleron.get()},
+        {&menuRoot, &menu, &coinsText}, controllers);
     auto& settingsPanel = Faded(canvas, "PanelAjustes");
     Localized(settingsPanel, "TextSettingsTitle", "settings", "Settings");
     menu.PanelAjustes = &settingsPanel;

@@ -3,6 +3,7 @@
 #include "driving/driving_stubs.h"
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
+#include "scenes/garage_car.h"
 #include "shell/change_scene.h"
 #include "shell/interstitial.h"
 #include "shell/localization.h"
@@ -14,6 +15,7 @@
 namespace brontavel {
 
 void InstallScenes(engine::Runtime& rt) {
+    RegisterDrivingCarTemplates(rt);
     rt.SetBuildList({
         {"Menu", BuildMenuScene},
         {"Driving", BuildDrivingScene},

@@ -1,0 +1,588 @@
+#include "garage/customization_controller.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "engine/analytics.h"
+#include "engine/scene_util.h"
+#include "garage/change_car.h"
+#include "garage/manager_menu.h"
+#include "shell/sounds_effects.h"
+
+namespace brontavel {
+
+using engine::Show;
+
+namespace {
+
+constexpr const char* kChangeSound = "ChangeSoundEffect";
+constexpr const char* kPaintSound = "PaintEffect";
+constexpr const char* kWheelsSound = "WheelsEffect";
+constexpr const char* kPurchaseSound = "PurchaseEffect";
+constexpr float kFinishButtonOff = 0.49f;
+// Swatch overlay alpha per finish: gloss, metallic, chrome, matte, satin.
+constexpr float kOverlayAlpha[kFinishCount] = {0.49f, 0.75f, 1.0f, 0.04f, 0.2f};
+
+bool InRange(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
+
+// One arrow step, kept inside lo..hi (the arrows are hidden at the ends as well).
+int Step(int value, int delta, int lo, int hi) {
+    long long next = static_cast<long long>(value) + delta;
+    return static_cast<int>(std::clamp<long long>(next, lo, hi));
+}
+
+void SetInteractable(const engine::Ref<engine::Button>& button, bool on) {
+    if (auto* b = button.get()) b->interactable = on;
+}
+
+void SetText(const engine::Ref<engine::Text>& text, std::string value) {
+    if (auto* t = text.get()) t->text = std::move(value);
+}
+
+// The counter's text with its "NextWheel" animation.
+void ShowCounter(const engine::Ref<engine::Text>& text, std::string value) {
+    auto* t = text.get();
+    if (!t) return;
+    engine::PlayState(engine::Ref<engine::GameObject>(&t->gameObject()), "NextWheel");
+    t->text = std::move(value);
+}
+
+engine::Image* ImageOf(const engine::Ref<engine::Button>& button) {
+    auto* b = button.get();
+    return b ? b->gameObject().GetComponent<engine::Image>() : nullptr;
+}
+
+// A balance minus a price, kept inside the int range.
+int Less(int coins, int price) {
+    return static_cast<int>(std::max<long long>(static_cast<long long>(coins) - price, INT_MIN));
+}
+
+std::string CoinText(int coins) {
+    return "$ " + std::to_string(coins);
+}
+
+}  // namespace
+
+CustomizationController::CustomizationController(const CarProfile& row) : row_(&row) {
+    if (row.rosterIndex >= 0) COCHEAHORA = row.rosterIndex;
+}
+
+bool CustomizationController::OwnCarShown() const {
+    auto* carousel = ChangeScript.get();
+    return carousel && carousel->Carint == COCHEAHORA;
+}
+
+int CustomizationController::StoredInt(std::string_view suffix) const {
+    return rt().store().GetInt(row_->Key(suffix));
+}
+
+void CustomizationController::StoreInt(std::string_view suffix, int value) {
+    rt().store().SetInt(row_->Key(suffix), value);
+}
+
+void CustomizationController::Play(const char* clip) {
+    SoundsEffects::PlaySounds(rt(), clip);
+}
+
+void CustomizationController::Bind(const engine::Ref<engine::Button>& button,
+                                   void (CustomizationController::*op)()) {
+    auto* b = button.get();
+    if (!b) return;
+    engine::Ref<CustomizationController> self(this);
+    b->onClick.AddListener([self, op] {
+        if (auto* c = self.get()) (c->*op)();
+    });
+}
+
+void CustomizationController::BindIndexed(const engine::Ref<engine::Button>& button,
+                                          void (CustomizationController::*op)(int), int k) {
+    auto* b = button.get();
+    if (!b) return;
+    engine::Ref<CustomizationController> self(this);
+    b->onClick.AddListener([self, op, k] {
+        if (auto* c = self.get()) (c->*op)(k);
+    });
+}
+
+// ---- start and frame
+
+void CustomizationController::FirstRun() {
+    const FirstRunBlock& block = row_->garageFirstRun;
+    if (!block.present) return;
+    Firts = rt().store().GetInt(row_->MarkerKey());
+    if (Firts != 0) return;
+    if (block.rimColourLook >= 0 && ApplyRimColour(look, block.rimColourLook))
+        ColorWNOW = block.rimColourLook;
+    StoreFirstRunWrites(rt().store(), *row_, block, ColorW);
+    Firts = 1;
+}
+
+void CustomizationController::ReadRecord() {
+    const Capabilities& has = row_->garage;
+    if (has.rims) {
+        ColorW = StoredInt(record::kColorW);
+        Wheels = StoredInt(record::kWheels);
+    }
+    if (has.paint) {
+        Color = StoredInt(record::kColor);
+        IntTypeColor = StoredInt(record::kIntTypeColor);
+        Desing = DesingNOW = StoredInt(record::kDesing);
+        DsgnYesNo = StoredInt(record::kDsgnYesNo);
+    }
+    NitroColor = NitroColorNOW = StoredInt(record::kNitroColor);
+    if (has.spoilers) Aleron = AleronNow = StoredInt(record::kAleron);
+}
+
+void CustomizationController::Start() {
+    const Capabilities& has = row_->garage;
+    if (auto* o = ChangeCarObj.get()) ChangeScript = o->GetComponent<ChangeCar>();
+    look.LookUpShaders(rt());
+
+    FirstRun();
+    // A class without a first-run block has no marker to wait for.
+    if (Firts == 1 || !row_->garageFirstRun.present) ReadRecord();
+    coins = rt().store().GetInt("coins");
+
+    if (has.rims) {
+        SelectWheels();
+        for (int k = 0; k < kRimColourCount; ++k)
+            BindIndexed(BW[static_cast<size_t>(k)], &CustomizationController::WColorN, k + 1);
+        Bind(ComprarPinturaLlantas, &CustomizationController::ComprarPintarLlantas);
+    }
+    if (has.paint)
+        for (int k = 0; k < kPaintColourCount; ++k)
+            BindIndexed(BP[static_cast<size_t>(k)], &CustomizationController::ColorN, k + 1);
+    CalcularPrecios();
+
+    if (has.rims) {
+        for (size_t k = 0; k < BW.size(); ++k)
+            if (auto* image = ImageOf(BW[k])) look.C[k] = image->color;
+        ColorWNOW = StoredInt(record::kColorW);
+        Bind(BNextWheel, &CustomizationController::NextWheel);
+        Bind(BPrevWheel, &CustomizationController::PrevWheel);
+        WheelsNOW = StoredInt(record::kWheels);
+        Bind(ComprarLlanta, &CustomizationController::ComprarLlantas);
+    }
+    if (has.paint) {
+        ColorNOW = StoredInt(record::kColor);
+        for (size_t k = 0; k < BP.size(); ++k)
+            if (auto* image = ImageOf(BP[k])) look.PC[k] = image->color;
+        Bind(Brillo, &CustomizationController::ClickBrillo);
+        Bind(Metalizada, &CustomizationController::ClickMetalizada);
+        Bind(Cromada, &CustomizationController::ClickCromado);
+        Bind(Mate, &CustomizationController::ClickMate);
+        Bind(Satinado, &CustomizationController::ClickSatinado);
+        Bind(ComprarPintura, &CustomizationController::ComprarPintar);
+        Bind(BNextDesing, &CustomizationController::NextDesing);
+        Bind(BPrevDesing, &CustomizationController::PrevDesing);
+        Bind(ComprarDiseno, &CustomizationController::ComprarDesing);
+        Bind(BQuitarDiseno, &CustomizationController::QuitarDisenos);
+        Bind(QuitarVinilo2, &CustomizationController::QuitarDisenos);
+        Bind(CancelarNoPintar, &CustomizationController::BackEnMenu);
+    }
+    for (int k = 0; k < kFlameColourCount; ++k)
+        BindIndexed(NColor[static_cast<size_t>(k)], &CustomizationController::NitroColorN, k);
+
+    for (size_t k = 0; k < NColor.size(); ++k)
+        if (auto* image = ImageOf(NColor[k])) nitroColor[k] = image->color;
+    if (auto* o = Exhaust1.get()) settings1 = o->GetComponent<engine::ParticleSystem>();
+    if (auto* o = Exhaust2.get()) settings2 = o->GetComponent<engine::ParticleSystem>();
+    Bind(ComprarColorNitro, &CustomizationController::ComprarNitroColor);
+    if (has.spoilers) {
+        Bind(BNextAleron, &CustomizationController::NextAleron);
+        Bind(BPrevAleron, &CustomizationController::PrevAleron);
+        AleronNow = StoredInt(record::kAleron);
+        Bind(ComprarAleron, &CustomizationController::ComprarAlerones);
+    }
+    CargarCustomizaciones();
+    if (row_->startSetsReflection)
+        if (auto* m = look.PaintMat.get())
+            m->SetCubemap(carpaint::kReflectionMap, look.ReflectionCity);
+}
+
+void CustomizationController::Update() {
+    const Capabilities& has = row_->garage;
+    if (has.rims) {
+        SetInteractable(ComprarPinturaLlantas, coins >= kRimColourPrice && ColorWNOW != ColorW);
+        SetInteractable(ComprarLlanta, coins >= kRimPrice && WheelsNOW != Wheels);
+    }
+    if (has.paint) {
+        if (InRange(IntTypeColorNOW, 0, kFinishCount - 1)) {
+            const int price = PaintPrice(IntTypeColorNOW);
+            SetText(PricePaint, CoinText(price));
+            SetInteractable(ComprarPintura, coins >= price && (IntTypeColorNOW != IntTypeColor ||
+                                                               ColorNOW != Color));
+        }
+        if (DsgnYesNo == 0 || DsgnYesNo == 1) {
+            Show(BQuitarDiseno, DsgnYesNo == 1);
+            Show(PanelPintarConVinilo, DsgnYesNo == 1);
+        }
+        SetInteractable(ComprarDiseno,
+                        DesingNOW != 0 && coins >= row_->designBuyThreshold && DesingNOW != Desing);
+    }
+    SetInteractable(ComprarColorNitro, coins >= kFlamePrice && NitroColorNOW != NitroColor);
+    if (has.spoilers) {
+        if (AleronNow >= 1)
+            SetInteractable(ComprarAleron, coins >= kSpoilerPrice && AleronNow != Aleron);
+        else if (AleronNow == 0)
+            SetInteractable(ComprarAleron, Aleron != 0);
+        SetText(PriceAleron, AleronNow != 0 ? CoinText(kSpoilerPrice) : "---");
+    }
+    // The flames show only in the nitro-colour zone; until it is first entered they keep
+    // their scene state.
+    if (auto* menu = MenuController.get()) {
+        const bool nitroZone = menu->ZonaMenu == 7;
+        if (nitroZone != oneTime) {
+            Show(Exhaust1, nitroZone);
+            Show(Exhaust2, nitroZone);
+            oneTime = nitroZone;
+        }
+    }
+}
+
+// ---- called from outside
+
+void CustomizationController::UpdateCoins() {
+    coins = rt().store().GetInt("coins");
+}
+
+void CustomizationController::CargarCustomizaciones() {
+    const Capabilities& has = row_->garage;
+    if (has.rims) {
+        ColorWNOW = StoredInt(record::kColorW);
+        if (InRange(ColorW, 0, kRimColourCount - 1)) WColorN(ColorW + 1);
+        Wheels = WheelsNOW = StoredInt(record::kWheels);
+        SelectWheels();
+    }
+    if (has.paint) {
+        Desing = StoredInt(record::kDesing);
+        DsgnYesNo = StoredInt(record::kDsgnYesNo);
+        if (DsgnYesNo == 0) {
+            ColorNOW = StoredInt(record::kColor);
+            IntTypeColorNOW = StoredInt(record::kIntTypeColor);
+            if (InRange(IntTypeColorNOW, 0, kFinishCount - 1)) ClickFinish(IntTypeColorNOW);
+            if (InRange(ColorNOW, 0, kPaintColourCount - 1)) ColorN(ColorNOW + 1);
+        }
+        LoadDesing();
+    }
+    NitroColor = StoredInt(record::kNitroColor);
+    if (row_->reapplyResetsFlamePreview) NitroColorNOW = NitroColor;
+    MarkSavedFlame();
+    // The flame preview stays: an unbought flame colour keeps showing on the exhausts.
+    changeNitroColor();
+    if (has.spoilers) {
+        Aleron = AleronNow = StoredInt(record::kAleron);
+        SelectAleron();
+    }
+}
+
+// ---- rims and rim colour
+
+void CustomizationController::NextWheel() {
+    if (!OwnCarShown()) return;
+    const int next = Step(WheelsNOW, 1, 0, kRimSetCount - 1);
+    if (next == WheelsNOW) return;
+    WheelsNOW = next;
+    SelectWheels();
+    Play(kChangeSound);
+}
+
+void CustomizationController::PrevWheel() {
+    if (!OwnCarShown()) return;
+    const int next = Step(WheelsNOW, -1, 0, kRimSetCount - 1);
+    if (next == WheelsNOW) return;
+    WheelsNOW = next;
+    SelectWheels();
+    Play(kChangeSound);
+}
+
+void CustomizationController::SelectWheels() {
+    ShowCounter(TextNumberWheel, std::to_string(static_cast<long long>(WheelsNOW) + 1) + "/" +
+                                     std::to_string(kRimSetCount));
+    if (!ApplyRimSet(look, WheelsNOW)) return;
+    Show(BPrevWheel, WheelsNOW != 0);
+    Show(BNextWheel, WheelsNOW != kRimSetCount - 1);
+}
+
+void CustomizationController::WColorN(int k) {
+    if (!OwnCarShown() || !InRange(k, 1, kRimColourCount)) return;
+    ApplyRimColour(look, k - 1);
+    CalcularPrecios();
+    ColorWNOW = k - 1;
+    Play(kChangeSound);
+}
+
+// ---- paint and finishes
+
+void CustomizationController::ColorN(int k) {
+    if (!OwnCarShown() || !InRange(k, 1, kPaintColourCount)) return;
+    CalcularPrecios();
+    ColorNOW = k - 1;
+    ApplyPaintColour(look, IntTypeColorNOW, ColorNOW);
+    Play(kChangeSound);
+}
+
+void CustomizationController::ClickFinish(int finish) {
+    if (!OwnCarShown()) return;
+    IntTypeColorNOW = finish;
+    CalcularPrecios();
+    ApplyFinish(look, finish, kGarageFinish, row_->bodyTexture);
+    actualizarColor();
+    const engine::Ref<engine::Button>* buttons[kFinishCount] = {&Brillo, &Metalizada, &Cromada,
+                                                                &Mate, &Satinado};
+    for (int i = 0; i < kFinishCount; ++i)
+        if (auto* image = ImageOf(*buttons[i])) image->color.a = i == finish ? 1 : kFinishButtonOff;
+    for (auto& overlay : IB)
+        if (auto* image = overlay.get()) image->color.a = kOverlayAlpha[finish];
+    Play(kChangeSound);
+}
+
+void CustomizationController::actualizarColor() {
+    if (InRange(ColorNOW, 0, kPaintColourCount - 1)) ColorN(ColorNOW + 1);
+}
+
+void CustomizationController::LoadNormalPaint() {
+    if (!OwnCarShown()) return;
+    ColorNOW = StoredInt(record::kColor);
+    IntTypeColorNOW = StoredInt(record::kIntTypeColor);
+    if (InRange(IntTypeColorNOW, 0, kFinishCount - 1)) {
+        ClickFinish(IntTypeColorNOW);
+        const bool carPaint = IntTypeColorNOW != 2 && IntTypeColorNOW != 4;
+        if (row_->bodyTexture && carPaint)
+            if (auto* m = look.PaintMat.get())
+                m->SetTexture(carpaint::kDiffuse, look.NormalCarTexture);
+    }
+    if (InRange(ColorNOW, 0, kPaintColourCount - 1)) ColorN(ColorNOW + 1);
+}
+
+// ---- designs
+
+void CustomizationController::NextDesing() {
+    if (!OwnCarShown()) return;
+    const int next = Step(DesingNOW, 1, 0, kDesignCount);
+    if (next == DesingNOW) return;
+    DesingNOW = next;
+    SelectDesing();
+    Play(kChangeSound);
+}
+
+void CustomizationController::PrevDesing() {
+    if (!OwnCarShown()) return;
+    const int next = Step(DesingNOW, -1, 0, kDesignCount);
+    if (next == DesingNOW) return;
+    DesingNOW = next;
+    SelectDesing();
+    Play(kChangeSound);
+}
+
+void CustomizationController::SelectDesing() {
+    if (DesingNOW == 0) {
+        ShowCounter(TextNumberDesing, "---");
+        Show(BPrevDesing, false);
+        Show(BNextDesing, true);
+        LoadNormalPaint();
+        ApplyNoDesignMap(look, row_->garageNoDesign);
+    } else if (DesingNOW > 0) {
+        ShowCounter(TextNumberDesing,
+                    std::to_string(DesingNOW) + "/" + std::to_string(kDesignCount));
+        if (!ApplyDesign(look, DesingNOW)) return;
+        Show(BPrevDesing, true);
+        Show(BNextDesing, DesingNOW != kDesignCount);
+    }
+}
+
+void CustomizationController::LoadDesing() {
+    DesingNOW = StoredInt(record::kDesing);
+    if (Desing == 0) {
+        SetText(TextNumberDesing, "---");
+        DsgnYesNo = 0;
+        Show(BPrevDesing, false);
+        Show(BNextDesing, true);
+        ApplyNoDesignMap(look, row_->garageNoDesign);
+    } else if (InRange(Desing, 1, kDesignCount)) {
+        SetText(TextNumberDesing, std::to_string(Desing) + "/" + std::to_string(kDesignCount));
+        DsgnYesNo = 1;
+        ApplyDesign(look, Desing);
+        Show(BPrevDesing, true);
+        Show(BNextDesing, Desing != kDesignCount);
+    }
+}
+
+void CustomizationController::QuitarDisenos() {
+    if (!OwnCarShown()) return;
+    StoreInt(record::kDesing, 0);
+    StoreInt(record::kDsgnYesNo, 0);
+    DesingNOW = 0;
+    DsgnYesNo = 0;
+    CargarCustomizaciones();
+}
+
+// ---- nitro flame colour
+
+void CustomizationController::NitroColorN(int k) {
+    if (!OwnCarShown() || !InRange(k, 0, kFlameColourCount - 1)) return;
+    NitroColorNOW = k;
+    Play(kChangeSound);
+    changeNitroColor();
+}
+
+void CustomizationController::changeNitroColor() {
+    ApplyGarageFlame(nitroColor, NitroColorNOW, colorNitro, settings1, settings2);
+}
+
+void CustomizationController::SelectNitroColor() {
+    if (!OwnCarShown()) return;
+    NitroColorNOW = StoredInt(record::kNitroColor);
+    MarkSavedFlame();
+}
+
+void CustomizationController::MarkSavedFlame() {
+    if (!InRange(NitroColor, 0, kFlameColourCount - 1)) return;
+    for (size_t i = 0; i < NitroImage.size(); ++i)
+        if (auto* image = NitroImage[i].get())
+            image->color =
+                static_cast<int>(i) == NitroColor ? engine::Color::Black() : engine::Color::White();
+}
+
+// ---- spoilers
+
+void CustomizationController::NextAleron() {
+    if (!OwnCarShown()) return;
+    const int next = Step(AleronNow, 1, 0, row_->spoilerCount);
+    if (next == AleronNow) return;
+    AleronNow = next;
+    SelectAleron();
+    Play(kChangeSound);
+}
+
+void CustomizationController::PrevAleron() {
+    if (!OwnCarShown()) return;
+    const int next = Step(AleronNow, -1, 0, row_->spoilerCount);
+    if (next == AleronNow) return;
+    AleronNow = next;
+    SelectAleron();
+    Play(kChangeSound);
+}
+
+void CustomizationController::SelectAleron() {
+    if (!ApplySpoiler(look, AleronNow, row_->spoilerCount)) return;
+    Show(BPrevAleron, AleronNow != 0);
+    Show(BNextAleron, AleronNow != row_->spoilerCount);
+}
+
+// ---- purchases
+
+void CustomizationController::Pay(int price) {
+    coins = Less(coins, price);
+    StoreCoins();
+}
+
+void CustomizationController::StoreCoins() {
+    rt().store().SetInt("coins", coins);
+    SetText(TextCoins, CoinText(coins));
+}
+
+void CustomizationController::ComprarPintarLlantas() {
+    if (!OwnCarShown() || !InRange(ColorWNOW, 0, kRimColourCount - 1)) return;
+    StoreInt(record::kColorW, ColorWNOW);
+    Pay(kRimColourPrice);
+    CalcularPrecios();
+    Play(kPaintSound);
+    SendSpendEvent(kRimColourPrice);
+}
+
+void CustomizationController::ComprarLlantas() {
+    if (!OwnCarShown() || !InRange(WheelsNOW, 0, kRimSetCount - 1)) return;
+    StoreInt(record::kWheels, WheelsNOW);
+    Pay(kRimPrice);
+    CalcularPrecios();
+    Play(kWheelsSound);
+    SendSpendEvent(kRimPrice);
+}
+
+void CustomizationController::ComprarPintar() {
+    if (!OwnCarShown() || !InRange(IntTypeColorNOW, 0, kFinishCount - 1) ||
+        !InRange(ColorNOW, 0, kPaintColourCount - 1))
+        return;
+    const int price = PaintPrice(IntTypeColorNOW);
+    coins = Less(coins, price);
+    StoreInt(record::kColor, ColorNOW);
+    StoreInt(record::kIntTypeColor, IntTypeColorNOW);
+    StoreCoins();
+    IntTypeColor = IntTypeColorNOW;
+    CalcularPrecios();
+    Play(kPaintSound);
+    SendSpendEvent(price);
+}
+
+void CustomizationController::ComprarDesing() {
+    if (!OwnCarShown() || !InRange(DesingNOW, 1, kDesignCount)) return;
+    StoreInt(record::kDesing, DesingNOW);
+    StoreInt(record::kDsgnYesNo, 1);
+    DsgnYesNo = 1;
+    Pay(kDesignPrice);
+    CalcularPrecios();
+    Play(kPaintSound);
+    SendSpendEvent(kDesignPrice);
+}
+
+void CustomizationController::ComprarNitroColor() {
+    if (!OwnCarShown() || !InRange(NitroColorNOW, 0, kFlameColourCount - 1)) return;
+    StoreInt(record::kNitroColor, NitroColorNOW);
+    Pay(kFlamePrice);
+    CalcularPrecios();
+    SelectNitroColor();
+    Play(kPurchaseSound);
+    SendSpendEvent(kFlamePrice);
+}
+
+void CustomizationController::ComprarAlerones() {
+    if (!OwnCarShown()) return;
+    if (AleronNow == 0) {  // taking the spoiler off is free
+        StoreInt(record::kAleron, 0);
+        CalcularPrecios();
+        Play(kWheelsSound);
+        return;
+    }
+    if (!InRange(AleronNow, 1, row_->spoilerCount)) return;
+    StoreInt(record::kAleron, AleronNow);
+    Pay(kSpoilerPrice);
+    CalcularPrecios();
+    Play(kWheelsSound);
+    SendSpendEvent(kSpoilerPrice);
+}
+
+void CustomizationController::BackEnMenu() {
+    if (!OwnCarShown()) return;
+    if (auto* menu = MenuController.get()) menu->ClickBack();
+}
+
+void CustomizationController::CalcularPrecios() {
+    const Capabilities& has = row_->garage;
+    if (has.rims) {
+        ColorW = StoredInt(record::kColorW);
+        Wheels = StoredInt(record::kWheels);
+    }
+    if (has.paint) Color = StoredInt(record::kColor);
+    NitroColor = StoredInt(record::kNitroColor);
+    if (has.spoilers) Aleron = StoredInt(record::kAleron);
+    if (has.paint) Desing = StoredInt(record::kDesing);
+
+    if (has.rims) {
+        SetInteractable(ComprarPinturaLlantas, coins >= kRimColourPrice);
+        SetInteractable(ComprarLlanta, coins >= kRimPrice);
+    }
+    if (has.paint && InRange(IntTypeColorNOW, 0, kFinishCount - 1))
+        SetInteractable(ComprarPintura, coins >= PaintPrice(IntTypeColorNOW));
+    if (has.spoilers && AleronNow == Aleron) SetInteractable(ComprarAleron, false);
+    if (has.paint && DesingNOW == Desing) SetInteractable(ComprarDiseno, false);
+}
+
+void CustomizationController::SendSpendEvent(int price) {
+    rt().Get<engine::Analytics>().LogSpendVirtualCurrency("Customization", "money", price);
+}
+
+}  // namespace brontavel

@@ -1,0 +1,268 @@
+#include "scenes/garage_car.h"
+
+#include <memory>
+#include <string>
+
+#include "cars/car_assets.h"
+#include "cars/members.h"
+#include "engine/animator.h"
+#include "engine/material.h"
+#include "engine/particles.h"
+#include "engine/render.h"
+#include "engine/resources.h"
+#include "engine/vehicle.h"
+#include "garage/manager_menu.h"
+#include "scenes/build_helpers.h"
+
+namespace brontavel {
+
+namespace {
+
+using engine::GameObject;
+
+engine::MeshRenderer& Renderer(GameObject& o, engine::MeshRenderer::Shape shape,
+                               engine::MaterialRef material) {
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.shape = shape;
+    r.materials.push_back(std::move(material));
+    return r;
+}
+
+// Body, rims and spoilers of a car object, and the look set that points at them.
+void BuildCarShape(GameObject& car, const CarProfile& row, bool rims, CarLook& look) {
+    engine::Runtime& rt = car.rt();
+    const CarTextures& tex = rt.Get<CarAssets>().For(row);
+    look.LookUpShaders(rt);
+    look.m_Normal = tex.matcapNormal;
+    look.m_Metal = tex.matcapMetal;
+    look.NormalCarTexture = tex.body;
+    look.ReflectionCity = tex.reflection;
+    look.Textura = tex.designs;
+    look.m_wheel = tex.wheels;
+    const CarPalettes& palettes = rt.Get<CarPalettes>();
+    look.C = palettes.RimArray();
+    look.PC = palettes.PaintArray();
+
+    const std::string model(row.model);
+    look.PaintMat = std::make_shared<engine::Material>(model + "Paint", look.CarPaintShader);
+    look.PaintMat->SetTexture(carpaint::kDiffuse, tex.body);
+    look.WheelMat = std::make_shared<engine::Material>(model + "Wheels", look.CarPaintShader);
+
+    auto& body = car.CreateChild("Body");
+    Renderer(body, engine::MeshRenderer::Shape::Mesh, look.PaintMat).meshName = model;
+
+    auto& wheels = car.CreateChild("Wheels");
+    if (!rims) {
+        // Plain wheels; the car offers no rim choice.
+        for (int wheel = 1; wheel <= kWheelsPerSet; ++wheel)
+            Renderer(wheels.CreateChild("Wheel" + std::to_string(wheel)),
+                     engine::MeshRenderer::Shape::Cylinder, look.WheelMat);
+    } else {
+        for (int set = 1; set <= kRimSetCount; ++set)
+            for (int wheel = 1; wheel <= kWheelsPerSet; ++wheel) {
+                auto& rim = wheels.CreateChild(RimObjectName(set, wheel));
+                Renderer(rim, engine::MeshRenderer::Shape::Cylinder, look.WheelMat);
+                rim.SetActive(set == 1);
+                look.Llantas[static_cast<size_t>((set - 1) * kWheelsPerSet + wheel - 1)] = &rim;
+            }
+    }
+
+    for (int n = 1; n <= row.spoilerCount && n <= kMaxSpoilers; ++n) {
+        auto& spoiler = car.CreateChild("Aleron" + std::to_string(n));
+        Renderer(spoiler, engine::MeshRenderer::Shape::Box, look.PaintMat);
+        spoiler.SetActive(false);
+        look.Aleron[static_cast<size_t>(n - 1)] = &spoiler;
+    }
+}
+
+engine::Text& Counter(GameObject& parent, std::string name) {
+    auto& t = build::UiText(parent, std::move(name), "");
+    t.gameObject().AddComponent<engine::Animator>();
+    return t;
+}
+
+engine::Button& BuyButton(GameObject& parent, std::string name, std::string priceName,
+                          std::string price) {
+    auto& b = build::UiButton(parent, std::move(name));
+    b.interactable = false;
+    build::UiText(b.gameObject(), std::move(priceName), std::move(price));
+    return b;
+}
+
+engine::Button& Swatch(GameObject& parent, std::string name, engine::Color colour) {
+    auto& b = build::UiButton(parent, std::move(name));
+    b.gameObject().GetComponent<engine::Image>()->color = colour;
+    return b;
+}
+
+}  // namespace
+
+CustomizationController& BuildGarageCar(GameObject& carObject, const CarProfile& row) {
+    CustomizationController& c = AddCustomization(carObject, row);
+    BuildCarShape(carObject, row, row.garage.rims, c.look);
+    for (int n = 1; n <= 2; ++n) {
+        auto& exhaust = carObject.CreateChild("Exhaust" + std::to_string(n));
+        exhaust.AddComponent<engine::ParticleSystem>();
+        exhaust.SetActive(false);
+        (n == 1 ? c.Exhaust1 : c.Exhaust2) = &exhaust;
+        if (row.exhaustCount < 2) break;
+    }
+    return c;
+}
+
+CustomizationUi BuildCustomizationUi(const CustomizationPanels& panels, const GarageLinks& links,
+                                     std::span<CustomizationController* const> controllers) {
+    CustomizationUi ui;
+    engine::Runtime* rt = nullptr;
+    for (GameObject* p :
+         {panels.rims, panels.paint, panels.rimPaint, panels.design, panels.nitro, panels.spoiler})
+        if (p) rt = &p->rt();
+    if (!rt) return ui;
+    const CarPalettes& palettes = rt->Get<CarPalettes>();
+
+    if (GameObject* p = panels.rims) {
+        ui.BPrevWheel = &build::UiButton(*p, "BPrevWheel");
+        ui.BNextWheel = &build::UiButton(*p, "BNextWheel");
+        ui.TextNumberWheel = &Counter(*p, "TextNumberWheel");
+        ui.ComprarLlanta = &BuyButton(*p, "ComprarLlanta", "PriceLlanta", "$ 250");
+    }
+    if (GameObject* p = panels.rimPaint) {
+        const RimColours colours = palettes.RimArray();
+        for (int k = 0; k < kRimColourCount; ++k)
+            ui.BW[static_cast<size_t>(k)] =
+                &Swatch(*p, "BW" + std::to_string(k + 1), colours[static_cast<size_t>(k)]);
+        ui.ComprarPinturaLlantas =
+            &BuyButton(*p, "ComprarPinturaLlantas", "PricePinturaLlantas", "$ 150");
+    }
+    if (GameObject* p = panels.paint) {
+        ui.Brillo = &build::UiButton(*p, "Brillo");
+        ui.Metalizada = &build::UiButton(*p, "Metalizada");
+        ui.Cromada = &build::UiButton(*p, "Cromada");
+        ui.Mate = &build::UiButton(*p, "Mate");
+        ui.Satinado = &build::UiButton(*p, "Satinado");
+        const PaintColours colours = palettes.PaintArray();
+        for (int k = 0; k < kPaintColourCount; ++k) {
+            auto& swatch =
+                Swatch(*p, "BP" + std::to_string(k + 1), colours[static_cast<size_t>(k)]);
+            ui.BP[static_cast<size_t>(k)] = &swatch;
+            auto& overlay = build::UiObject(swatch.gameObject(), "IB" + std::to_string(k + 1))
+                                .AddComponent<engine::Image>();
+            overlay.raycastTarget = false;
+            ui.IB[static_cast<size_t>(k)] = &overlay;
+        }
+        auto& buy = BuyButton(*p, "ComprarPintura", "PricePaint", "$ 150");
+        ui.ComprarPintura = &buy;
+        ui.PricePaint = buy.gameObject()
+                            .transform()
+                            .Find("PricePaint")
+                            ->gameObject()
+                            .GetComponent<engine::Text>();
+        // Shown over the paint panel while a design is on.
+        auto& notice = build::UiObject(*p, "PanelPintarConVinilo");
+        ui.PanelPintarConVinilo = &notice;
+        ui.QuitarVinilo2 = &build::UiButton(notice, "QuitarVinilo2");
+        ui.CancelarNoPintar = &build::UiButton(notice, "CancelarNoPintar");
+        notice.SetActive(false);
+    }
+    if (GameObject* p = panels.design) {
+        ui.BPrevDesing = &build::UiButton(*p, "BPrevDesing");
+        ui.BNextDesing = &build::UiButton(*p, "BNextDesing");
+        ui.TextNumberDesing = &Counter(*p, "TextNumberDesing");
+        ui.ComprarDiseno = &BuyButton(*p, "ComprarDiseño", "PriceDiseño", "$ 250");
+        ui.BQuitarDiseno = &build::UiButton(*p, "BQuitarDiseño");
+        ui.BQuitarDiseno->gameObject().SetActive(false);
+    }
+    if (GameObject* p = panels.nitro) {
+        const FlameColours colours = palettes.FlameArray();
+        for (int k = 0; k < kFlameColourCount; ++k) {
+            auto& b = Swatch(*p, "NColor" + std::to_string(k), colours[static_cast<size_t>(k)]);
+            ui.NColor[static_cast<size_t>(k)] = &b;
+            ui.NitroImage[static_cast<size_t>(k)] =
+                &build::UiObject(b.gameObject(), "NitroImage" + std::to_string(k))
+                     .AddComponent<engine::Image>();
+        }
+        ui.ComprarColorNitro = &BuyButton(*p, "ComprarColorNitro", "PriceColorNitro", "$ 200");
+    }
+    if (GameObject* p = panels.spoiler) {
+        ui.BPrevAleron = &build::UiButton(*p, "BPrevAleron");
+        ui.BNextAleron = &build::UiButton(*p, "BNextAleron");
+        auto& buy = BuyButton(*p, "ComprarAleron", "PriceAleron", "$ 300");
+        ui.ComprarAleron = &buy;
+        ui.PriceAleron = buy.gameObject()
+                             .transform()
+                             .Find("PriceAleron")
+                             ->gameObject()
+                             .GetComponent<engine::Text>();
+    }
+    for (CustomizationController* c : controllers)
+        if (c) WireCustomization(*c, ui, links);
+    return ui;
+}
+
+void WireCustomization(CustomizationController& c, const CustomizationUi& ui,
+                       const GarageLinks& links) {
+    c.ChangeCarObj = links.carousel;
+    c.MenuController = links.menu;
+    c.TextCoins = links.coins;
+
+    c.BNextWheel = ui.BNextWheel;
+    c.BPrevWheel = ui.BPrevWheel;
+    c.ComprarLlanta = ui.ComprarLlanta;
+    c.TextNumberWheel = ui.TextNumberWheel;
+    c.BW = ui.BW;
+    c.ComprarPinturaLlantas = ui.ComprarPinturaLlantas;
+    c.Brillo = ui.Brillo;
+    c.Metalizada = ui.Metalizada;
+    c.Cromada = ui.Cromada;
+    c.Mate = ui.Mate;
+    c.Satinado = ui.Satinado;
+    c.ComprarPintura = ui.ComprarPintura;
+    c.PricePaint = ui.PricePaint;
+    c.BP = ui.BP;
+    c.IB = ui.IB;
+    c.ComprarDiseno = ui.ComprarDiseno;
+    c.BNextDesing = ui.BNextDesing;
+    c.BPrevDesing = ui.BPrevDesing;
+    c.BQuitarDiseno = ui.BQuitarDiseno;
+    c.TextNumberDesing = ui.TextNumberDesing;
+    c.PanelPintarConVinilo = ui.PanelPintarConVinilo;
+    c.QuitarVinilo2 = ui.QuitarVinilo2;
+    c.CancelarNoPintar = ui.CancelarNoPintar;
+    c.NColor = ui.NColor;
+    c.NitroImage = ui.NitroImage;
+    c.ComprarColorNitro = ui.ComprarColorNitro;
+    c.BNextAleron = ui.BNextAleron;
+    c.BPrevAleron = ui.BPrevAleron;
+    c.ComprarAleron = ui.ComprarAleron;
+    c.PriceAleron = ui.PriceAleron;
+}
+
+DrivingApplier& BuildDrivingCar(GameObject& root, const CarProfile& row) {
+    auto& car = root.AddComponent<engine::CarController>();
+    DrivingApplier& applier = AddDrivingApplier(root, row);
+    BuildCarShape(root, row, row.driving.rims, applier.look);
+    applier.CN = root.rt().Get<CarPalettes>().FlameArray();
+    applier.CarScript = &car;
+    for (int n = 1; n <= row.exhaustCount && n <= 2; ++n) {
+        auto& exhaust = root.CreateChild("Exhaust" + std::to_string(n));
+        auto& flame = exhaust.AddComponent<engine::CarExhaust>();
+        (n == 1 ? applier.Exhaust1 : applier.Exhaust2) = &flame;
+    }
+    return applier;
+}
+
+std::string DrivingTemplatePath(const CarProfile& row) {
+    return "Cars/" + std::string(row.model);
+}
+
+void RegisterDrivingCarTemplates(engine::Runtime& rt) {
+    auto& resources = rt.Get<engine::Resources>();
+    for (const CarProfile& row : CarProfiles()) {
+        const CarProfile* p = &row;
+        resources.RegisterTemplate(DrivingTemplatePath(row), {"Player", [p](GameObject& root) {
+                                                                  BuildDrivingCar(root, *p);
+                                                              }});
+    }
+}
+
+}  // namespace brontavel
