@@ -12,7 +12,7 @@ int Usage(const std::string& why) {
     std::cerr
         << "brontavel: " << why << "\n"
         << "usage: brontavel [--headless --script FILE|-] [--store PATH|:memory:] [--dt SECONDS]\n"
-           "                 [--screen WxH@DPI] [--lang xx] [--region XX]\n";
+           "                 [--screen WxH@DPI] [--lang xx] [--region XX] [--fps N]\n";
     return 2;
 }
 
@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
             if (!value(options.language)) return Usage("--lang needs a code");
         } else if (a == "--region") {
             if (!value(options.region)) return Usage("--region needs a code");
+        } else if (a == "--fps") {
+            if (!value(v) || !engine::ParseInt(v, options.fps) || options.fps < 1)
+                return Usage("--fps needs a whole number above 0");
         } else {
             return Usage("unknown option " + a);
         }

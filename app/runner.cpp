@@ -11,6 +11,7 @@
 #include "engine/device.h"
 #include "engine/notifications.h"
 #include "engine/numbers.h"
+#include "engine/render_scale.h"
 #include "engine/ui.h"
 #include "scenes/scenes.h"
 #include "shell/ads.h"
@@ -88,6 +89,7 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     device.SetLocale(options_.language, options_.region);
     // For a person playing, ads end by themselves; scripts end them with "ads earn|close".
     if (!options_.headless) rt_->Get<engine::ads::MobileAds>().behaviour().autoFinish = true;
+    if (options_.fps > 0) rt_->Get<engine::FrameRateMeter>().SetFixed(options_.fps);
     InstallScenes(*rt_);
 }
 
@@ -146,6 +148,19 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         if (!engine::ParseFloat(arg, seconds) || !(seconds >= 0) || std::isinf(seconds))
             return error = "bad seconds '" + arg + "'", Outcome::Error;
         RunFrames(static_cast<long long>(std::ceil(seconds / options_.dt - 1e-6)));
+        return Outcome::Ok;
+    }
+    if (cmd == "fps") {
+        auto& meter = rt_->Get<engine::FrameRateMeter>();
+        if (arg.empty()) {
+            out << "fps: " << meter.framesPerSecond()
+                << (meter.fixed() > 0 ? " fixed" : " measured") << "\n";
+            return Outcome::Ok;
+        }
+        std::int32_t n;
+        if (!engine::ParseInt(arg, n) || n < 0)
+            return error = "bad frame rate '" + arg + "'", Outcome::Error;
+        meter.SetFixed(n);
         return Outcome::Ok;
     }
     if (cmd == "frames") {
@@ -292,7 +307,7 @@ void Runner::DescribeScreen(std::ostream& out) {
 }
 
 int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) {
-    out << "brontavel: type commands (wait, frames, click, back, get, set, scene, find, text, "
+    out << "brontavel: type commands (wait, frames, fps, click, back, get, set, scene, find, text, "
            "buttons, events, ads, notifications, app), 'app quit' to leave\n";
     EnsureLaunched();
     RunFrames(1);

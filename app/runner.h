@@ -15,6 +15,7 @@ struct RunnerOptions {
     float dpi = 401;
     std::string language = "en", region = "US";
     bool headless = true;
+    int fps = 0;  // above 0: the frame rate the render-scale component reports
 };
 
 // The default save file: $XDG_DATA_HOME/brontavel/store.db (~/.local/share when unset).

@@ -1,16 +1,24 @@
 #pragma once
-// Driving-scene objects that the shell looks up: the HUD set-up's ad-break panel and the
-// free-roam tracker's clocks.
+// Driving-scene objects that the shell looks up: the HUD set-up, the free-roam tracker's clocks
+// and the way back to the garage.
 #include "engine/runtime.h"
 #include "engine/ui.h"
 
 namespace brontavel {
 
-// HUD set-up on "THE MANAGER". Holds the ad-break panel and its text.
+// HUD set-up on "THE MANAGER": the pause entries for free drive or a challenge, the settings
+// panel hidden shortly after the start, and the ad-break panel and its text.
 class DisableUI : public engine::Component {
   public:
+    int RaceInt = 0, ParkourInt = 0, RadarInt = 0;
+    engine::Ref<engine::GameObject> NormalPause, RacePause, PanelPause, PanelSettings;
+    float timerInitial = 0.1f;
     engine::Ref<engine::GameObject> PanelPausapublicitaria;
     engine::Ref<engine::Text> TimerPausaPublicitaria;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
 };
 
 // Free-roam tracker on "GhostPlayer": its play clocks and their store.

@@ -24,6 +24,24 @@ void Input::Scroll(float amount) {
     scrollQueued_ += amount;
 }
 
+bool Input::GetKey(Key k) const {
+    if (k == Key::LeftAlt && leftAlt) return true;
+    if (k == Key::LeftControl && leftControl) return true;
+    return keys_[Index(k)].held;
+}
+
+void Input::PressKey(Key k) {
+    if (k != Key::Count) keys_[Index(k)].pressQueued = true;
+}
+
+void Input::ReleaseKey(Key k) {
+    if (k != Key::Count) keys_[Index(k)].releaseQueued = true;
+}
+
+void Input::MoveMouse(Vector2 axes) {
+    mouseQueued_ = mouseQueued_ + axes;
+}
+
 void Input::BeginFrame() {
     downNow_ = downQueued_;
     if (downQueued_) held_ = true;
@@ -37,6 +55,20 @@ void Input::BeginFrame() {
         held_ = false;
         releaseQueued_ = false;
     }
+    for (KeyState& k : keys_) {
+        k.down = k.up = false;
+        if (k.pressQueued) {
+            k.pressQueued = false;
+            k.down = !k.held;
+            k.held = true;
+        } else if (k.releaseQueued) {
+            k.releaseQueued = false;
+            k.up = k.held;
+            k.held = false;
+        }
+    }
+    mouse_ = mouseQueued_;
+    mouseQueued_ = {};
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "scenes/build_helpers.h"
 #include "scenes/garage_car.h"
 #include "scenes/scenes.h"
+#include "scenes/settings_ui.h"
 #include "shell/change_scene.h"
 #include "shell/localization.h"
 #include "shell/manager_coins.h"
@@ -116,6 +117,7 @@ void BuildMenuScene(engine::Scene& scene) {
     animCamera.AddComponent<engine::Camera>();
     animCamera.AddComponent<engine::Animator>().Play("Showcase");
     animCamera.SetActive(false);
+    BuildMenuQuality(cameraObj, animCamera, nullptr);
     auto& lightsON = scene.Create("lightsON");
     lightsON.SetActive(false);
 
@@ -280,6 +282,7 @@ void BuildMenuScene(engine::Scene& scene) {
          menu.PanelDiseno.get(), menu.PanelNitroColor.get(), menu.PanelAleron.get()},
         {&menuRoot, &menu, &coinsText}, controllers);
     auto& settingsPanel = Faded(canvas, "PanelAjustes");
+    BuildSettingsPanel(settingsPanel);
     Localized(settingsPanel, "TextSettingsTitle", "settings", "Settings");
     menu.PanelAjustes = &settingsPanel;
 

@@ -1,0 +1,178 @@
+#include "scenes/settings_ui.h"
+
+#include "engine/animator.h"
+#include "engine/car_controller.h"
+#include "engine/render.h"
+#include "engine/render_scale.h"
+#include "engine/scene_util.h"
+#include "engine/ui.h"
+#include "scenes/build_helpers.h"
+#include "shell/localization.h"
+#include "shell/quality.h"
+#include "shell/scene_streaming.h"
+#include "shell/settings_pause.h"
+
+namespace brontavel {
+
+namespace {
+
+using engine::GameObject;
+
+engine::Button& Bound(GameObject& parent, std::string name, std::string caption,
+                      std::function<void()> fn) {
+    auto& b = build::UiButton(parent, std::move(name));
+    if (!caption.empty()) build::UiText(b.gameObject(), "Text", std::move(caption));
+    b.onClick.AddListener(std::move(fn));
+    return b;
+}
+
+engine::Text& Localized(GameObject& parent, std::string name, std::string code,
+                        std::string fallback) {
+    auto& t = build::UiText(parent, std::move(name), std::move(fallback));
+    t.gameObject().AddComponent<LocalizedTextComponent>().localizedCode = std::move(code);
+    return t;
+}
+
+engine::RenderScale& RenderScaleOn(GameObject& camera) {
+    if (auto* s = camera.GetComponent<engine::RenderScale>()) return *s;
+    return camera.AddComponent<engine::RenderScale>();
+}
+
+}  // namespace
+
+void BuildSettingsPanel(GameObject& panel, const SettingsPanelOptions& options) {
+    auto& settings = panel.AddComponent<Settings>();
+    settings.selectColor = options.selectColor;
+    settings.selectColorUnits = options.selectColorUnits;
+    engine::Ref<Settings> s = &settings;
+    auto call = [s](void (Settings::*fn)()) {
+        return [s, fn] {
+            if (auto* p = s.get()) (p->*fn)();
+        };
+    };
+
+    auto& controls = build::UiObject(panel, "Controls");
+    settings.botonsB = &Bound(controls, "BotonsB", "Buttons", call(&Settings::SelectBotons));
+    settings.gyroscopeB = &Bound(controls, "GyroscopeB", "Tilt", call(&Settings::SelectGyro));
+    settings.steringWheelB =
+        &Bound(controls, "SteringWheelB", "Wheel", call(&Settings::SelectSteringWheel));
+
+    auto& units = build::UiObject(panel, "Units");
+    settings.kilometersB = &Bound(units, "KilometersB", "KM/H", call(&Settings::SelectKM));
+    settings.millesB = &Bound(units, "MillesB", "MPH", call(&Settings::SelectMI));
+
+    auto& languages = build::UiObject(panel, "ListaIdiomas").AddComponent<engine::Dropdown>();
+    languages.options = {"Deutsch", "English", "Español", "Français", "Italiano", "Português"};
+    languages.onValueChanged.AddListener([s](int) {
+        if (auto* p = s.get()) p->SelectLanguage();
+    });
+    settings.listaIdiomas = &languages;
+
+    auto& qualities = build::UiObject(panel, "ListQuality").AddComponent<engine::Dropdown>();
+    qualities.options = {"Low", "Medium", "High"};
+    qualities.onValueChanged.AddListener([s](int) {
+        if (auto* p = s.get()) p->SelectQuality();
+    });
+    settings.listQuality = &qualities;
+
+    auto& slider = build::UiObject(panel, "VolumeSlider").AddComponent<engine::Slider>();
+    slider.onValueChanged.AddListener([s](float) {
+        if (auto* p = s.get()) p->SelectVolume();
+    });
+    settings.volumeSlider = &slider;
+    settings.volumePercent = &build::UiText(panel, "VolumePercent", "");
+
+    Bound(panel, "BPrivacyPolicy", "Privacy policy", call(&Settings::OpenPrivacyPolicy));
+    Bound(panel, "BMoreGames", "More games", call(&Settings::OpenMoreGames));
+}
+
+void BuildMenuQuality(GameObject& menuCamera, GameObject& animCamera, GameObject* panelLoading) {
+    auto& anim = animCamera.AddComponent<SetQualityAnimCamera>();
+    anim.script = &RenderScaleOn(animCamera);
+    anim.cam = animCamera.GetComponent<engine::Camera>();
+    auto& level = menuCamera.AddComponent<SetQualityLevel>();
+    level.script = &RenderScaleOn(menuCamera);
+    level.cam = menuCamera.GetComponent<engine::Camera>();
+    level.animScript = &anim;
+    level.panelLoading = panelLoading;
+}
+
+void BuildSceneController(engine::Scene& scene) {
+    auto& controller = scene.Create("SceneController").AddComponent<SceneController>();
+    controller.settings = ProjectSceneList::settings(scene.rt());
+}
+
+Pause& BuildDrivingShell(engine::Scene& scene, GameObject& hud, GameObject& camera) {
+    // Top balance panel (also the challenges' balance display).
+    auto& top = build::UiObject(hud, "PanelSuperior");
+    auto& coins = build::UiText(top, "TextCoinsSuperior", "");
+
+    // Pause menu: texts and panel shown together.
+    auto& pause = scene.Create("Pause").AddComponent<Pause>();
+    engine::Ref<Pause> p = &pause;
+    auto pauseCall = [p](void (Pause::*fn)()) {
+        return [p, fn] {
+            if (auto* target = p.get()) (target->*fn)();
+        };
+    };
+    Bound(hud, "NormalPause", "II", pauseCall(&Pause::Pausa));
+    Bound(hud, "RacePause", "II", pauseCall(&Pause::PausaNoAdd));
+    auto& textMapa = build::UiText(hud, "TextMapa", "Map").gameObject();
+    auto& textInfo = build::UiText(hud, "TextInfo", "Game paused").gameObject();
+    auto& textPause = build::UiText(hud, "TextPause", "PAUSE").gameObject();
+    auto& panelPausa = build::UiObject(hud, "PanelPausa");
+    Bound(panelPausa, "ButtonContinuar", "Continue", pauseCall(&Pause::Continue));
+    // Leaving or restarting a challenge runs on scaled time: both continue first.
+    Bound(panelPausa, "ButtonSalirP", "Leave", pauseCall(&Pause::Continue));
+    Bound(panelPausa, "ButtonReiniciarP", "Restart", pauseCall(&Pause::Continue));
+    for (GameObject* o : {&textMapa, &textInfo, &textPause, &panelPausa})
+        o->SetActive(false);
+    pause.PanelSuperior = &top;
+    pause.TextMapa = &textMapa;
+    pause.TextInfo = &textInfo;
+    pause.TextPause = &textPause;
+    pause.PanelPausa = &panelPausa;
+    pause.CoinsText = &coins;
+
+    // Settings panel: open at the start, so its settings start with the scene.
+    auto& panelSettings = build::UiObject(hud, "PanelSettings");
+    panelSettings.AddComponent<engine::Animator>();
+    Localized(panelSettings, "TextSettingsTitle", "settings", "Settings");
+    BuildSettingsPanel(panelSettings);
+    engine::Ref<GameObject> settingsRef = &panelSettings;
+    Bound(panelSettings, "BCerrarAjustes", "X",
+          [settingsRef] { engine::Show(settingsRef, false); });
+    Bound(panelPausa, "ButtonAjustes", "Settings",
+          [settingsRef] { engine::Show(settingsRef, true); });
+    pause.settingVolume = panelSettings.GetComponent<Settings>();
+
+    // Quality, frame rate and the driving privacy panel.
+    auto& quality = scene.Create("QualityLevelCity").AddComponent<QualityLevelCity>();
+    quality.script = &RenderScaleOn(camera);
+    quality.cam = camera.GetComponent<engine::Camera>();
+    auto* carCamera = camera.GetComponent<engine::CarCameraSettings>();
+    quality.carCamera = carCamera ? carCamera : &camera.AddComponent<engine::CarCameraSettings>();
+    auto& privacy = build::UiObject(hud, "PanelPoliticas");
+    Localized(privacy, "TextPrivacy", "privacyText", "");
+    engine::Ref<QualityLevelCity> q = &quality;
+    Localized(Bound(privacy, "openPrivacy", "",
+                    [q] {
+                        if (auto* t = q.get()) t->OpenPrivacy();
+                    })
+                  .gameObject(),
+              "TextPolicy", "privacy", "Privacy policy");
+    Localized(Bound(privacy, "aceptPrivacy", "",
+                    [q] {
+                        if (auto* t = q.get()) t->aceptPrivacy();
+                    })
+                  .gameObject(),
+              "TextAccept", "accept", "Accept");
+    privacy.SetActive(false);
+    quality.PanelPoliticas = &privacy;
+
+    scene.Create("ShadowDistance").AddComponent<ShadowDistance>();
+    BuildSceneController(scene);
+    return pause;
+}
+
+}  // namespace brontavel
