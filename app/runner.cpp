@@ -179,6 +179,33 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
             return error = "cannot click '" + arg + "': " + why, Outcome::Error;
         return Outcome::Ok;
     }
+    if (cmd == "select" || cmd == "slide") {
+        // "select NAME INDEX" picks a drop-down entry, "slide NAME VALUE" moves a slider, as a
+        // player would: only on an active object, and the change event fires on a real change.
+        size_t sp = arg.find_last_of(" \t");
+        if (sp == std::string::npos)
+            return error = "expected: " + cmd + " NAME VALUE", Outcome::Error;
+        std::string name = Trim(arg.substr(0, sp)), value = arg.substr(sp + 1);
+        engine::GameObject* o = rt_->Find(name);
+        if (cmd == "select") {
+            auto* list = o ? o->GetComponent<engine::Dropdown>() : nullptr;
+            std::int32_t index;
+            if (!list || !list->enabled())
+                return error = "no active drop-down '" + name + "'", Outcome::Error;
+            if (!engine::ParseInt(value, index))
+                return error = "bad index '" + value + "'", Outcome::Error;
+            list->SetValue(index);
+        } else {
+            auto* slider = o ? o->GetComponent<engine::Slider>() : nullptr;
+            float v;
+            if (!slider || !slider->enabled())
+                return error = "no active slider '" + name + "'", Outcome::Error;
+            if (!engine::ParseFloat(value, v))
+                return error = "bad value '" + value + "'", Outcome::Error;
+            slider->SetValue(v);
+        }
+        return Outcome::Ok;
+    }
     if (cmd == "back") {
         if (!arg.empty()) return error = "back takes no argument", Outcome::Error;
         rt_->Get<engine::Device>().PressBack();

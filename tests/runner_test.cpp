@@ -118,3 +118,17 @@ TEST(Runner, AdsAndRemindersCanBeSteeredAndRead) {
         << r.out;
     EXPECT_NE(r.err.find("line 10: no rewarded video on screen"), std::string::npos) << r.err;
 }
+
+TEST(Runner, TheSettingsPanelIsPlayableFromTheMenu) {
+    auto r = RunScript(
+        "set Privacy int:1\nwait 1\nget intUnits\nget multiplerVolume\nclick BSettings\nwait 1\n"
+        "select ListaIdiomas 3\nget intLanguage\ntext TextSettingsTitle\nclick KilometersB\n"
+        "click SteringWheelB\nget intUnits\nget intControl\nslide VolumeSlider 0.8\nframes 2\n"
+        "get multiplerVolume\nselect VolumeSlider 1\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out,
+              "intUnits=int:1\nmultiplerVolume=float:0.5\nintLanguage=int:3\n"
+              "TextSettingsTitle: \"Paramètres\"\nintUnits=int:0\nintControl=int:2\n"
+              "multiplerVolume=float:0.8\n");
+    EXPECT_NE(r.err.find("line 17: no active drop-down 'VolumeSlider'"), std::string::npos) << r.err;
+}
