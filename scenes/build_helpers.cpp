@@ -28,6 +28,13 @@ engine::Button& UiButton(engine::GameObject& parent, std::string name) {
     return o.AddComponent<engine::Button>();
 }
 
+engine::Text& LocalizedText(engine::GameObject& parent, std::string name, std::string code,
+                            std::string fallback) {
+    auto& t = UiText(parent, std::move(name), std::move(fallback));
+    t.gameObject().AddComponent<LocalizedTextComponent>().localizedCode = std::move(code);
+    return t;
+}
+
 engine::GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder) {
     auto& o = scene.Create(std::move(name));
     o.AddComponent<engine::RectTransform>();

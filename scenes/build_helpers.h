@@ -11,6 +11,9 @@ namespace brontavel::build {
 engine::GameObject& UiObject(engine::GameObject& parent, std::string name);
 engine::Text& UiText(engine::GameObject& parent, std::string name, std::string text);
 engine::Button& UiButton(engine::GameObject& parent, std::string name);
+// A text that shows the text of `code` in the current language (`fallback` until it loads).
+engine::Text& LocalizedText(engine::GameObject& parent, std::string name, std::string code,
+                            std::string fallback);
 // A root holding a canvas.
 engine::GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder = 0);
 // The camera that renders the scene, tagged "MainCamera".

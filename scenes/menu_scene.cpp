@@ -40,13 +40,6 @@ engine::Button& Action(GameObject& parent, std::string name, std::function<void(
     return b;
 }
 
-engine::Text& Localized(GameObject& parent, std::string name, std::string code,
-                        std::string fallback) {
-    auto& t = build::UiText(parent, std::move(name), std::move(fallback));
-    t.gameObject().AddComponent<LocalizedTextComponent>().localizedCode = std::move(code);
-    return t;
-}
-
 // Placeholder controller for a garage car whose customization is not offered yet.
 class UncustomizedCar : public GarageCarController {
   public:
@@ -140,10 +133,10 @@ void BuildMenuScene(engine::Scene& scene) {
     auto& mainPanel = Faded(canvas, "MenuPrincipal");
     menu.MenuPrincipal = &mainPanel;
     auto& title = Faded(canvas, "TextMenu");
-    Localized(title, "TextMenuTitle", "title", "Brontavel");
+    build::LocalizedText(title, "TextMenuTitle", "title", "Brontavel");
     menu.TextMenu = &title;
     auto& garageButton = Action(mainPanel, "ClickGarage", [&menu] { menu.ClickGarage(); });
-    Localized(garageButton.gameObject(), "TextClickGarage", "garage", "Garage");
+    build::LocalizedText(garageButton.gameObject(), "TextClickGarage", "garage", "Garage");
     menu.mainMenuButtons.push_back(&garageButton.gameObject());
     auto& reviewButton = Action(mainPanel, "reviewMenuB", [&carousel] {
         carousel.inMenuReview();
@@ -154,7 +147,7 @@ void BuildMenuScene(engine::Scene& scene) {
     auto& settingsButton = Action(canvas, "BSettings", [&menu] { menu.ClickSettings(); });
     menu.BSettings = &settingsButton.gameObject();
     auto& backButton = Action(canvas, "BBack", [&menu] { menu.ClickBack(); });
-    Localized(backButton.gameObject(), "TextBBack", "back", "Back");
+    build::LocalizedText(backButton.gameObject(), "TextBBack", "back", "Back");
     backButton.gameObject().SetActive(false);
     menu.BBack = &backButton.gameObject();
 
@@ -163,7 +156,7 @@ void BuildMenuScene(engine::Scene& scene) {
     auto& garagePanel = Faded(garageUi, "PanelGaraje");
     menu.PanelGaraje = &garagePanel;
     auto& garageTitle = Faded(garageUi, "TextGarage");
-    Localized(garageTitle, "TextGarageTitle", "garage", "Garage");
+    build::LocalizedText(garageTitle, "TextGarageTitle", "garage", "Garage");
     menu.TextGarage = &garageTitle;
     auto& backArrow = build::UiObject(garagePanel, "BackBottom");
     auto& nextArrow = build::UiObject(garagePanel, "NextBottom");
@@ -178,9 +171,9 @@ void BuildMenuScene(engine::Scene& scene) {
     });
     menu.BCustomize = &customize.gameObject();
     auto& drive = Action(garagePanel, "driveButton", [&menu] { menu.ShowAd(); });
-    Localized(drive.gameObject(), "TextDrive", "play", "Drive");
+    build::LocalizedText(drive.gameObject(), "TextDrive", "play", "Drive");
     auto& select = Action(garagePanel, "selectCarButton", [&carousel] { carousel.selectCar(); });
-    Localized(select.gameObject(), "TextSelect", "select", "Select");
+    build::LocalizedText(select.gameObject(), "TextSelect", "select", "Select");
     Action(garagePanel, "BeepBeep", [&carousel] { carousel.BeepBeep(); });
     auto& buy = build::UiButton(garagePanel, "BuyCarButton");
     auto& price = build::UiText(buy.gameObject(), "priceText", "");
@@ -200,9 +193,9 @@ void BuildMenuScene(engine::Scene& scene) {
     distancePanel.SetActive(false);
     auto& distanceText = build::UiText(garagePanel, "distanceText", "");
     auto& rewardsText = build::UiText(garagePanel, "RecompensasText", "");
-    auto& unlockText = Localized(garagePanel, "desbloquearText", "unlock", "Unlock");
-    auto& commentText =
-        Localized(garagePanel, "commentText", "reviewToUnlock", "Rate the game to unlock");
+    auto& unlockText = build::LocalizedText(garagePanel, "desbloquearText", "unlock", "Unlock");
+    auto& commentText = build::LocalizedText(garagePanel, "commentText", "reviewToUnlock",
+                                             "Rate the game to unlock");
     auto& blockComment = build::UiObject(garagePanel, "blockComment");
     auto& powerBar = build::UiObject(garagePanel, "PowerImg").AddComponent<engine::Image>();
     auto& speedBar = build::UiObject(garagePanel, "SpeedImg").AddComponent<engine::Image>();
@@ -222,7 +215,7 @@ void BuildMenuScene(engine::Scene& scene) {
     auto& hub = Faded(canvas, "PanelCustomize");
     menu.PanelCustomize = &hub;
     auto& hubTitle = Faded(canvas, "TextCustomizacion");
-    Localized(hubTitle, "TextCustomizacionTitle", "customize", "Customize");
+    build::LocalizedText(hubTitle, "TextCustomizacionTitle", "customize", "Customize");
     menu.TextCustomizacion = &hubTitle;
     hubTitle.SetActive(false);
     Action(hub, "ClickLlantas", [&menu, &carousel] {
@@ -248,10 +241,10 @@ void BuildMenuScene(engine::Scene& scene) {
     // The nitro-colour button: the nitro manager binds it by the car's unlock state.
     auto& nitroButton = build::UiButton(hub, "NitroButton");
     nitroButton.onClick.AddListener([&carousel] { carousel.EventColorNitro(); });
-    auto& nitroText =
-        Localized(nitroButton.gameObject(), "TextNitroColor", "nitroColor", "Nitro colour");
-    auto& nitroLock =
-        Localized(nitroButton.gameObject(), "TextNitroLock", "nitroLocked", "Unlock nitro");
+    auto& nitroText = build::LocalizedText(nitroButton.gameObject(), "TextNitroColor", "nitroColor",
+                                           "Nitro colour");
+    auto& nitroLock = build::LocalizedText(nitroButton.gameObject(), "TextNitroLock", "nitroLocked",
+                                           "Unlock nitro");
     auto& adIcon = build::UiObject(nitroButton.gameObject(), "ADimg");
     // Overlays on the tabs the displayed car does not offer.
     const char* lockNames[] = {"BloqueAleron", "BloquePintura", "BloqueVinilos", "BloqueLlantas",
@@ -283,7 +276,7 @@ void BuildMenuScene(engine::Scene& scene) {
         {&menuRoot, &menu, &coinsText}, controllers);
     auto& settingsPanel = Faded(canvas, "PanelAjustes");
     BuildSettingsPanel(settingsPanel);
-    Localized(settingsPanel, "TextSettingsTitle", "settings", "Settings");
+    build::LocalizedText(settingsPanel, "TextSettingsTitle", "settings", "Settings");
     menu.PanelAjustes = &settingsPanel;
 
     // Purchase panels
@@ -332,10 +325,10 @@ void BuildMenuScene(engine::Scene& scene) {
 
     // Privacy
     auto& privacy = Faded(canvas, "PanelPoliticas");
-    Localized(privacy, "TextPrivacy", "privacyText", "");
+    build::LocalizedText(privacy, "TextPrivacy", "privacyText", "");
     Action(privacy, "openPrivacy", [&menu] { menu.openPrivacy(); });
     auto& accept = Action(privacy, "aceptPrivacy", [&menu] { menu.aceptPrivacy(); });
-    Localized(accept.gameObject(), "TextAccept", "accept", "Accept");
+    build::LocalizedText(accept.gameObject(), "TextAccept", "accept", "Accept");
     privacy.SetActive(false);
     menu.PanelPoliticas = &privacy;
 
@@ -345,7 +338,7 @@ void BuildMenuScene(engine::Scene& scene) {
     auto& doubleTap = build::UiObject(canvas, "DoubleTapObj");
     doubleTap.SetActive(false);
     auto& loading = build::UiObject(canvas, "LoadingScreen");
-    Localized(loading, "TextLoading", "loading", "Loading...");
+    build::LocalizedText(loading, "TextLoading", "loading", "Loading...");
     loading.SetActive(false);
 
     // ---- the carousel's references

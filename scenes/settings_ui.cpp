@@ -26,13 +26,6 @@ engine::Button& Bound(GameObject& parent, std::string name, std::string caption,
     return b;
 }
 
-engine::Text& Localized(GameObject& parent, std::string name, std::string code,
-                        std::string fallback) {
-    auto& t = build::UiText(parent, std::move(name), std::move(fallback));
-    t.gameObject().AddComponent<LocalizedTextComponent>().localizedCode = std::move(code);
-    return t;
-}
-
 engine::RenderScale& RenderScaleOn(GameObject& camera) {
     if (auto* s = camera.GetComponent<engine::RenderScale>()) return *s;
     return camera.AddComponent<engine::RenderScale>();
@@ -137,7 +130,7 @@ Pause& BuildDrivingShell(engine::Scene& scene, GameObject& hud, GameObject& came
     // Settings panel: open at the start, so its settings start with the scene.
     auto& panelSettings = build::UiObject(hud, "PanelSettings");
     panelSettings.AddComponent<engine::Animator>();
-    Localized(panelSettings, "TextSettingsTitle", "settings", "Settings");
+    build::LocalizedText(panelSettings, "TextSettingsTitle", "settings", "Settings");
     BuildSettingsPanel(panelSettings);
     engine::Ref<GameObject> settingsRef = &panelSettings;
     Bound(panelSettings, "BCerrarAjustes", "X",
@@ -153,20 +146,20 @@ Pause& BuildDrivingShell(engine::Scene& scene, GameObject& hud, GameObject& came
     auto* carCamera = camera.GetComponent<engine::CarCameraSettings>();
     quality.carCamera = carCamera ? carCamera : &camera.AddComponent<engine::CarCameraSettings>();
     auto& privacy = build::UiObject(hud, "PanelPoliticas");
-    Localized(privacy, "TextPrivacy", "privacyText", "");
+    build::LocalizedText(privacy, "TextPrivacy", "privacyText", "");
     engine::Ref<QualityLevelCity> q = &quality;
-    Localized(Bound(privacy, "openPrivacy", "",
-                    [q] {
-                        if (auto* t = q.get()) t->OpenPrivacy();
-                    })
-                  .gameObject(),
-              "TextPolicy", "privacy", "Privacy policy");
-    Localized(Bound(privacy, "aceptPrivacy", "",
-                    [q] {
-                        if (auto* t = q.get()) t->aceptPrivacy();
-                    })
-                  .gameObject(),
-              "TextAccept", "accept", "Accept");
+    build::LocalizedText(Bound(privacy, "openPrivacy", "",
+                               [q] {
+                                   if (auto* t = q.get()) t->OpenPrivacy();
+                               })
+                             .gameObject(),
+                         "TextPolicy", "privacy", "Privacy policy");
+    build::LocalizedText(Bound(privacy, "aceptPrivacy", "",
+                               [q] {
+                                   if (auto* t = q.get()) t->aceptPrivacy();
+                               })
+                             .gameObject(),
+                         "TextAccept", "accept", "Accept");
     privacy.SetActive(false);
     quality.PanelPoliticas = &privacy;
 
