@@ -64,4 +64,16 @@ CubemapRef Material::GetCubemap(std::string_view property) const {
     return c ? *c : nullptr;
 }
 
+void Material::SetTextureOffset(std::string_view texture, Vector2 offset) {
+    if (auto it = offsets_.find(texture); it != offsets_.end())
+        it->second = offset;
+    else
+        offsets_.emplace(std::string(texture), offset);
+}
+
+Vector2 Material::GetTextureOffset(std::string_view texture) const {
+    auto it = offsets_.find(texture);
+    return it == offsets_.end() ? Vector2{} : it->second;
+}
+
 }  // namespace engine

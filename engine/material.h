@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/color.h"
+#include "engine/math.h"
 
 namespace engine {
 
@@ -89,6 +90,10 @@ class Material {
     // The property has been set (to any value, "none" included).
     bool IsSet(std::string_view property) const { return values_.count(property) != 0; }
 
+    // Where a texture property starts drawing, in texture units; (0, 0) until set.
+    void SetTextureOffset(std::string_view texture, Vector2 offset);
+    Vector2 GetTextureOffset(std::string_view texture) const;
+
   private:
     using Value = std::variant<Color, float, TextureRef, CubemapRef>;
     void Set(std::string_view property, Value value);
@@ -98,6 +103,7 @@ class Material {
     std::string name_;
     ShaderRef shader_;
     std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, Vector2, std::less<>> offsets_;
 };
 using MaterialRef = std::shared_ptr<Material>;
 

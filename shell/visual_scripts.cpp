@@ -9,10 +9,6 @@ namespace brontavel {
 
 namespace {
 
-std::string OffsetKey(std::string_view texture, const char* axis) {
-    return std::string(texture) + "_Offset" + axis;
-}
-
 // The renderer's own copy of its first material, made once.
 engine::Material* OwnMaterial(engine::MeshRenderer& r, engine::MaterialRef& own) {
     if (r.materials.empty() || !r.materials.front()) return nullptr;
@@ -36,16 +32,6 @@ float Wrap180(float a) {
 
 }  // namespace
 
-void SetTextureOffset(engine::Material& material, std::string_view texture,
-                      engine::Vector2 offset) {
-    material.SetFloat(OffsetKey(texture, "X"), offset.x);
-    material.SetFloat(OffsetKey(texture, "Y"), offset.y);
-}
-
-engine::Vector2 GetTextureOffset(const engine::Material& material, std::string_view texture) {
-    return {material.GetFloat(OffsetKey(texture, "X")), material.GetFloat(OffsetKey(texture, "Y"))};
-}
-
 engine::Camera::Viewport CropViewport(float a, float t) {
     if (std::fabs(a - t) <= 1e-5f * std::fmax(std::fabs(a), std::fabs(t))) return {0, 0, 1, 1};
     if (a > t) {
@@ -66,7 +52,7 @@ void Scroll::Update() {
     auto* r = rend.get();
     if (!r) return;
     if (auto* m = OwnMaterial(*r, own_))
-        SetTextureOffset(*m, engine::Shaders::kMainTex, {rt().time().time * scrollSpeed, 0});
+        m->SetTextureOffset(engine::Shaders::kMainTex, {rt().time().time * scrollSpeed, 0});
 }
 
 void ScrollY::Start() {
@@ -77,7 +63,7 @@ void ScrollY::Update() {
     auto* r = rend.get();
     if (!r) return;
     if (auto* m = OwnMaterial(*r, own_))
-        SetTextureOffset(*m, engine::Shaders::kMainTex, {0, rt().time().time * scrollSpeed});
+        m->SetTextureOffset(engine::Shaders::kMainTex, {0, rt().time().time * scrollSpeed});
 }
 
 void Offset::Start() {
@@ -88,8 +74,8 @@ void Offset::Update() {
     auto* r = renderer.get();
     if (!r) return;
     if (auto* m = r->material())
-        SetTextureOffset(*m, engine::Shaders::kMainTex,
-                         {Repeat01(rt().time().time * scrollSpeed), 0});
+        m->SetTextureOffset(engine::Shaders::kMainTex,
+                            {Repeat01(rt().time().time * scrollSpeed), 0});
 }
 
 // ---- transforms and cameras

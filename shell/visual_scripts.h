@@ -17,11 +17,6 @@
 
 namespace brontavel {
 
-// A texture's offset is kept in two float properties beside it: "<texture>_OffsetX" and
-// "<texture>_OffsetY" (for the main texture "_MainTex_OffsetX", "_MainTex_OffsetY").
-void SetTextureOffset(engine::Material& material, std::string_view texture, engine::Vector2 offset);
-engine::Vector2 GetTextureOffset(const engine::Material& material, std::string_view texture);
-
 // The viewport that fits aspect `target` into a screen of aspect `screen`, centred.
 engine::Camera::Viewport CropViewport(float screen, float target);
 

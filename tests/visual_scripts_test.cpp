@@ -48,7 +48,7 @@ void ExpectViewport(const Camera::Viewport& v, const Camera::Viewport& e, const 
 }
 
 engine::Vector2 MainOffset(const Material& m) {
-    return brontavel::GetTextureOffset(m, engine::Shaders::kMainTex);
+    return m.GetTextureOffset(engine::Shaders::kMainTex);
 }
 
 }  // namespace
