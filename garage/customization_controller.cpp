@@ -24,16 +24,6 @@ constexpr float kFinishButtonOff = 0.49f;
 // Swatch overlay alpha per finish: gloss, metallic, chrome, matte, satin.
 constexpr float kOverlayAlpha[kFinishCount] = {0.49f, 0.75f, 1.0f, 0.04f, 0.2f};
 
-bool InRange(int v, int lo, int hi) {
-    return v >= lo && v <= hi;
-}
-
-// One arrow step, kept inside lo..hi (the arrows are hidden at the ends as well).
-int Step(int value, int delta, int lo, int hi) {
-    long long next = static_cast<long long>(value) + delta;
-    return static_cast<int>(std::clamp<long long>(next, lo, hi));
-}
-
 void SetInteractable(const engine::Ref<engine::Button>& button, bool on) {
     if (auto* b = button.get()) b->interactable = on;
 }
@@ -66,21 +56,14 @@ std::string CoinText(int coins) {
 
 }  // namespace
 
-CustomizationController::CustomizationController(const CarProfile& row) : row_(&row) {
+CustomizationController::CustomizationController(const CarProfile& row)
+    : CustomizationRecord(row, RecordScene::Garage) {
     if (row.rosterIndex >= 0) COCHEAHORA = row.rosterIndex;
 }
 
 bool CustomizationController::OwnCarShown() const {
     auto* carousel = ChangeScript.get();
     return carousel && carousel->Carint == COCHEAHORA;
-}
-
-int CustomizationController::StoredInt(std::string_view suffix) const {
-    return rt().store().GetInt(row_->Key(suffix));
-}
-
-void CustomizationController::StoreInt(std::string_view suffix, int value) {
-    rt().store().SetInt(row_->Key(suffix), value);
 }
 
 void CustomizationController::Play(const char* clip) {
@@ -109,41 +92,10 @@ void CustomizationController::BindIndexed(const engine::Ref<engine::Button>& but
 
 // ---- start and frame
 
-void CustomizationController::FirstRun() {
-    const FirstRunBlock& block = row_->garageFirstRun;
-    if (!block.present) return;
-    Firts = rt().store().GetInt(row_->MarkerKey());
-    if (Firts != 0) return;
-    if (block.rimColourLook >= 0 && ApplyRimColour(look, block.rimColourLook))
-        ColorWNOW = block.rimColourLook;
-    StoreFirstRunWrites(rt().store(), *row_, block, ColorW);
-    Firts = 1;
-}
-
-void CustomizationController::ReadRecord() {
-    const Capabilities& has = row_->garage;
-    if (has.rims) {
-        ColorW = StoredInt(record::kColorW);
-        Wheels = StoredInt(record::kWheels);
-    }
-    if (has.paint) {
-        Color = StoredInt(record::kColor);
-        IntTypeColor = StoredInt(record::kIntTypeColor);
-        Desing = DesingNOW = StoredInt(record::kDesing);
-        DsgnYesNo = StoredInt(record::kDsgnYesNo);
-    }
-    NitroColor = NitroColorNOW = StoredInt(record::kNitroColor);
-    if (has.spoilers) Aleron = AleronNow = StoredInt(record::kAleron);
-}
-
 void CustomizationController::Start() {
     const Capabilities& has = row_->garage;
     if (auto* o = ChangeCarObj.get()) ChangeScript = o->GetComponent<ChangeCar>();
-    look.LookUpShaders(rt());
-
-    FirstRun();
-    // A class without a first-run block has no marker to wait for.
-    if (Firts == 1 || !row_->garageFirstRun.present) ReadRecord();
+    StartRecord();
     coins = rt().store().GetInt("coins");
 
     if (has.rims) {
@@ -250,30 +202,13 @@ void CustomizationController::UpdateCoins() {
 }
 
 void CustomizationController::CargarCustomizaciones() {
-    const Capabilities& has = row_->garage;
-    if (has.rims) {
-        ColorWNOW = StoredInt(record::kColorW);
-        if (InRange(ColorW, 0, kRimColourCount - 1)) WColorN(ColorW + 1);
-        Wheels = WheelsNOW = StoredInt(record::kWheels);
-        SelectWheels();
-    }
-    if (has.paint) {
-        Desing = StoredInt(record::kDesing);
-        DsgnYesNo = StoredInt(record::kDsgnYesNo);
-        if (DsgnYesNo == 0) {
-            ColorNOW = StoredInt(record::kColor);
-            IntTypeColorNOW = StoredInt(record::kIntTypeColor);
-            if (InRange(IntTypeColorNOW, 0, kFinishCount - 1)) ClickFinish(IntTypeColorNOW);
-            if (InRange(ColorNOW, 0, kPaintColourCount - 1)) ColorN(ColorNOW + 1);
-        }
-        LoadDesing();
-    }
+    LoadRimsAndPaint();
     NitroColor = StoredInt(record::kNitroColor);
     if (row_->reapplyResetsFlamePreview) NitroColorNOW = NitroColor;
     MarkSavedFlame();
     // The flame preview stays: an unbought flame colour keeps showing on the exhausts.
     changeNitroColor();
-    if (has.spoilers) {
+    if (row_->garage.spoilers) {
         Aleron = AleronNow = StoredInt(record::kAleron);
         SelectAleron();
     }
@@ -281,22 +216,23 @@ void CustomizationController::CargarCustomizaciones() {
 
 // ---- rims and rim colour
 
-void CustomizationController::NextWheel() {
+void CustomizationController::Arrow(int& preview, int delta, int last,
+                                    void (CustomizationController::*select)()) {
     if (!OwnCarShown()) return;
-    const int next = Step(WheelsNOW, 1, 0, kRimSetCount - 1);
-    if (next == WheelsNOW) return;
-    WheelsNOW = next;
-    SelectWheels();
+    // The arrows are hidden at the ends as well.
+    const int next = Step(preview, delta, 0, last);
+    if (next == preview) return;
+    preview = next;
+    (this->*select)();
     Play(kChangeSound);
 }
 
+void CustomizationController::NextWheel() {
+    Arrow(WheelsNOW, 1, kRimSetCount - 1, &CustomizationController::SelectWheels);
+}
+
 void CustomizationController::PrevWheel() {
-    if (!OwnCarShown()) return;
-    const int next = Step(WheelsNOW, -1, 0, kRimSetCount - 1);
-    if (next == WheelsNOW) return;
-    WheelsNOW = next;
-    SelectWheels();
-    Play(kChangeSound);
+    Arrow(WheelsNOW, -1, kRimSetCount - 1, &CustomizationController::SelectWheels);
 }
 
 void CustomizationController::SelectWheels() {
@@ -309,9 +245,8 @@ void CustomizationController::SelectWheels() {
 
 void CustomizationController::WColorN(int k) {
     if (!OwnCarShown() || !InRange(k, 1, kRimColourCount)) return;
-    ApplyRimColour(look, k - 1);
+    Record::WColorN(k);
     CalcularPrecios();
-    ColorWNOW = k - 1;
     Play(kChangeSound);
 }
 
@@ -319,17 +254,15 @@ void CustomizationController::WColorN(int k) {
 
 void CustomizationController::ColorN(int k) {
     if (!OwnCarShown() || !InRange(k, 1, kPaintColourCount)) return;
+    Record::ColorN(k);
     CalcularPrecios();
-    ColorNOW = k - 1;
-    ApplyPaintColour(look, IntTypeColorNOW, ColorNOW);
     Play(kChangeSound);
 }
 
 void CustomizationController::ClickFinish(int finish) {
     if (!OwnCarShown()) return;
-    IntTypeColorNOW = finish;
+    Record::ClickFinish(finish);
     CalcularPrecios();
-    ApplyFinish(look, finish, kGarageFinish, row_->bodyTexture);
     actualizarColor();
     const engine::Ref<engine::Button>* buttons[kFinishCount] = {&Brillo, &Metalizada, &Cromada,
                                                                 &Mate, &Satinado};
@@ -345,37 +278,17 @@ void CustomizationController::actualizarColor() {
 }
 
 void CustomizationController::LoadNormalPaint() {
-    if (!OwnCarShown()) return;
-    ColorNOW = StoredInt(record::kColor);
-    IntTypeColorNOW = StoredInt(record::kIntTypeColor);
-    if (InRange(IntTypeColorNOW, 0, kFinishCount - 1)) {
-        ClickFinish(IntTypeColorNOW);
-        const bool carPaint = IntTypeColorNOW != 2 && IntTypeColorNOW != 4;
-        if (row_->bodyTexture && carPaint)
-            if (auto* m = look.PaintMat.get())
-                m->SetTexture(carpaint::kDiffuse, look.NormalCarTexture);
-    }
-    if (InRange(ColorNOW, 0, kPaintColourCount - 1)) ColorN(ColorNOW + 1);
+    if (OwnCarShown()) LoadSavedPaint(true);
 }
 
 // ---- designs
 
 void CustomizationController::NextDesing() {
-    if (!OwnCarShown()) return;
-    const int next = Step(DesingNOW, 1, 0, kDesignCount);
-    if (next == DesingNOW) return;
-    DesingNOW = next;
-    SelectDesing();
-    Play(kChangeSound);
+    Arrow(DesingNOW, 1, kDesignCount, &CustomizationController::SelectDesing);
 }
 
 void CustomizationController::PrevDesing() {
-    if (!OwnCarShown()) return;
-    const int next = Step(DesingNOW, -1, 0, kDesignCount);
-    if (next == DesingNOW) return;
-    DesingNOW = next;
-    SelectDesing();
-    Play(kChangeSound);
+    Arrow(DesingNOW, -1, kDesignCount, &CustomizationController::SelectDesing);
 }
 
 void CustomizationController::SelectDesing() {
@@ -396,16 +309,13 @@ void CustomizationController::SelectDesing() {
 
 void CustomizationController::LoadDesing() {
     DesingNOW = StoredInt(record::kDesing);
+    Record::LoadDesing();
     if (Desing == 0) {
         SetText(TextNumberDesing, "---");
-        DsgnYesNo = 0;
         Show(BPrevDesing, false);
         Show(BNextDesing, true);
-        ApplyNoDesignMap(look, row_->garageNoDesign);
     } else if (InRange(Desing, 1, kDesignCount)) {
         SetText(TextNumberDesing, std::to_string(Desing) + "/" + std::to_string(kDesignCount));
-        DsgnYesNo = 1;
-        ApplyDesign(look, Desing);
         Show(BPrevDesing, true);
         Show(BNextDesing, Desing != kDesignCount);
     }
@@ -413,10 +323,7 @@ void CustomizationController::LoadDesing() {
 
 void CustomizationController::QuitarDisenos() {
     if (!OwnCarShown()) return;
-    StoreInt(record::kDesing, 0);
-    StoreInt(record::kDsgnYesNo, 0);
-    DesingNOW = 0;
-    DsgnYesNo = 0;
+    ClearDesign();
     CargarCustomizaciones();
 }
 
@@ -450,21 +357,11 @@ void CustomizationController::MarkSavedFlame() {
 // ---- spoilers
 
 void CustomizationController::NextAleron() {
-    if (!OwnCarShown()) return;
-    const int next = Step(AleronNow, 1, 0, row_->spoilerCount);
-    if (next == AleronNow) return;
-    AleronNow = next;
-    SelectAleron();
-    Play(kChangeSound);
+    Arrow(AleronNow, 1, row_->spoilerCount, &CustomizationController::SelectAleron);
 }
 
 void CustomizationController::PrevAleron() {
-    if (!OwnCarShown()) return;
-    const int next = Step(AleronNow, -1, 0, row_->spoilerCount);
-    if (next == AleronNow) return;
-    AleronNow = next;
-    SelectAleron();
-    Play(kChangeSound);
+    Arrow(AleronNow, -1, row_->spoilerCount, &CustomizationController::SelectAleron);
 }
 
 void CustomizationController::SelectAleron() {

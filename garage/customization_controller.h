@@ -6,8 +6,8 @@
 //
 // Every controller that has started listens to the same panel buttons; the operations that a
 // button reaches act only while the carousel shows this controller's car (Carint equals
-// COCHEAHORA). Record values are kept twice: the saved copy (`Wheels`, what the store holds)
-// and the preview (`WheelsNOW`, `AleronNow`, what the car shows).
+// COCHEAHORA). The record values, the look set and the plain looks come from
+// CustomizationRecord; the overrides here add the guard, the panels and the sounds.
 #include <array>
 
 #include "cars/palettes.h"
@@ -16,14 +16,14 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "garage/customization_base.h"
-#include "garage/looks.h"
+#include "garage/customization_record.h"
 
 namespace brontavel {
 
 class ChangeCar;
 class ManagerMenu;
 
-class CustomizationController : public GarageCarController {
+class CustomizationController : public CustomizationRecord<GarageCarController> {
   public:
     // Prices in coins.
     static constexpr int kRimColourPrice = 150;
@@ -33,29 +33,24 @@ class CustomizationController : public GarageCarController {
     static constexpr int kSpoilerPrice = 300;
 
     explicit CustomizationController(const CarProfile& row);
-    const CarProfile& profile() const { return *row_; }
 
     // ---- links
     engine::Ref<engine::GameObject> ChangeCarObj;  // carries the carousel
     engine::Ref<ChangeCar> ChangeScript;           // taken from ChangeCarObj at start
     engine::Ref<ManagerMenu> MenuController;
-    int Firts = 0;  // copy of "Firts<prefix>"
     int coins = 0;  // balance copy
     engine::Ref<engine::Text> TextCoins;
 
     // ---- rims
-    int Wheels = 0, WheelsNOW = 0;
     engine::Ref<engine::Button> BNextWheel, BPrevWheel, ComprarLlanta;
     engine::Ref<engine::Text> TextNumberWheel;  // with an animator
 
     // ---- rim colour
-    int ColorW = 0, ColorWNOW = 0;
     engine::Ref<engine::Button> ComprarPinturaLlantas;
     std::array<engine::Ref<engine::Button>, kRimColourCount> BW{};  // BW1..BW15; images: C
 
     // ---- paint
     engine::Ref<engine::Button> Brillo, Metalizada, Cromada, Mate, Satinado;
-    int IntTypeColor = 0, IntTypeColorNOW = 0, Color = 0, ColorNOW = 0;
     engine::Ref<engine::Button> ComprarPintura;
     engine::Ref<engine::Text> PricePaint;
     std::array<engine::Ref<engine::Button>, kPaintColourCount> BP{};  // BP1..BP30; images: PC
@@ -66,11 +61,9 @@ class CustomizationController : public GarageCarController {
     engine::Ref<engine::Text> TextNumberDesing;  // with an animator
     engine::Ref<engine::GameObject> PanelPintarConVinilo;
     engine::Ref<engine::Button> QuitarVinilo2, CancelarNoPintar;
-    int Desing = 0, DesingNOW = 0, DsgnYesNo = 0;
 
     // ---- nitro colour
     std::array<engine::Ref<engine::Button>, kFlameColourCount> NColor{};  // images: flames
-    int NitroColor = 0, NitroColorNOW = 0;
     engine::Ref<engine::Button> ComprarColorNitro;
     std::array<engine::Ref<engine::Image>, kFlameColourCount> NitroImage{};  // saved marker
     FlameColours nitroColor{};             // nitro0color..nitro4color
@@ -80,12 +73,8 @@ class CustomizationController : public GarageCarController {
     engine::Ref<engine::ParticleSystem> settings1, settings2;
 
     // ---- spoiler
-    int Aleron = 0, AleronNow = 0;
     engine::Ref<engine::Button> BNextAleron, BPrevAleron, ComprarAleron;
     engine::Ref<engine::Text> PriceAleron;
-
-    // ---- materials, textures, rim and spoiler objects, rim and paint palettes
-    CarLook look;
 
     // ---- callbacks
     void Start() override;
@@ -98,19 +87,14 @@ class CustomizationController : public GarageCarController {
     // ---- previews (the button ones act only for the displayed car)
     void NextWheel();
     void PrevWheel();
-    void SelectWheels();
-    void WColorN(int k);  // WColor<k>, k = 1..15
-    void ColorN(int k);   // Color<k>, k = 1..30
-    void ClickBrillo() { ClickFinish(0); }
-    void ClickMetalizada() { ClickFinish(1); }
-    void ClickCromado() { ClickFinish(2); }
-    void ClickMate() { ClickFinish(3); }
-    void ClickSatinado() { ClickFinish(4); }
+    void SelectWheels() override;
+    void WColorN(int k) override;
+    void ColorN(int k) override;
     void actualizarColor();
     void NextDesing();
     void PrevDesing();
     void SelectDesing();
-    void LoadDesing();
+    void LoadDesing() override;
     void LoadNormalPaint();
     void NitroColorN(int k);  // NitroColor<k>, k = 0..4
     void changeNitroColor();
@@ -132,10 +116,12 @@ class CustomizationController : public GarageCarController {
     void SendSpendEvent(int price);
 
   private:
+    using Record = CustomizationRecord<GarageCarController>;
+
     bool OwnCarShown() const;
-    void ClickFinish(int finish);
-    void FirstRun();
-    void ReadRecord();
+    void ClickFinish(int finish) override;
+    // An arrow press: the preview stepped inside 0..last; a change is shown and heard.
+    void Arrow(int& preview, int delta, int last, void (CustomizationController::*select)());
     void Bind(const engine::Ref<engine::Button>& button, void (CustomizationController::*op)());
     void BindIndexed(const engine::Ref<engine::Button>& button,
                      void (CustomizationController::*op)(int), int k);
@@ -143,10 +129,6 @@ class CustomizationController : public GarageCarController {
     void StoreCoins();
     void MarkSavedFlame();
     void Play(const char* clip);
-    int StoredInt(std::string_view suffix) const;
-    void StoreInt(std::string_view suffix, int value);
-
-    const CarProfile* row_;
 };
 
 }  // namespace brontavel
