@@ -52,18 +52,7 @@ void Scroll::Update() {
     auto* r = rend.get();
     if (!r) return;
     if (auto* m = OwnMaterial(*r, own_))
-        m->SetTextureOffset(engine::Shaders::kMainTex, {rt().time().time * scrollSpeed, 0});
-}
-
-void ScrollY::Start() {
-    rend = GetComponent<engine::MeshRenderer>();
-}
-
-void ScrollY::Update() {
-    auto* r = rend.get();
-    if (!r) return;
-    if (auto* m = OwnMaterial(*r, own_))
-        m->SetTextureOffset(engine::Shaders::kMainTex, {0, rt().time().time * scrollSpeed});
+        m->SetTextureOffset(engine::Shaders::kMainTex, axis_ * (rt().time().time * scrollSpeed));
 }
 
 void Offset::Start() {

@@ -20,6 +20,7 @@ namespace brontavel {
 // The viewport that fits aspect `target` into a screen of aspect `screen`, centred.
 engine::Camera::Viewport CropViewport(float screen, float target);
 
+// Scrolls the main texture of its renderer's own material along x.
 class Scroll : public engine::Component {
   public:
     float scrollSpeed = 0.5f;
@@ -27,19 +28,17 @@ class Scroll : public engine::Component {
     void Start() override;
     void Update() override;
 
+  protected:
+    engine::Vector2 axis_{1, 0};
+
   private:
     engine::MaterialRef own_;
 };
 
-class ScrollY : public engine::Component {
+// The same along y.
+class ScrollY : public Scroll {
   public:
-    float scrollSpeed = 0.5f;
-    engine::Ref<engine::MeshRenderer> rend;
-    void Start() override;
-    void Update() override;
-
-  private:
-    engine::MaterialRef own_;
+    ScrollY() { axis_ = {0, 1}; }
 };
 
 // Moves the shared material's main texture, so of every renderer that uses it.
