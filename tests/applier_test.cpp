@@ -15,6 +15,10 @@
 #include "garage/driving_applier.h"
 #include "garage/nitro_target.h"
 #include "scenes/garage_car.h"
+#include "tests/car_look.h"
+
+using brontavel::testing::ShownRimSet;
+using brontavel::testing::ShownSpoiler;
 
 namespace {
 
@@ -50,25 +54,6 @@ struct Drive {
 
     GameObject* player = nullptr;
 };
-
-int ShownRimSet(const CarLook& look) {
-    int shown = -1, count = 0;
-    for (size_t i = 0; i < look.Llantas.size(); ++i)
-        if (look.Llantas[i] && look.Llantas[i]->activeSelf()) {
-            shown = static_cast<int>(i) / kWheelsPerSet;
-            ++count;
-        }
-    return count == kWheelsPerSet ? shown : -1;
-}
-
-int ShownSpoiler(const CarLook& look) {
-    int shown = 0;
-    for (int i = 0; i < kMaxSpoilers; ++i)
-        if (look.Aleron[static_cast<size_t>(i)] &&
-            look.Aleron[static_cast<size_t>(i)]->activeSelf())
-            shown = shown == 0 ? i + 1 : -1;
-    return shown;
-}
 
 TEST(ApplierTemplate, EachRowHasATemplateThatSpawnsAsPlayerClone) {
     for (const CarProfile& row : CarProfiles()) {

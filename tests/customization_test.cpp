@@ -24,6 +24,10 @@
 #include "garage/manager_menu.h"
 #include "scenes/garage_car.h"
 #include "shell/sounds_effects.h"
+#include "tests/car_look.h"
+
+using brontavel::testing::ShownRimSet;
+using brontavel::testing::ShownSpoiler;
 
 namespace {
 
@@ -162,27 +166,6 @@ struct Look {
 
 Look LookOf(const Garage& g) {
     return Look::Of(g.c->look, g.c->settings1);
-}
-
-// The rim set shown, 0-based; -1 when not exactly one set of four is shown.
-int ShownRimSet(const CarLook& look) {
-    int shown = -1, count = 0;
-    for (size_t i = 0; i < look.Llantas.size(); ++i)
-        if (look.Llantas[i] && look.Llantas[i]->activeSelf()) {
-            shown = static_cast<int>(i) / kWheelsPerSet;
-            ++count;
-        }
-    return count == kWheelsPerSet ? shown : -1;
-}
-
-// The spoiler shown, 1-based; 0 for none, -1 for more than one.
-int ShownSpoiler(const CarLook& look) {
-    int shown = 0;
-    for (int i = 0; i < kMaxSpoilers; ++i)
-        if (look.Aleron[static_cast<size_t>(i)] &&
-            look.Aleron[static_cast<size_t>(i)]->activeSelf())
-            shown = shown == 0 ? i + 1 : -1;
-    return shown;
 }
 
 // ---- first run, whichever class starts first

@@ -18,8 +18,10 @@ TEST(GarageRoundTrip, PaintFinishRimsAndSpoilerBoughtInTheGarageShowOnTheDrivenC
         brontavel::Runner runner({.storePath = store});
         std::istringstream in(
             "set Privacy int:1\nset firstCoins int:1\nset coins int:20000\nset unlockCar1 int:1\n"
-            "wait 1\nclick ClickGarage\nwait 1\nclick BNextCar\nwait 0.5\nclick BCustomize\nwait 1\n"
-            "click ClickPintura\nwait 1\nclick BP7\nclick Cromada\nframes 1\nclick ComprarPintura\nback\nwait 1\n"
+            "wait 1\nclick ClickGarage\nwait 1\nclick BNextCar\nwait 0.5\nclick BCustomize\nwait "
+            "1\n"
+            "click ClickPintura\nwait 1\nclick BP7\nclick Cromada\nframes 1\nclick "
+            "ComprarPintura\nback\nwait 1\n"
             "click ClickLlantas\nwait 1\nclick BNextWheel\nframes 1\nclick BNextWheel\nframes 1\n"
             "click ComprarLlanta\nback\nwait 1\n"
             "click ClickAleron\nwait 1\nclick BNextAleron\nframes 1\nclick ComprarAleron\n"
@@ -43,7 +45,9 @@ TEST(GarageRoundTrip, PaintFinishRimsAndSpoilerBoughtInTheGarageShowOnTheDrivenC
     EXPECT_EQ(look.PaintMat->GetColor(engine::Shaders::kColor),
               g.rt().Get<brontavel::CarPalettes>().PaintArray()[6]);
     for (int set = 0; set < brontavel::kRimSetCount; ++set)
-        EXPECT_EQ(look.Llantas[static_cast<size_t>(set * brontavel::kWheelsPerSet)]->activeSelf(), set == 5) << set;
+        EXPECT_EQ(look.Llantas[static_cast<size_t>(set * brontavel::kWheelsPerSet)]->activeSelf(),
+                  set == 5)
+            << set;
     EXPECT_TRUE(look.Aleron[1]->activeSelf());
     EXPECT_FALSE(look.Aleron[0]->activeSelf());
     EXPECT_FALSE(look.Aleron[2]->activeSelf());

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 
 namespace brontavel::testing {
 
@@ -17,6 +18,16 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::pair<int, std::string> RunCommand(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    char buf[256];
+    while (p && std::fgets(buf, sizeof buf, p))
+        out += buf;
+    int status = p ? pclose(p) : -1;
+    return {status, out};
 }
 
 Game::Game(GameOptions options) {

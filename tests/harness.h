@@ -30,6 +30,9 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// Runs a shell command; its exit status and what it printed (stdout, and stderr if redirected).
+std::pair<int, std::string> RunCommand(const std::string& command);
+
 struct GameOptions {
     int width = 1920, height = 1080;
     float dpi = 401;

@@ -88,16 +88,9 @@ TEST(RunnerFps, FreshStoreSettingsAndPauseInTheDrivingScene) {
 
 TEST(RunnerExecutable, FpsOptionIsParsed) {
     auto run = [](const std::string& args) {
-        std::string cmd = std::string(BRONTAVEL_EXE) +
-                          " --headless --script - --store :memory: " + args +
-                          " 2>&1 <<'EOF'\nwait 5.5\nget qualitySettings\nEOF\n";
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[256];
-        while (p && std::fgets(buf, sizeof buf, p))
-            out += buf;
-        int status = p ? pclose(p) : -1;
-        return std::make_pair(status, out);
+        return brontavel::testing::RunCommand(
+            std::string(BRONTAVEL_EXE) + " --headless --script - --store :memory: " + args +
+            " 2>&1 <<'EOF'\nwait 5.5\nget qualitySettings\nEOF\n");
     };
     auto slow = run("--fps 25");
     EXPECT_EQ(slow.first, 0);

@@ -37,13 +37,13 @@ TEST(Runner, SetBeforeTheFirstFrameActsBeforeTheMenuOpens) {
 }
 
 TEST(Runner, ReportsScenesObjectsAndButtons) {
-    auto r =
-        RunScript("set Privacy int:1\nframes 1\nscene\nfind LoadingScreen\nfind ChangeScene\nfind Nowhere\nbuttons\n");
+    auto r = RunScript(
+        "set Privacy int:1\nframes 1\nscene\nfind LoadingScreen\nfind ChangeScene\nfind "
+        "Nowhere\nbuttons\n");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(
-        r.out,
-        "scenes: 0:Menu*\nLoadingScreen inactive\nChangeScene active\nNowhere absent\n"
-        "buttons: ClickGarage reviewMenuB BSettings\n");
+    EXPECT_EQ(r.out,
+              "scenes: 0:Menu*\nLoadingScreen inactive\nChangeScene active\nNowhere absent\n"
+              "buttons: ClickGarage reviewMenuB BSettings\n");
 }
 
 TEST(Runner, BadLinesEndTheRunWithCodeTwo) {
@@ -83,15 +83,9 @@ TEST(RunnerExecutable, FirstRunSeedsAndLogsOnceSecondRunKeepsTheBalance) {
         std::fclose(f);
     }
     auto run = [&] {
-        std::string cmd = std::string(BRONTAVEL_EXE) + " --headless --script '" + script +
-                          "' --store '" + dir.File("store.db") + "' --screen 1920x1200@240 2>&1";
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[256];
-        while (p && std::fgets(buf, sizeof buf, p))
-            out += buf;
-        int status = p ? pclose(p) : -1;
-        return std::make_pair(status, out);
+        return brontavel::testing::RunCommand(
+            std::string(BRONTAVEL_EXE) + " --headless --script '" + script + "' --store '" +
+            dir.File("store.db") + "' --screen 1920x1200@240 2>&1");
     };
     auto first = run();
     EXPECT_EQ(first.first, 0);
@@ -130,5 +124,6 @@ TEST(Runner, TheSettingsPanelIsPlayableFromTheMenu) {
               "intUnits=int:1\nmultiplerVolume=float:0.5\nintLanguage=int:3\n"
               "TextSettingsTitle: \"Paramètres\"\nintUnits=int:0\nintControl=int:2\n"
               "multiplerVolume=float:0.8\n");
-    EXPECT_NE(r.err.find("line 17: no active drop-down 'VolumeSlider'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("line 17: no active drop-down 'VolumeSlider'"), std::string::npos)
+        << r.err;
 }

@@ -98,7 +98,8 @@ TEST(SoundBank, CountMoneyPlaysOnceAtStart) {
 TEST(SoundBank, SoundsSetsTheListenerToHalfBeforeTheFirstFrame) {
     engine::Runtime rt;
     rt.Get<engine::Audio>().SetListenerVolume(1);
-    rt.SetBuildList({{"Bare", [](engine::Scene& s) { s.Create("Sounds").AddComponent<brontavel::Sounds>(); }}});
+    rt.SetBuildList(
+        {{"Bare", [](engine::Scene& s) { s.Create("Sounds").AddComponent<brontavel::Sounds>(); }}});
     rt.Launch();
     EXPECT_FLOAT_EQ(rt.Get<engine::Audio>().listenerVolume(), 1.0f);
     rt.Tick(0.02f);
