@@ -130,7 +130,6 @@ void GameObject::SetActive(bool on) {
         rt_.Activate(*this);
     else if (!on && activeInHierarchy_)
         rt_.Deactivate(*this);
-    rt_.MarkOrderDirty();
 }
 
 void GameObject::SetSceneRecursive(Scene* s) {

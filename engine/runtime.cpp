@@ -199,8 +199,8 @@ void Runtime::WakeComponent(Component& c) {
 void Runtime::Activate(GameObject& o) {
     if (o.destroyed() || !o.activeSelf_ || o.activeInHierarchy_) return;
     if (o.parent_ && !o.parent_->activeInHierarchy_) return;
+    // The pass lists hold inactive objects' components too: switching on changes no order.
     o.activeInHierarchy_ = true;
-    orderDirty_ = true;
     for (size_t i = 0; i < o.components_.size(); ++i) {
         if (o.destroyed() || !o.activeInHierarchy_) return;
         WakeComponent(*o.components_[i]);
@@ -216,7 +216,6 @@ void Runtime::Activate(GameObject& o) {
 void Runtime::Deactivate(GameObject& o) {
     if (!o.activeInHierarchy_) return;
     o.activeInHierarchy_ = false;
-    orderDirty_ = true;
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.enableCalled_) {
