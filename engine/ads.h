@@ -192,6 +192,9 @@ class MobileAds {
         int paidEvents = 0;
     };
     const Counts& counts() const { return counts_; }
+    // Initializations and load requests in the order they were made: "initialize",
+    // "load banner", "load interstitial", "load rewarded".
+    const std::vector<std::string>& calls() const { return calls_; }
     bool initialized() const { return initialized_; }
     // The full-screen ad on screen, if any.
     FullScreenAd* showing() const;
@@ -233,6 +236,7 @@ class MobileAds {
     Runtime& rt_;
     Behaviour behaviour_;
     Counts counts_;
+    std::vector<std::string> calls_;
     bool initialized_ = false;
     std::vector<std::weak_ptr<FullScreenAd>> fullScreen_;
     std::vector<std::weak_ptr<BannerView>> banners_;
