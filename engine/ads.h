@@ -175,7 +175,7 @@ class MobileAds {
         float rewardedSeconds = 5;      // how long an automatic video plays (then pays)
         AdValue paid{1500000, "USD", PrecisionType::Estimated};  // each impression's value
         double rewardAmount = 10;
-        std::map<std::string, AdapterState> adapters{{"GoogleMobileAds", AdapterState::Ready},
+        std::map<std::string, AdapterState> adapters{{"PrimaryNetwork", AdapterState::Ready},
                                                      {"ExampleNetwork", AdapterState::NotReady}};
     };
     Behaviour& behaviour() { return behaviour_; }

@@ -88,7 +88,7 @@ TEST(Consent, NothingStartsWithoutItAndTheConsentStartBringsEverythingUp) {
     g.Wait(1, kDt);
     EXPECT_TRUE(g.rt().Get<engine::Analytics>().collectionEnabled());
     EXPECT_TRUE(g.rt().Get<engine::CrashReporter>().started());
-    EXPECT_TRUE(g.rt().log().Contains("Adapter: GoogleMobileAds is initialized."));
+    EXPECT_TRUE(g.rt().log().Contains("Adapter: PrimaryNetwork is initialized."));
     EXPECT_TRUE(g.rt().log().Contains("Adapter: ExampleNetwork not ready."));
     EXPECT_EQ(g.Component<AdmobManagerRewarded>("Rewarded")->VideoCargado, 1);
 }
