@@ -425,18 +425,24 @@ void Physics::DeliverSide(Event ev, bool trigger, std::uint32_t self, std::uint6
 
 // ---- queries
 
+// The entry's collider when a scene query may return it.
+Collider* Physics::Queryable(const Entry& e, std::uint32_t layerMask, bool includeTriggers) const {
+    if (!e.registered) return nullptr;
+    Collider* c = e.ref.get();
+    if (!c || !Live(*c)) return nullptr;
+    if (c->isTrigger && !includeTriggers) return nullptr;
+    if (!((layerMask >> LayerIndex(c->layer())) & 1u)) return nullptr;
+    return c;
+}
+
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, std::uint32_t layerMask,
                                               bool includeTriggers) const {
     std::vector<Collider*> out;
     if (!(radius >= 0)) return out;
     WorldShape s{ShapeKind::Sphere, {}, {center, radius}};
     for (auto& e : entries_) {
-        if (!e.registered) continue;
-        Collider* c = e.ref.get();
-        if (!c || !Live(*c)) continue;
-        if (c->isTrigger && !includeTriggers) continue;
-        if (!((layerMask >> LayerIndex(c->layer())) & 1u)) continue;
-        if (ShapesOverlap(s, c->worldShape())) out.push_back(c);
+        Collider* c = Queryable(e, layerMask, includeTriggers);
+        if (c && ShapesOverlap(s, c->worldShape())) out.push_back(c);
     }
     return out;
 }
@@ -448,11 +454,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hi
     RaycastHit best;
     bool found = false;
     for (auto& e : entries_) {
-        if (!e.registered) continue;
-        Collider* c = e.ref.get();
-        if (!c || !Live(*c)) continue;
-        if (c->isTrigger && !includeTriggers) continue;
-        if (!((layerMask >> LayerIndex(c->layer())) & 1u)) continue;
+        Collider* c = Queryable(e, layerMask, includeTriggers);
+        if (!c) continue;
         RaycastHit h;
         if (c->Raycast(origin, d, found ? best.distance : maxDist, h) &&
             (!found || h.distance < best.distance)) {

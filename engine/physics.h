@@ -186,6 +186,7 @@ class Physics {
         std::uint64_t seq;
         bool registered;
     };
+    Collider* Queryable(const Entry& e, std::uint32_t layerMask, bool includeTriggers) const;
     struct Pair {
         std::uint64_t a, b;  // registration numbers, a < b
         bool trigger;
