@@ -364,6 +364,7 @@ void LocalizedComponent::OnDestroy() {
 
 void LocalizedTextComponent::Start() {
     textComponent = GetComponent<engine::Text>();
+    if (auto* text = textComponent.get()) builtText_ = text->text;
     ListenForLanguageChanges();
     UpdateContent();
 }
@@ -373,7 +374,7 @@ void LocalizedTextComponent::UpdateContent() {
     engine::Text* text = textComponent.get();
     if (!manager || !text) return;
     text->text =
-        manager->GetTextFromCodeAndColumnName(localizedCode, text->text, localizedColumnName);
+        manager->GetTextFromCodeAndColumnName(localizedCode, builtText_, localizedColumnName);
 }
 
 }  // namespace brontavel

@@ -165,8 +165,11 @@ class LocalizedTextComponent : public LocalizedComponent {
     engine::Ref<engine::Text> textComponent;
 
     void Start() override;
-    // A code without a translation leaves the text as it is.
+    // A code the current table lacks shows the text as built, whatever language came before.
     void UpdateContent() override;
+
+  private:
+    std::string builtText_;  // the text before the first look-up
 };
 
 }  // namespace brontavel

@@ -469,6 +469,52 @@ TEST(LocalizationSwitch, SelectSettingsUpdatesEveryTextAndNeverWritesTheStore) {
     EXPECT_EQ(menu.Shown("Title"), "Hello");
 }
 
+// A table that lacks a code gives that text its text as built, not what the language shown
+// before left on it.
+TEST(LocalizationSwitch, ACodeTheCurrentTableLacksShowsTheTextAsBuilt) {
+    const struct {
+        const char* name;
+        const char* english;  // the English table
+        const char* title;    // Title and Farewell in English
+        const char* farewell;
+    } cases[] = {
+        {"no rows", "CODE,CONTENT\n", "Title as built", "Farewell as built"},
+        {"empty", "", "Title as built", "Farewell as built"},
+        {"no CODE column", "KEY,CONTENT\nhello,Hello\n", "Title as built", "Farewell as built"},
+        {"one code missing", "CODE,CONTENT\nhello,Hello\n", "Hello", "Farewell as built"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu menu("nl");
+        menu.rt.Get<engine::Resources>().Register<engine::TextAsset>(
+            brontavel::TablePath(Language::English),
+            std::make_shared<const engine::TextAsset>(engine::TextAsset{"translation", c.english}));
+        menu.rt.store().SetInt("initialVol", 1);
+        menu.rt.store().SetInt("intLanguage", 1);
+        menu.Open();
+        EXPECT_EQ(menu.Shown("Title"), c.title);
+        EXPECT_EQ(menu.Shown("Farewell"), c.farewell);
+
+        auto& manager = menu.manager();
+        for (int round = 0; round < 2; ++round) {
+            manager.SelectSettings(3);
+            EXPECT_EQ(menu.Shown("Title"), "Bonjour");
+            EXPECT_EQ(menu.Shown("Farewell"), "Salut");
+            manager.SelectSettings(1);
+            EXPECT_EQ(menu.Shown("Title"), c.title) << round;
+            EXPECT_EQ(menu.Shown("Farewell"), c.farewell) << round;
+            EXPECT_EQ(menu.Shown("Missing"), "Missing as built");
+        }
+        // The cycling button takes the same way.
+        manager.languageIndex = 3;
+        manager.SwitchCurrentLocalizationData();  // Italian
+        manager.SwitchCurrentLocalizationData();  // Portuguese
+        manager.SwitchCurrentLocalizationData();  // German
+        manager.SwitchCurrentLocalizationData();  // English
+        EXPECT_EQ(menu.Shown("Farewell"), c.farewell);
+    }
+}
+
 TEST(LocalizationSwitch, SwitchCyclesThroughTheListOnly) {
     Menu menu("nl");
     menu.Open();
