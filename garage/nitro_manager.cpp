@@ -16,13 +16,6 @@ void FadeOut(const engine::Ref<engine::GameObject>& obj) {
     engine::PlayState(obj, "DegradadoNegativo");
 }
 
-// Rebinds the button to one action of the manager.
-void BindOnly(engine::Button* button, NitroManager* self, void (NitroManager::*action)()) {
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener(engine::WhileAlive(self, action));
-}
-
 }  // namespace
 
 void NitroManager::Start() {
@@ -84,11 +77,8 @@ void NitroManager::unlock() {
     Show(TextNitroLock, false);
     Show(TextNitroColor, true);
     Show(ADimg, false);
-    auto* button = NitroButton.get();
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
     engine::Ref<NitroManager> ref(this);
-    button->onClick.AddListener([ref] {
+    Rebind([ref] {
         auto* m = ref.get();
         if (!m) return;
         if (auto* menu = m->MenuManager.get()) menu->ClickColorNitro();
@@ -100,7 +90,16 @@ void NitroManager::locked() {
     Show(TextNitroLock, true);
     Show(TextNitroColor, false);
     Show(ADimg, true);
-    BindOnly(NitroButton.get(), this, &NitroManager::showAd);
+    Rebind(engine::WhileAlive(this, &NitroManager::showAd));
+}
+
+void NitroManager::Rebind(std::function<void()> action) {
+    auto* button = NitroButton.get();
+    if (!button) return;
+    // Only our own listener goes: the button's category event stays bound.
+    if (boundTo_.get() == button) button->onClick.RemoveListener(listener_);
+    listener_ = button->onClick.AddListener(std::move(action));
+    boundTo_ = button;
 }
 
 void NitroManager::showAd() {

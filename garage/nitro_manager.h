@@ -1,6 +1,9 @@
 #pragma once
 // The garage nitro button: each car's nitro-colour tab stays locked until enough rewarded
 // videos were watched for that car ("<model>NOS" against the nitro target).
+#include <functional>
+
+#include "engine/event.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "garage/nitro_target.h"
@@ -45,6 +48,12 @@ class NitroManager : public engine::Component {
     void closePanelInternet();
     void closePanelNitro();
     void resetAll();
+
+  private:
+    // Replaces this manager's listener on NitroButton; other listeners of the button stay.
+    void Rebind(std::function<void()> action);
+    engine::Ref<engine::Button> boundTo_;
+    engine::Event<>::Id listener_ = 0;
 };
 
 }  // namespace brontavel

@@ -1,0 +1,99 @@
+// The garage of the real menu scene, reached as a player reaches it: the category buttons with
+// their events and loading overlay, the nitro button, the money button and the buy buttons.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ads.h"
+#include "garage/change_car.h"
+#include "garage/manager_menu.h"
+#include "garage/nitro_manager.h"
+#include "tests/harness.h"
+
+using brontavel::ChangeCar;
+using brontavel::ManagerMenu;
+using brontavel::testing::Game;
+
+namespace {
+
+constexpr float kDt = 1.0f / 64;
+
+// The menu with consent given; `keys` are stored before it opens. No rewarded video ever
+// loads, so a locked nitro button opens the no-connection panel.
+struct Garage {
+    Game g;
+    explicit Garage(std::vector<std::pair<std::string, int>> keys = {}) {
+        g.rt().Get<engine::ads::MobileAds>().behaviour().loadsSucceed = false;
+        g.store().SetInt("Privacy", 1);
+        for (const auto& [key, value] : keys)
+            g.store().SetInt(key, value);
+        g.Launch();
+        g.Frames(1, kDt);
+    }
+    ManagerMenu& menu() { return *g.Component<ManagerMenu>("ManagerMenu"); }
+    ChangeCar& cars() { return *g.Component<ChangeCar>("ManagerMenu"); }
+    void Open(const std::string& button) {
+        g.Click(button);
+        g.Wait(1, kDt);
+    }
+    void OpenHub() {
+        Open("ClickGarage");
+        Open("BCustomize");
+        ASSERT_EQ(menu().ZonaMenu, 2);
+    }
+    int Count(const std::string& event) {
+        auto names = g.EventNames();
+        return static_cast<int>(std::count(names.begin(), names.end(), event));
+    }
+};
+
+}  // namespace
+
+// ---- the nitro-colour category button
+
+TEST(GarageScene, NitroButtonLogsItsCategoryAndDoesTheNitroManagersPart) {
+    const struct {
+        const char* name;
+        int shown;     // CarSelected: the car the garage opens on
+        int counter;   // its "<model>NOS"
+        bool unlocked;
+    } cases[] = {
+        {"starter car", 0, 0, true},
+        {"GT86 unlocked", 1, 3, true},
+        {"GT86 locked", 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Garage s({{"unlockCar1", 1},
+                  {"CarSelected", c.shown},
+                  {brontavel::NitroCounterKey(c.shown), c.counter}});
+        s.Open("ClickGarage");
+        // Walking the carousel rebinds the nitro button twice.
+        if (c.shown == 0) {
+            s.g.Click("BNextCar");
+            s.g.Frames(1, kDt);
+            s.g.Click("BBackCar");
+        } else {
+            s.g.Click("BBackCar");
+            s.g.Frames(1, kDt);
+            s.g.Click("BNextCar");
+        }
+        s.g.Frames(1, kDt);
+        s.Open("BCustomize");
+        ASSERT_EQ(s.menu().ZonaMenu, 2);
+
+        // The category's listener and the nitro manager's one, however often it rebound.
+        EXPECT_EQ(s.g.Component<engine::Button>("NitroButton")->onClick.listenerCount(), 2u);
+        s.g.Click("NitroButton");
+        EXPECT_EQ(s.Count("Personalizacion_Color_Nitro"), 1);
+        if (c.unlocked) {
+            EXPECT_EQ(s.menu().ZonaMenu, 7);
+            s.g.Wait(1, kDt);
+            EXPECT_TRUE(s.g.Active("PanelNitroColor"));
+        } else {
+            EXPECT_EQ(s.menu().ZonaMenu, 2);
+            EXPECT_TRUE(s.g.Active("PanelInternet"));
+        }
+    }
+}
