@@ -5,6 +5,7 @@
 #include "engine/animator.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "engine/resources.h"
 #include "garage/bloqueo_aleron.h"
 #include "garage/change_car.h"
 #include "garage/manager_menu.h"
@@ -46,6 +47,21 @@ class UncustomizedCar : public GarageCarController {
     void CargarCustomizaciones() override {}
     void UpdateCoins() override {}
 };
+
+// The short loading screen a category button puts over the garage; it removes itself.
+const engine::Template* FakeLoadingOverlay(engine::Runtime& rt) {
+    constexpr const char* kPath = "UI/FakeLoading";
+    auto& resources = rt.Get<engine::Resources>();
+    if (const engine::Template* t = resources.LoadTemplate(kPath)) return t;
+    resources.RegisterTemplate(
+        kPath, {"FakeLoading", [](GameObject& root) {
+                    root.AddComponent<engine::RectTransform>();
+                    root.AddComponent<engine::Image>().color = {0, 0, 0, 0.8f};
+                    build::LocalizedText(root, "TextFakeLoading", "loading", "Loading...");
+                    root.AddComponent<FakeLoading>();
+                }});
+    return resources.LoadTemplate(kPath);
+}
 
 }  // namespace
 
@@ -382,6 +398,7 @@ void BuildMenuScene(engine::Scene& scene) {
     carousel.panelComment = &prompt;
     carousel.panelThanksComment = &thanks;
     carousel.blockScript = &locks;
+    carousel.fakeLoading = FakeLoadingOverlay(scene.rt());
 
     // ---- scene scripts; the redirect to driving comes after the menu's own start
     auto& loader = scene.Create("ChangeScene").AddComponent<ChangeScene>();

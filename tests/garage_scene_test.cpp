@@ -55,8 +55,8 @@ struct Garage {
 TEST(GarageScene, NitroButtonLogsItsCategoryAndDoesTheNitroManagersPart) {
     const struct {
         const char* name;
-        int shown;     // CarSelected: the car the garage opens on
-        int counter;   // its "<model>NOS"
+        int shown;    // CarSelected: the car the garage opens on
+        int counter;  // its "<model>NOS"
         bool unlocked;
     } cases[] = {
         {"starter car", 0, 0, true},
@@ -95,5 +95,35 @@ TEST(GarageScene, NitroButtonLogsItsCategoryAndDoesTheNitroManagersPart) {
             EXPECT_EQ(s.menu().ZonaMenu, 2);
             EXPECT_TRUE(s.g.Active("PanelInternet"));
         }
+    }
+}
+
+// ---- the category buttons' loading overlay
+
+TEST(GarageScene, EveryCategoryButtonLogsAndShowsTheLoadingOverlayForOneAndAHalfSeconds) {
+    const std::pair<const char*, const char*> kButtons[] = {
+        {"ClickLlantas", "Personalizacion_Llanta"},
+        {"ClickPintura", "Personalizacion_Pintura"},
+        {"ClickLlantasPintura", "Personalizacion_Pintar_Llanta"},
+        {"ClickDiseño", "Personalizacion_Vinilo"},
+        {"ClickAleron", "Personalizacion_Aleron"},
+        {"NitroButton", "Personalizacion_Color_Nitro"},
+    };
+    for (const auto& [button, event] : kButtons) {
+        SCOPED_TRACE(button);
+        Garage s;
+        s.OpenHub();
+        ASSERT_FALSE(s.g.Active("FakeLoading(Clone)"));
+        s.g.Click(button);
+        EXPECT_EQ(s.Count(event), 1);
+        engine::GameObject* overlay = s.g.rt().Find("FakeLoading(Clone)");
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_NE(overlay->parent(), nullptr);
+        EXPECT_EQ(overlay->parent()->name(), "Canvas");
+        EXPECT_NE(overlay->GetComponent<brontavel::FakeLoading>(), nullptr);
+        s.g.Frames(96, kDt);  // 1.5 s
+        EXPECT_EQ(s.g.rt().Find("FakeLoading(Clone)"), overlay);
+        s.g.Frames(1, kDt);
+        EXPECT_FALSE(s.g.Active("FakeLoading(Clone)"));
     }
 }
