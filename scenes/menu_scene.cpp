@@ -160,6 +160,12 @@ void BuildMenuScene(engine::Scene& scene) {
     });
     menu.mainMenuButtons.push_back(&reviewButton.gameObject());
     carousel.reviewMenuB = &reviewButton.gameObject();
+    // Coins for the player, on the main menu: the way from here to any buy button passes
+    // the garage's balance refresh. Bound to the coin manager below.
+    auto& addMoney = build::UiButton(mainPanel, "AddMoney");
+    addMoney.gameObject().AddComponent<engine::Animator>();
+    build::UiText(addMoney.gameObject(), "TextAddMoney", "+ $ 5000");
+    menu.mainMenuButtons.push_back(&addMoney.gameObject());
     auto& settingsButton = Action(canvas, "BSettings", [&menu] { menu.ClickSettings(); });
     menu.BSettings = &settingsButton.gameObject();
     auto& backButton = Action(canvas, "BBack", [&menu] { menu.ClickBack(); });
@@ -406,6 +412,7 @@ void BuildMenuScene(engine::Scene& scene) {
     menu.sceneChange = &loader;
     auto& coins = scene.Create("ManagerCoins").AddComponent<ManagerCoins>();
     coins.TextCoins = &coinsText;
+    addMoney.onClick.AddListener([&coins] { coins.AddMoney(); });
     auto& first = scene.Create("FirstGame").AddComponent<FirstGame>();
     first.sceneScript = &loader;
     first.bikeSelectScript = &carousel;

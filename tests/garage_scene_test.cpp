@@ -127,3 +127,26 @@ TEST(GarageScene, EveryCategoryButtonLogsAndShowsTheLoadingOverlayForOneAndAHalf
         EXPECT_FALSE(s.g.Active("FakeLoading(Clone)"));
     }
 }
+
+// ---- the money button
+
+TEST(GarageScene, TheMainMenuMoneyButtonAddsFiveThousandAndTheGarageSpendsThem) {
+    Garage s({{"firstCoins", 1}, {"coins", 120}});
+    ASSERT_EQ(s.g.TextOf("TextCoins"), "$ 120");
+    s.g.Click("AddMoney");
+    EXPECT_EQ(s.g.store().GetInt("coins"), 5120);
+    EXPECT_EQ(s.g.TextOf("TextCoins"), "$ 5120");
+    s.g.Click("AddMoney");
+    EXPECT_EQ(s.g.store().GetInt("coins"), 10120);
+    EXPECT_EQ(s.g.TextOf("TextCoins"), "$ 10120");
+
+    // The garage counts the added coins: the GT86 (4000) is bought from them.
+    s.Open("ClickGarage");
+    EXPECT_FALSE(s.g.Active("AddMoney"));
+    s.g.Click("BNextCar");
+    s.g.Click("BuyCarButton");
+    s.g.Click("ConfirmBuyCarButton");
+    EXPECT_EQ(s.g.store().GetInt("unlockCar1"), 1);
+    EXPECT_EQ(s.g.store().GetInt("coins"), 6120);
+    EXPECT_EQ(s.g.TextOf("TextCoins"), "$ 6120");
+}
