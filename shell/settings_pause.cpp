@@ -50,7 +50,7 @@ void Settings::Start() {
             break;
     }
     intLanguage = store.GetInt("intLanguage");
-    if (auto* list = listaIdiomas.get()) list->SetValue(intLanguage);
+    ShowLanguageInList();
     qualitySettings = store.GetInt("qualitySettings");
     if (auto* list = listQuality.get()) list->SetValue(qualitySettings);
 
@@ -65,7 +65,7 @@ void Settings::Start() {
         for (char c : region)
             upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (upper == "US" || upper == "GB" || upper == "PR") SelectMI();
-        if (auto* list = listaIdiomas.get()) list->SetValue(intLanguage);
+        ShowLanguageInList();
         store.SetInt("initialVol", 1);
     }
 
@@ -79,6 +79,18 @@ void Settings::Update() {
     rt().store().SetFloat("multiplerVolume", multiplerVolume);
     changeVal = false;
     rt().log().Write("CHANGE");
+}
+
+void Settings::ShowLanguageInList() {
+    auto* list = listaIdiomas.get();
+    if (!list) return;
+    if (intLanguage >= 0 && intLanguage < static_cast<int>(kAllLanguages.size())) {
+        list->SetValue(intLanguage);
+        return;
+    }
+    // Outside the six the texts show German: so does the list, and the store keeps its value
+    // until the player picks a language.
+    list->SetValueWithoutNotify(static_cast<int>(Language::German));
 }
 
 void Settings::TintControl(const engine::Ref<engine::Button>& selected) {

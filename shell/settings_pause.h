@@ -49,6 +49,8 @@ class Settings : public engine::Component {
     void OpenMoreGames();
 
   private:
+    // Puts the stored language into the language list.
+    void ShowLanguageInList();
     void TintControl(const engine::Ref<engine::Button>& selected);
     void TintUnits(const engine::Ref<engine::Button>& selected);
     void ShowPercent();

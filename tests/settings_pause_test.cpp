@@ -141,6 +141,47 @@ TEST(SettingsPanel, ThePlayersChangesAreStoredAndAppliedAtOnce) {
     EXPECT_EQ(g.store().GetInt("qualitySettings"), 1);
 }
 
+// A stored language outside the six shows German; the list shows German too, and the store
+// keeps the value until the player picks a language.
+TEST(SettingsPanel, AStoredLanguageOutsideTheSixShowsAndSelectsGermanAndStaysStored) {
+    const struct {
+        int stored;
+        int initialVol;
+    } cases[] = {{9, 1}, {6, 1}, {-1, 1}, {9, 0}};
+    for (bool menuScene : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << (menuScene ? "menu " : "driving ") << c.stored
+                                              << " initialVol " << c.initialVol);
+            Game g;
+            g.store().SetInt("Privacy", 1);
+            g.store().SetInt("initialVol", c.initialVol);
+            g.store().SetInt("intLanguage", c.stored);
+            if (menuScene) {
+                g.rt().Get<engine::Device>().SetLocale("nl", "CA");
+                g.Launch();
+                g.Frames(1, kDt);
+                g.Click("BSettings");
+                g.Wait(1, kDt);
+            } else {
+                Drive(g, "CA", "nl");
+            }
+            auto* list = g.Component<engine::Dropdown>("ListaIdiomas");
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->value(), 0);
+            EXPECT_EQ(brontavel::LocalizationManager::Instance(g.rt())->currentLanguage,
+                      brontavel::Language::German);
+            EXPECT_EQ(g.TextOf("TextSettingsTitle"), "Einstellungen");
+            g.Frames(2, kDt);
+            EXPECT_EQ(g.store().GetInt("intLanguage"), c.stored);
+
+            // The player's choice is stored.
+            list->SetValue(2);
+            EXPECT_EQ(g.TextOf("TextSettingsTitle"), "Ajustes");
+            EXPECT_EQ(g.store().GetInt("intLanguage"), 2);
+        }
+    }
+}
+
 TEST(SettingsPanel, VolumeIsHeardAtOnceAndStoredOnTheNextFrame) {
     Game g;
     Drive(g);
