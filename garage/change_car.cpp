@@ -461,6 +461,8 @@ void ChangeCar::BuyCar() {
     auto& analytics = rt().Get<engine::Analytics>();
     const int n = Carint;
     const RosterCar* car = RosterAt(n);
+    // A second press before the refresh closed the way buys nothing: the car is owned now.
+    if (car && n != 16 && store.GetInt(UnlockKey(n)) == 1) return;
     if (n >= 1 && n <= 15) {
         int cost = price[static_cast<size_t>(n)];
         // The balance read at the last refresh; every way to this button passes one.

@@ -371,6 +371,9 @@ void CustomizationController::SelectAleron() {
 }
 
 // ---- purchases
+//
+// A purchase acts only while its preview differs from the saved copy, which the purchase
+// itself brings level: a second press before the next frame's button rules buys nothing.
 
 void CustomizationController::Pay(int price) {
     coins = Less(coins, price);
@@ -383,7 +386,8 @@ void CustomizationController::StoreCoins() {
 }
 
 void CustomizationController::ComprarPintarLlantas() {
-    if (!OwnCarShown() || !InRange(ColorWNOW, 0, kRimColourCount - 1)) return;
+    if (!OwnCarShown() || !InRange(ColorWNOW, 0, kRimColourCount - 1) || ColorWNOW == ColorW)
+        return;
     StoreInt(record::kColorW, ColorWNOW);
     Pay(kRimColourPrice);
     CalcularPrecios();
@@ -392,7 +396,7 @@ void CustomizationController::ComprarPintarLlantas() {
 }
 
 void CustomizationController::ComprarLlantas() {
-    if (!OwnCarShown() || !InRange(WheelsNOW, 0, kRimSetCount - 1)) return;
+    if (!OwnCarShown() || !InRange(WheelsNOW, 0, kRimSetCount - 1) || WheelsNOW == Wheels) return;
     StoreInt(record::kWheels, WheelsNOW);
     Pay(kRimPrice);
     CalcularPrecios();
@@ -402,7 +406,8 @@ void CustomizationController::ComprarLlantas() {
 
 void CustomizationController::ComprarPintar() {
     if (!OwnCarShown() || !InRange(IntTypeColorNOW, 0, kFinishCount - 1) ||
-        !InRange(ColorNOW, 0, kPaintColourCount - 1))
+        !InRange(ColorNOW, 0, kPaintColourCount - 1) ||
+        (IntTypeColorNOW == IntTypeColor && ColorNOW == Color))
         return;
     const int price = PaintPrice(IntTypeColorNOW);
     coins = Less(coins, price);
@@ -416,7 +421,7 @@ void CustomizationController::ComprarPintar() {
 }
 
 void CustomizationController::ComprarDesing() {
-    if (!OwnCarShown() || !InRange(DesingNOW, 1, kDesignCount)) return;
+    if (!OwnCarShown() || !InRange(DesingNOW, 1, kDesignCount) || DesingNOW == Desing) return;
     StoreInt(record::kDesing, DesingNOW);
     StoreInt(record::kDsgnYesNo, 1);
     DsgnYesNo = 1;
@@ -427,7 +432,9 @@ void CustomizationController::ComprarDesing() {
 }
 
 void CustomizationController::ComprarNitroColor() {
-    if (!OwnCarShown() || !InRange(NitroColorNOW, 0, kFlameColourCount - 1)) return;
+    if (!OwnCarShown() || !InRange(NitroColorNOW, 0, kFlameColourCount - 1) ||
+        NitroColorNOW == NitroColor)
+        return;
     StoreInt(record::kNitroColor, NitroColorNOW);
     Pay(kFlamePrice);
     CalcularPrecios();
@@ -437,7 +444,7 @@ void CustomizationController::ComprarNitroColor() {
 }
 
 void CustomizationController::ComprarAlerones() {
-    if (!OwnCarShown()) return;
+    if (!OwnCarShown() || AleronNow == Aleron) return;
     if (AleronNow == 0) {  // taking the spoiler off is free
         StoreInt(record::kAleron, 0);
         CalcularPrecios();

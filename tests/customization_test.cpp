@@ -444,6 +444,26 @@ TEST(CustomizationPurchase, EveryCategoryChargesItsPriceFromTheBalanceThatEnable
         }
 }
 
+TEST(CustomizationPurchase, ASecondPressInTheSameFrameBuysNothing) {
+    for (const CarProfile& row : CarProfiles())
+        for (const Category& cat : kCategories) {
+            if (!cat.offered(row)) continue;
+            SCOPED_TRACE(std::string(row.model) + ": " + cat.name);
+            Garage g(row);
+            g.Build();
+            Purchase p = cat.plan(g);
+            for (const std::string& name : p.clicks)
+                ASSERT_TRUE(g.Click(name)) << name;
+            g.SetCoins(100000);
+            const size_t events = g.Events().size();
+            ASSERT_TRUE(g.Click(p.buyName));
+            g.Click(p.buyName);  // still enabled by the balance until the next frame, or not
+            EXPECT_EQ(g.rt->store().GetInt("coins"), 100000 - p.price);
+            EXPECT_EQ(g.coinsText->text, "$ " + std::to_string(100000 - p.price));
+            EXPECT_EQ(g.Events().size(), events + 1);
+        }
+}
+
 TEST(CustomizationPurchase, PaintPriceLabelFollowsThePreviewedFinish) {
     for (const CarProfile& row : CarProfiles()) {
         if (!row.garage.paint) continue;

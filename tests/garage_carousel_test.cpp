@@ -208,6 +208,40 @@ TEST(GarageCarousel, EveryCoinCarSellsForExactlyItsPrice) {
     }
 }
 
+// A press that reaches the purchase again before anything else happened buys nothing: the car
+// on display is owned by then.
+TEST(GarageCarousel, BuyingTheCarOnDisplayAgainChargesAndLogsNothing) {
+    const struct {
+        int index;
+        int coinsAfter;
+        const char* event;
+    } kCases[] = {
+        {1, 41000, "Compra_GT86"}, {14, 0, "Compra_Regera"}, {17, 45000, "Desbloqueado_HotRod"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.event);
+        Garage g;
+        g.store().SetInt("coins", 45000);
+        g.store().SetFloat("distance", 20);
+        g.store().SetInt("CarSelected", c.index);
+        g.Build();
+        g.Frame();
+        g.cc->SelectVehicle();
+        ASSERT_TRUE(g.Click("BuyCarButton"));
+        if (c.index <= 15) {
+            ASSERT_TRUE(g.Click("ConfirmBuyCarButton"));
+        }
+        ASSERT_EQ(g.store().GetInt("unlockCar" + std::to_string(c.index)), 1);
+        const auto events = g.Events();
+        g.cc->newCar = false;
+
+        g.cc->BuyCar();
+        EXPECT_EQ(g.store().GetInt("coins"), c.coinsAfter);
+        EXPECT_EQ(g.Text("TextCoins"), "$ " + std::to_string(c.coinsAfter));
+        EXPECT_EQ(g.Events(), events);
+        EXPECT_FALSE(g.cc->newCar);
+    }
+}
+
 TEST(GarageCarousel, ShortOfCoinsOrGoalsTheBuyButtonOnlyRefuses) {
     Garage g;
     g.store().SetInt("coins", 45000);

@@ -150,3 +150,69 @@ TEST(GarageScene, TheMainMenuMoneyButtonAddsFiveThousandAndTheGarageSpendsThem) 
     EXPECT_EQ(s.g.store().GetInt("coins"), 6120);
     EXPECT_EQ(s.g.TextOf("TextCoins"), "$ 6120");
 }
+
+// ---- buying twice in one frame
+
+namespace {
+
+struct DoublePress {
+    const char* name;
+    std::vector<const char*> open;     // from the garage on the GT86
+    std::vector<const char*> preview;  // a preview that differs from what is saved
+    const char* buy;
+    int price;
+};
+
+int Spends(Game& g) {
+    int n = 0;
+    for (const auto& e : g.rt().Get<engine::Analytics>().events())
+        n += e.name == "spend_virtual_currency";
+    return n;
+}
+
+}  // namespace
+
+TEST(GarageScene, ASecondPressOfABuyButtonBeforeTheNextFrameChargesNothing) {
+    const DoublePress kRows[] = {
+        {"rim colour",
+         {"BCustomize", "ClickLlantasPintura"},
+         {"BW1"},
+         "ComprarPinturaLlantas",
+         150},
+        {"rims", {"BCustomize", "ClickLlantas"}, {"BNextWheel"}, "ComprarLlanta", 250},
+        {"paint and finish",
+         {"BCustomize", "ClickPintura"},
+         {"Brillo", "BP1"},
+         "ComprarPintura",
+         150},
+        {"finish only", {"BCustomize", "ClickPintura"}, {"Cromada"}, "ComprarPintura", 200},
+        {"design", {"BCustomize", "ClickDiseño"}, {"BNextDesing"}, "ComprarDiseño", 250},
+        {"nitro colour", {"BCustomize", "NitroButton"}, {"NColor1"}, "ComprarColorNitro", 200},
+        {"spoiler", {"BCustomize", "ClickAleron"}, {"BNextAleron"}, "ComprarAleron", 300},
+        {"car", {}, {"BuyCarButton"}, "ConfirmBuyCarButton", 4000},
+    };
+    for (const DoublePress& row : kRows) {
+        SCOPED_TRACE(row.name);
+        const bool car = std::string(row.name) == "car";
+        Garage s({{"firstCoins", 1},
+                  {"coins", 100000},
+                  {"CarSelected", 1},
+                  {"unlockCar1", car ? 0 : 1},
+                  {"GT86NOS", 3}});
+        s.Open("ClickGarage");
+        for (const char* button : row.open)
+            s.Open(button);
+        for (const char* button : row.preview)
+            s.g.Click(button);
+        s.g.Frames(1, kDt);  // the buy button's rule sees the preview
+
+        s.g.Click(row.buy);
+        engine::Click(s.g.rt(), row.buy);  // refused or not, it must not buy again
+        s.g.Frames(1, kDt);
+        engine::Click(s.g.rt(), row.buy);
+        s.g.Frames(1, kDt);
+        EXPECT_EQ(s.g.store().GetInt("coins"), 100000 - row.price);
+        EXPECT_EQ(s.g.TextOf("TextCoins"), "$ " + std::to_string(100000 - row.price));
+        EXPECT_EQ(Spends(s.g), 1);
+    }
+}
