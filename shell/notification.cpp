@@ -9,7 +9,8 @@ std::string Notification::Sentence(int language) {
     static constexpr const char* kSentences[] = {
         "Bereit zum Rennen?", "Ready to race?",    "¿Listo para la carrera?",
         "Prêt à courir?",     "Pronto a correre?", "Pronto para a corrida?"};
-    return language >= 0 && language <= 5 ? kSentences[language] : "";
+    // Outside the six the game shows German, and so do the reminders.
+    return kSentences[language >= 0 && language <= 5 ? language : 0];
 }
 
 void Notification::Start() {

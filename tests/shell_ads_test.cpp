@@ -423,9 +423,9 @@ TEST(Reminders, PauseSchedulesThreeInTheStoredLanguageResumeCancels) {
     EXPECT_TRUE(n.pending().empty());
 }
 
-TEST(Reminders, SentencePerLanguageAndNoneOutsideTheSix) {
+TEST(Reminders, SentencePerLanguageAndGermanOutsideTheSix) {
     EXPECT_EQ(brontavel::Notification::Sentence(0), "Bereit zum Rennen?");
     EXPECT_EQ(brontavel::Notification::Sentence(5), "Pronto para a corrida?");
-    EXPECT_EQ(brontavel::Notification::Sentence(6), "");
-    EXPECT_EQ(brontavel::Notification::Sentence(-1), "");
+    EXPECT_EQ(brontavel::Notification::Sentence(6), "Bereit zum Rennen?");
+    EXPECT_EQ(brontavel::Notification::Sentence(-1), "Bereit zum Rennen?");
 }

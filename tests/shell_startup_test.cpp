@@ -89,6 +89,18 @@ TEST(Coins, AddMoneyReadsTheStoreAndShowsTheSum) {
     EXPECT_EQ(g.TextOf("TextCoins"), "$ 5150");
 }
 
+TEST(Coins, AddMoneyStopsAtTheLargestBalance) {
+    Game g;
+    g.store().SetInt("firstCoins", 1);
+    g.store().SetInt("coins", 2147483000);
+    g.store().SetInt("Privacy", 1);
+    g.Launch();
+    g.Frames(1);
+    g.Click("AddMoney");
+    EXPECT_EQ(g.store().GetInt("coins"), 2147483647);
+    EXPECT_EQ(g.TextOf("TextCoins"), "$ 2147483647");
+}
+
 TEST(Coins, TheMenuKeepsTheScreenAwake) {
     Game g;
     g.Launch();
