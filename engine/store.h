@@ -61,7 +61,7 @@ class Store {
     std::vector<std::string> TakeNotices();
     // Writes the values whose save failed once more; costs nothing when there are none.
     virtual void RetryUnsaved() {}
-    // How many values are only in memory because their save failed.
+    // How many values are only in memory: their write failed or the file can't be written.
     virtual std::size_t unsavedCount() const { return 0; }
     // Another process held the file: nothing was read from it and nothing is written to it.
     virtual bool inUse() const { return false; }
