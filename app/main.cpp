@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
     if (options.headless && script.empty()) return Usage("--headless needs --script");
 
     brontavel::Runner runner(options);
+    if (!runner.refusal().empty()) {
+        std::cerr << "brontavel: " << runner.refusal() << "\n";
+        return brontavel::kExitInUse;
+    }
     if (!options.headless) return runner.Interactive(std::cin, std::cout, std::cerr);
     if (script == "-") return runner.RunScript(std::cin, std::cout, std::cerr);
     std::ifstream file(script);

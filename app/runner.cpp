@@ -69,19 +69,42 @@ std::string DefaultStorePath() {
     return (base / "brontavel" / "store.db").string();
 }
 
+namespace {
+
+// The folder of the save file; the service files go beside it.
+std::string SaveFolder(const std::string& storePath) {
+    std::filesystem::path parent = std::filesystem::path(storePath).parent_path();
+    return parent.empty() ? "." : parent.string();
+}
+
+constexpr float kRetrySeconds = 1.0f;
+
+}  // namespace
+
 Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     engine::RuntimeOptions ro;
     ro.headless = options_.headless;
-    std::string path = options_.storePath.empty() ? DefaultStorePath() : options_.storePath;
-    std::vector<std::string> storeLog;
-    if (path == ":memory:")
-        ro.store = engine::Store::OpenMemory();
-    else
-        ro.store =
-            engine::Store::OpenFile(path, [&](const std::string& l) { storeLog.push_back(l); });
+    const std::string path = options_.storePath.empty() ? DefaultStorePath() : options_.storePath;
+    const bool inMemory = path == ":memory:";
+    if (!inMemory) ro.saveDir = SaveFolder(path);
     rt_ = std::make_unique<engine::Runtime>(std::move(ro));
-    for (auto& l : storeLog)
-        rt_->log().Write(l);
+    if (!inMemory) {
+        // The store lives inside the runtime, so the runtime outlives every call of its log.
+        engine::Runtime* rt = rt_.get();
+        rt_->SetStore(
+            engine::Store::OpenFile(path, [rt](const std::string& l) { rt->log().Write(l); }));
+        if (rt_->store().inUse()) {
+            refusal_ = path + " is in use by another process";
+            rt_->store().TakeNotices();
+        }
+    }
+    // Values whose save failed are written again once a second of play.
+    rt_->OnFrameEnd([rt = rt_.get(), next = 0.0f]() mutable {
+        engine::Store& store = rt->store();
+        if (store.unsavedCount() == 0 || rt->time().unscaledTime < next) return;
+        next = rt->time().unscaledTime + kRetrySeconds;
+        store.RetryUnsaved();
+    });
     auto& device = rt_->Get<engine::Device>();
     device.screenWidth = options_.screenWidth;
     device.screenHeight = options_.screenHeight;
@@ -291,11 +314,27 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     return Outcome::Error;
 }
 
+bool Runner::Refuse(std::ostream& err) {
+    if (refusal_.empty()) return false;
+    err << "brontavel: " << refusal_ << "\n";
+    return true;
+}
+
+void Runner::ReportStore(std::ostream& err, std::ostream* out) {
+    for (const std::string& notice : rt_->store().TakeNotices()) {
+        if (out) *out << "brontavel: " << notice << "\n";
+        err << "brontavel: " << notice << "\n";
+    }
+}
+
 int Runner::RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
+    if (Refuse(err)) return kExitInUse;
+    ReportStore(err, nullptr);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string error;
         Outcome o = Execute(line, out, error);
+        ReportStore(err, nullptr);
         if (o == Outcome::Error) {
             out.flush();
             err << "line " << number << ": " << error << "\n";
@@ -334,15 +373,19 @@ void Runner::DescribeScreen(std::ostream& out) {
 }
 
 int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) {
+    if (Refuse(err)) return kExitInUse;
     out << "brontavel: type commands (wait, frames, fps, click, back, get, set, scene, find, text, "
            "buttons, events, ads, notifications, app), 'app quit' to leave\n";
+    ReportStore(err, &out);
     EnsureLaunched();
     RunFrames(1);
+    ReportStore(err, &out);
     DescribeScreen(out);
     std::string line;
     while (out << "> " << std::flush, std::getline(in, line)) {
         std::string error;
         Outcome o = Execute(line, out, error);
+        ReportStore(err, &out);
         if (o == Outcome::Error) err << error << "\n";
         if (o == Outcome::Quit || rt_->quitRequested()) break;
         DescribeScreen(out);

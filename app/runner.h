@@ -18,6 +18,9 @@ struct RunnerOptions {
     int fps = 0;  // above 0: the frame rate the render-scale component reports
 };
 
+// The exit code when the save file is in use by another process.
+constexpr int kExitInUse = 3;
+
 // The default save file: $XDG_DATA_HOME/brontavel/store.db (~/.local/share when unset).
 std::string DefaultStorePath();
 
@@ -26,12 +29,17 @@ class Runner {
     explicit Runner(RunnerOptions options);
     ~Runner();
 
-    // Runs every line; 0 when all went well, 2 at the first bad line (message on err).
+    // Runs every line; 0 when all went well, 2 at the first bad line (message on err). What
+    // the player must hear about the save file goes to err, once, as "brontavel: ..." lines.
     int RunScript(std::istream& in, std::ostream& out, std::ostream& err);
-    // The prompt: after each command, what a player would see.
+    // The prompt: after each command, what a player would see; save-file notices go to both
+    // streams.
     int Interactive(std::istream& in, std::ostream& out, std::ostream& err);
 
     engine::Runtime& runtime() { return *rt_; }
+    // Set when the game must not start, because another process holds the save file: the
+    // message ("<path> is in use by another process"). Both runs then return kExitInUse.
+    const std::string& refusal() const { return refusal_; }
 
   private:
     enum class Outcome { Ok, Error, Quit };
@@ -40,11 +48,14 @@ class Runner {
     void RunFrames(long long n);
     void DescribeScreen(std::ostream& out);
     void DescribeAds(std::ostream& out);
+    bool Refuse(std::ostream& err);
+    void ReportStore(std::ostream& err, std::ostream* out);
 
     RunnerOptions options_;
     std::unique_ptr<engine::Runtime> rt_;
     bool launched_ = false;
     bool paused_ = false;
+    std::string refusal_;
 };
 
 }  // namespace brontavel

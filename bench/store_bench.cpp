@@ -1,4 +1,5 @@
-// Set latency of the store against a bare prepared SQLite upsert of the same row.
+// Set latency of the store against a bare prepared SQLite upsert of the same row, and the cost
+// of the per-frame retry when nothing is unsaved.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -88,5 +89,18 @@ void BM_StoreSetInt(benchmark::State& state) {
     if (failed) state.SkipWithError("the store logged a failure");
 }
 BENCHMARK(BM_StoreSetInt);
+
+// The frame-end retry when every value is saved: what each frame of play pays for it.
+void BM_StoreRetryWithNothingUnsaved(benchmark::State& state) {
+    TempDb temp("retry");
+    auto store = engine::Store::OpenFile(temp.Path(), [](const std::string&) {});
+    store->SetInt("coins", 5000);
+    for (auto _ : state) {
+        store->RetryUnsaved();
+        benchmark::DoNotOptimize(store->unsavedCount());
+    }
+    if (store->unsavedCount() != 0) state.SkipWithError("a value is unsaved");
+}
+BENCHMARK(BM_StoreRetryWithNothingUnsaved);
 
 }  // namespace

@@ -1,13 +1,19 @@
 #include "engine/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -76,6 +82,12 @@ std::optional<StoredValue> Store::Peek(std::string_view key) const {
     return *v;
 }
 
+std::vector<std::string> Store::TakeNotices() {
+    std::vector<std::string> out;
+    out.swap(notices_);
+    return out;
+}
+
 std::vector<std::string> Store::Keys() const {
     std::vector<std::string> keys;
     keys.reserve(entries_.size());
@@ -87,6 +99,20 @@ std::vector<std::string> Store::Keys() const {
 namespace {
 
 class MemoryStore final : public Store {
+  protected:
+    void Persist(std::string_view, const StoredValue&) override {}
+};
+
+// What stands in for a file that another process holds: empty, and writes nowhere.
+class InUseStore final : public Store {
+  public:
+    InUseStore(const std::string& path, const Store::LogSink& log) {
+        std::string notice = path + " is in use by another process";
+        log("store: " + notice + "; nothing is read from it or written to it");
+        Notify(std::move(notice));
+    }
+    bool inUse() const override { return true; }
+
   protected:
     void Persist(std::string_view, const StoredValue&) override {}
 };
@@ -147,18 +173,47 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
-// Why an open failed. `busy` means another process holds the file: it is not ours to move.
+// Why an open failed. Only a file that is not a database or is corrupt may be moved aside;
+// one that another process holds is not touched; anything else is left as it is.
+enum class Failure { Corrupt, Busy, Other };
+
 struct OpenError {
     std::string reason;
-    bool busy = false;
+    Failure kind = Failure::Other;
 };
 
 OpenError ErrorFrom(sqlite3* db, int rc) {
     OpenError error;
     error.reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    int primary = rc & 0xff;
-    error.busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            error.kind = Failure::Corrupt;
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            error.kind = Failure::Busy;
+            break;
+        default:
+            break;
+    }
     return error;
+}
+
+// A path as the file part of an SQLite URI.
+std::string UriPath(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", byte);
+            out += buf;
+        }
+    }
+    return out;
 }
 
 // True for an SQLite file, an empty file and for anything that isn't a readable file.
@@ -172,37 +227,116 @@ bool HasDatabaseHeader(const std::string& path) {
     return in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
 }
 
+// How long a statement waits for another process's write lock: longer while opening (a
+// program finishing a short write), short in play, where a set must not stall a frame.
+constexpr int kOpenBusyMs = 250;
+constexpr int kPlayBusyMs = 50;
+
 class FileStore final : public Store {
   public:
     FileStore(std::string path, Store::LogSink log)
         : path_(std::move(path)), log_(std::move(log)) {}
 
-    // Opens, checks and loads the file; on failure leaves nothing open.
+    ~FileStore() override {
+        // A last try for values whose save failed; nothing may be logged any more.
+        if (db_ && !unsaved_.empty()) WriteUnsaved();
+        upsert_.reset();
+        db_.reset();
+        if (lockFd_ >= 0) ::close(lockFd_);
+    }
+
+    enum class Lock { Taken, Held, Unavailable };
+
+    // Our own lock on "<path>.lock", held while this store lives, so that a second copy of the
+    // game sees at once that the file is in use. Where no lock file can be made (a read-only
+    // folder) the store goes on without it.
+    Lock TakeLock() {
+        const std::string lock = path_ + ".lock";
+        int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return Lock::Unavailable;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int error = errno;
+            ::close(fd);
+            return error == EWOULDBLOCK ? Lock::Held : Lock::Unavailable;
+        }
+        lockFd_ = fd;
+        return Lock::Taken;
+    }
+
+    // Opens, checks and loads the file; on failure leaves nothing open and nothing loaded.
     std::optional<OpenError> Open() {
+        if (auto error = Connect()) return error;
+        return LoadAll();
+    }
+
+    // The file can't be written: play on from memory, with its values where they can be read.
+    void PlayFromMemory(const std::string& why, bool read) {
+        upsert_.reset();
+        db_.reset();
+        const bool loaded = read && LoadReadOnly();
+        NotSaving("progress is not being saved: " + path_ + " can't be used (" + why + ")" +
+                  (loaded ? "; playing with the values saved in it" : ""));
+    }
+
+    // A notice for the player, also in the log.
+    void Tell(const std::string& notice) {
+        log_("store: " + notice);
+        Notify(notice);
+    }
+
+    void RetryUnsaved() override {
+        if (unsaved_.empty()) return;
+        if (!db_ && Connect()) return;
+        if (WriteUnsaved()) SavedAgain();
+    }
+
+    std::size_t unsavedCount() const override { return unsaved_.size(); }
+
+  protected:
+    void Persist(std::string_view key, const StoredValue& value) override {
+        if (!db_) {  // playing from memory; the player was told at the start
+            unsaved_.emplace(key);
+            return;
+        }
+        if (std::optional<std::string> error = Write(key, value)) {
+            unsaved_.emplace(key);
+            log_("store: could not save " + Printable(key) + " to " + path_ + ": " + *error);
+            NotSaving("progress is not being saved: " + path_ + " can't be written (" + *error +
+                      "); trying again");
+            return;
+        }
+        if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+        // A write went through: the ones that failed before may go through now too.
+        if (unsaved_.empty() || WriteUnsaved()) SavedAgain();
+    }
+
+  private:
+    // Opens and checks the file and makes it ready for sets, without reading the values.
+    std::optional<OpenError> Connect() {
         // SQLite would already rewrite a stale -wal/-shm next to a file that isn't a database
         // at all; the header test keeps those as they were for the move.
-        if (!HasDatabaseHeader(path_)) return OpenError{"not an SQLite database", false};
+        if (!HasDatabaseHeader(path_)) return OpenError{"not an SQLite database", Failure::Corrupt};
 
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
         db_.reset(raw);
         if (rc != SQLITE_OK) return Fail(rc);
-        // Lets another process finish its write instead of failing at once.
-        sqlite3_busy_timeout(db_.get(), 2000);
-        if (sqlite3_db_readonly(db_.get(), "main") == 1) {
-            db_.reset();
-            return OpenError{"file is read-only", false};
-        }
+        sqlite3_busy_timeout(db_.get(), kOpenBusyMs);
 
         // Read-only checks first, so a file that gets moved aside is moved as it was found.
         std::string check;
         if (auto error = QueryText("PRAGMA quick_check", check)) return error;
         if (check != "ok") {
             db_.reset();
-            return OpenError{"integrity check failed: " + check, false};
+            return OpenError{"integrity check failed: " + check, Failure::Corrupt};
         }
         if (auto error = CheckColumns()) return error;
+        if (sqlite3_db_readonly(db_.get(), "main") == 1) {
+            db_.reset();
+            return OpenError{"the file is read-only", Failure::Other};
+        }
 
         // WAL with synchronous=NORMAL: a commit is in the WAL file (the OS page cache) before
         // the set returns, so a killed process loses nothing; only a power cut can drop the
@@ -216,12 +350,33 @@ class FileStore final : public Store {
         }
         if (auto error = Exec("PRAGMA synchronous = NORMAL")) return error;
         if (auto error = Exec(kCreateTable)) return error;
+        // The write lock, taken and given back: a program in the middle of a write holds it.
+        if (auto error = Exec("BEGIN IMMEDIATE")) return error;
+        if (auto error = Exec("COMMIT")) return error;
         if (auto error = Prepare(kUpsert, SQLITE_PREPARE_PERSISTENT, upsert_)) return error;
-        return LoadAll();
+        sqlite3_busy_timeout(db_.get(), kPlayBusyMs);
+        return std::nullopt;
     }
 
-  protected:
-    void Persist(std::string_view key, const StoredValue& value) override {
+    // Reads the values without writing to the file: a plain read-only open, and where that
+    // can't work (a WAL file whose -shm can't be made) the file read as immutable.
+    bool LoadReadOnly() {
+        for (bool immutable : {false, true}) {
+            const std::string name =
+                immutable ? "file:" + UriPath(path_) + "?mode=ro&immutable=1" : path_;
+            const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+            sqlite3* raw = nullptr;
+            int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+            db_.reset(raw);
+            bool loaded = rc == SQLITE_OK && !CheckColumns() && !LoadAll();
+            db_.reset();
+            if (loaded) return true;
+        }
+        return false;
+    }
+
+    // Writes one value; the reason when it failed.
+    std::optional<std::string> Write(std::string_view key, const StoredValue& value) {
         sqlite3_stmt* stmt = upsert_.get();
         // An empty view may have no data pointer, and a null pointer would bind NULL.
         const char* key_data = key.data() != nullptr ? key.data() : "";
@@ -229,15 +384,44 @@ class FileStore final : public Store {
         if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, TypeCode(value.type));
         if (rc == SQLITE_OK) rc = BindValue(stmt, value);
         if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE) {
-            log_("store: could not save " + Printable(key) + " to " + path_ + ": " +
-                 sqlite3_errmsg(db_.get()));
-        }
+        std::optional<std::string> error;
+        if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_.get());
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        return error;
     }
 
-  private:
+    // Writes every unsaved value in one transaction; true when they are all on disk now.
+    bool WriteUnsaved() {
+        if (!db_) return false;
+        bool ok =
+            sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it) {
+            const StoredValue* value = Find(*it);
+            ok = value == nullptr || !Write(*it, *value);
+        }
+        ok = ok && sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            if (sqlite3_get_autocommit(db_.get()) == 0)
+                sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        unsaved_.clear();
+        return true;
+    }
+
+    // The player hears once that progress is not being saved, and once that it is again.
+    void NotSaving(const std::string& notice) {
+        if (notSaving_) return;
+        notSaving_ = true;
+        Tell(notice);
+    }
+    void SavedAgain() {
+        if (!notSaving_) return;
+        notSaving_ = false;
+        Tell("progress is being saved again to " + path_);
+    }
+
     static int BindValue(sqlite3_stmt* stmt, const StoredValue& value) {
         switch (value.type) {
             case ValueType::Int:
@@ -308,7 +492,7 @@ class FileStore final : public Store {
         if (!shape.empty() && shape != "key (key), type, value") {
             stmt.reset();
             db_.reset();
-            return OpenError{"table kv has the wrong columns: " + shape, false};
+            return OpenError{"table kv has the wrong columns: " + shape, Failure::Corrupt};
         }
         return std::nullopt;
     }
@@ -316,6 +500,7 @@ class FileStore final : public Store {
     std::optional<OpenError> LoadAll() {
         StmtPtr stmt;
         if (auto error = Prepare(kSelectAll, 0, stmt)) return error;
+        std::vector<std::pair<std::string, StoredValue>> rows;
         int skipped = 0;
         int rc;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -324,7 +509,7 @@ class FileStore final : public Store {
             std::string key(key_text != nullptr ? key_text : "",
                             static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
             if (auto value = ReadValue(row)) {
-                Seed(std::move(key), std::move(*value));
+                rows.emplace_back(std::move(key), std::move(*value));
             } else {
                 ++skipped;
             }
@@ -333,6 +518,8 @@ class FileStore final : public Store {
             stmt.reset();
             return Fail(rc);
         }
+        for (auto& [key, value] : rows)
+            Seed(std::move(key), std::move(value));
         if (skipped > 0) {
             log_("store: " + path_ + ": skipped " + std::to_string(skipped) +
                  " entries with an unknown type or value");
@@ -384,8 +571,11 @@ class FileStore final : public Store {
 
     std::string path_;
     Store::LogSink log_;
-    DbPtr db_;
+    DbPtr db_;        // none while playing from memory
     StmtPtr upsert_;  // declared after db_, so finalized before the close
+    std::set<std::string, std::less<>> unsaved_;
+    bool notSaving_ = false;
+    int lockFd_ = -1;
 };
 
 bool Exists(const std::filesystem::path& path) {
@@ -443,31 +633,33 @@ std::unique_ptr<Store> Store::OpenFile(const std::string& path, LogSink log) {
     }
 
     auto store = std::make_unique<FileStore>(path, log);
+    if (store->TakeLock() == FileStore::Lock::Held) return std::make_unique<InUseStore>(path, log);
     std::optional<OpenError> error = store->Open();
     if (!error) return store;
-
-    const std::string unsaved = "; values are kept in memory only";
-    if (error->busy) {
-        log("store: " + path + " is in use (" + error->reason + ")" + unsaved);
-        return OpenMemory();
+    if (error->kind == Failure::Busy) {
+        store.reset();
+        return std::make_unique<InUseStore>(path, log);
+    }
+    if (error->kind == Failure::Other) {
+        store->PlayFromMemory(error->reason, true);
+        return store;
     }
 
     std::string move_error;
     std::string aside = MoveAside(path, move_error);
     if (aside.empty()) {
-        log("store: " + path + " could not be used (" + error->reason +
-            ") and could not be moved aside (" + move_error + ")" + unsaved);
-        return OpenMemory();
+        store->PlayFromMemory(error->reason + "; it could not be moved aside: " + move_error,
+                              false);
+        return store;
     }
-
-    store = std::make_unique<FileStore>(path, log);
     if (std::optional<OpenError> retry = store->Open()) {
-        log("store: " + path + " could not be used (" + error->reason + "); moved it to " + aside +
-            " but a fresh store could not be started (" + retry->reason + ")" + unsaved);
-        return OpenMemory();
+        store->PlayFromMemory(error->reason + "; moved it to " + aside +
+                                  " but a fresh store could not be started: " + retry->reason,
+                              false);
+        return store;
     }
-    log("store: " + path + " could not be used (" + error->reason + "); moved it to " + aside +
-        " and started a fresh store");
+    store->Tell(path + " could not be used (" + error->reason + "); moved it to " + aside +
+                " and started a fresh store");
     return store;
 }
 

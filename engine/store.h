@@ -1,7 +1,9 @@
 #pragma once
 // Persistent key-value store: int (32-bit), float (32-bit) and string values.
 // An absent key reads 0, 0.0 or ""; a read with another type reads the default;
-// a set of another type replaces the value; every set is written through at once.
+// a set of another type replaces the value; every set is written through at once. A set
+// whose write fails keeps the value and is written again later (RetryUnsaved, the next set).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,8 +30,13 @@ class Store {
 
     // A store that lives only as long as this object (tests, "--store :memory:").
     static std::unique_ptr<Store> OpenMemory();
-    // A store backed by an SQLite file. A file that can't be opened or is corrupt is moved
-    // aside (the log says where) and a fresh store is started in its place.
+    // A store backed by an SQLite file, locked for this process by "<path>.lock" beside it.
+    // Only a file that is not a database or is corrupt is moved aside (to "<path>.corrupt-N")
+    // for a fresh store. A file that can't be opened or written for any other reason is left
+    // as it is: its values are read where that is possible and sets are kept in memory. A
+    // file held by another process is not touched at all: the store is empty and `inUse()`.
+    // Each of these gives one notice. `log` (stderr when empty) is called from the open, the
+    // sets and RetryUnsaved, never from the destructor; it must outlive those calls.
     static std::unique_ptr<Store> OpenFile(const std::string& path, LogSink log = {});
 
     virtual ~Store() = default;
@@ -48,18 +55,31 @@ class Store {
     std::optional<StoredValue> Peek(std::string_view key) const;
     std::vector<std::string> Keys() const;
 
+    // What the player must be told about the save file, each one plain line naming the file,
+    // since the last call: the file was moved aside, can't be written, is saved again, is in
+    // use. Every notice is also sent to the log sink once.
+    std::vector<std::string> TakeNotices();
+    // Writes the values whose save failed once more; costs nothing when there are none.
+    virtual void RetryUnsaved() {}
+    // How many values are only in memory: their write failed or the file can't be written.
+    virtual std::size_t unsavedCount() const { return 0; }
+    // Another process held the file: nothing was read from it and nothing is written to it.
+    virtual bool inUse() const { return false; }
+
   protected:
     Store() = default;
-    // Writes one set through to the backing. Failures are logged by the backing, never thrown.
+    // Writes one set through to the backing. Failures are handled by the backing, never thrown.
     virtual void Persist(std::string_view key, const StoredValue& value) = 0;
     // Fills the cache while opening, without writing through.
     void Seed(std::string key, StoredValue value);
+    const StoredValue* Find(std::string_view key) const;
+    void Notify(std::string notice) { notices_.push_back(std::move(notice)); }
 
   private:
-    const StoredValue* Find(std::string_view key) const;
     void Set(std::string_view key, StoredValue value);
 
     std::map<std::string, StoredValue, std::less<>> entries_;
+    std::vector<std::string> notices_;
 };
 
 }  // namespace engine

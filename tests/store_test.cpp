@@ -385,9 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"KeyNotPrimary",
                     [](const std::string& path) {
                         RunSql(path, "CREATE TABLE kv (key TEXT, type INTEGER, value)");
-                    }},
-        BadFileCase{"DirectoryInTheWay",
-                    [](const std::string& path) { fs::create_directories(path + "/inside"); }}),
+                    }}),
     [](const auto& param_info) { return param_info.param.name; });
 
 TEST_F(StoreFile, StaleWalAndShmMoveWithTheFile) {
@@ -413,6 +411,27 @@ TEST_F(StoreFile, EachBadFileGetsItsOwnName) {
     EXPECT_EQ(ReadBytes(path_ + ".corrupt-1"), "first bad file");
     EXPECT_EQ(ReadBytes(path_ + ".corrupt-2"), "second bad file");
     EXPECT_NE(log_.lines[1].find(path_ + ".corrupt-2"), std::string::npos) << log_.lines[1];
+}
+
+// Not a database, but nothing is wrong with what is there: it stays as it is.
+TEST_F(StoreFile, DirectoryInTheWayIsLeftAloneAndTheGamePlaysFromMemory) {
+    fs::create_directories(path_ + "/inside");
+    auto store = Open();
+    ASSERT_EQ(log_.lines.size(), 1u);
+    EXPECT_NE(log_.lines[0].find(path_), std::string::npos) << log_.lines[0];
+    std::vector<std::string> notices = store->TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("progress is not being saved: " + path_), std::string::npos)
+        << notices[0];
+    EXPECT_TRUE(fs::is_directory(path_ + "/inside"));
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+
+    store->SetInt("laps", 2);
+    EXPECT_EQ(store->GetInt("laps"), 2);
+    EXPECT_EQ(store->unsavedCount(), 1u);
+    store->RetryUnsaved();
+    EXPECT_TRUE(store->TakeNotices().empty());
+    EXPECT_EQ(log_.lines.size(), 1u);
 }
 
 TEST_F(StoreFile, UnusablePathStillGivesAWorkingStore) {
@@ -484,7 +503,7 @@ TEST_F(StoreFile, KilledProcessLosesNoCompletedSet) {
     }
 }
 
-TEST_F(StoreFile, FailedWriteIsLoggedAndTheValueStillChanges) {
+TEST_F(StoreFile, FailedWriteIsKeptAndSavedWithTheNextSet) {
     // The child's exit code says which check failed: 0 means all held.
     int status = InChild([&] {
         Log log;
@@ -503,12 +522,17 @@ TEST_F(StoreFile, FailedWriteIsLoggedAndTheValueStillChanges) {
         store->SetString("big", big);
         ::setrlimit(RLIMIT_FSIZE, &old_limit);
 
-        if (log.lines.size() != 1) ::_exit(12);
+        // The failed write, and the notice that progress is not being saved.
+        if (log.lines.size() != 2) ::_exit(12);
         if (log.lines[0].find("\"big\"") == std::string::npos) ::_exit(13);
         if (store->GetString("big") != big) ::_exit(14);
+        if (store->unsavedCount() != 1 || store->TakeNotices().size() != 1) ::_exit(15);
 
         store->SetInt("after", 3);
-        if (log.lines.size() != 1) ::_exit(15);
+        if (store->unsavedCount() != 0) ::_exit(16);
+        std::vector<std::string> notices = store->TakeNotices();
+        if (notices.size() != 1 || notices[0].find("saved again") == std::string::npos) ::_exit(17);
+        if (log.lines.size() != 3) ::_exit(18);
         std::raise(SIGKILL);
     });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
@@ -518,7 +542,7 @@ TEST_F(StoreFile, FailedWriteIsLoggedAndTheValueStillChanges) {
     EXPECT_TRUE(log_.lines.empty());
     EXPECT_EQ(store->GetInt("before"), 1);
     EXPECT_EQ(store->GetInt("after"), 3);
-    EXPECT_FALSE(store->Peek("big").has_value());
+    EXPECT_EQ(store->GetString("big"), std::string(1 << 20, 'b'));
 }
 
 }  // namespace
