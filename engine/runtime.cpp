@@ -153,6 +153,7 @@ void Runtime::RebuildOrder() {
     lateList_.clear();
     ForEachObject([&](GameObject& o) {
         for (auto& c : o.components_) {
+            if (!c->token_->alive) continue;  // freed at the frame's end
             if (c->wantsFixed_) fixedList_.push_back(c.get());
             if (c->wantsUpdate_) updateList_.push_back(c.get());
             if (c->wantsLate_) lateList_.push_back(c.get());
@@ -353,6 +354,14 @@ void Runtime::FinishFrame() {
             c->OnDisable();
         }
         if (c->awoken_) c->OnDestroy();
+    }
+    // Nothing may keep a pointer to what is freed now: the passes are rebuilt before next use.
+    const bool freesComponents = !componentQueue_.empty();
+    if (freesComponents) {
+        startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
+                                         [](Component* c) { return !c->token_->alive; }),
+                          startQueue_.end());
+        orderDirty_ = true;
     }
     for (Component* c : componentQueue_) {
         GameObject& o = *c->owner_;
