@@ -10,7 +10,9 @@ namespace engine {
 
 void Log::Write(std::string line) {
     if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (lines_.size() == kKept) lines_.pop_front();
     lines_.push_back(std::move(line));
+    ++written_;
 }
 
 bool Log::Contains(const std::string& fragment) const {
