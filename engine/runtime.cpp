@@ -52,8 +52,14 @@ Runtime::~Runtime() {
     objects_.clear();
     scenes_.clear();
     closedScenes_.clear();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
-        services_.erase(*it);
+    std::fill(services_.begin(), services_.end(), nullptr);
+    while (!owned_.empty())
+        owned_.pop_back();
+}
+
+size_t Runtime::NextServiceSlot() {
+    static size_t next = 0;
+    return next++;
 }
 
 void Runtime::Register(GameObject* o) {

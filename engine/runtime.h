@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -158,20 +158,13 @@ class Runtime {
     void RequestQuit() { quit_ = true; }
 
     // ---- services and class-wide values
-    // One instance of T per run, made on first use (T(Runtime&) or T()).
+    // One instance of T per run, made on first use (T(Runtime&) or T()). A lookup is an index
+    // into a table: every type has its slot, numbered once per program.
     template <typename T>
     T& Get() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it != services_.end()) return *static_cast<T*>(it->second.get());
-        std::shared_ptr<void> made;
-        if constexpr (std::is_constructible_v<T, Runtime&>)
-            made = std::make_shared<T>(*this);
-        else
-            made = std::make_shared<T>();
-        T& ref = *static_cast<T*>(made.get());
-        services_.emplace(std::type_index(typeid(T)), std::move(made));
-        serviceOrder_.push_back(std::type_index(typeid(T)));
-        return ref;
+        const size_t slot = ServiceSlot<T>();
+        if (slot < services_.size() && services_[slot]) return *static_cast<T*>(services_[slot]);
+        return Make<T>(slot);
     }
     Store& store() { return *store_; }
     void SetStore(std::unique_ptr<Store> s) { store_ = std::move(s); }
@@ -201,6 +194,26 @@ class Runtime {
     friend class GameObject;
     friend class Component;
     friend class Scene;
+
+    static size_t NextServiceSlot();
+    template <typename T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    template <typename T>
+    T& Make(size_t slot) {
+        std::shared_ptr<void> made;
+        if constexpr (std::is_constructible_v<T, Runtime&>)
+            made = std::make_shared<T>(*this);
+        else
+            made = std::make_shared<T>();
+        T* ref = static_cast<T*>(made.get());
+        if (services_.size() <= slot) services_.resize(slot + 1, nullptr);
+        services_[slot] = ref;
+        owned_.push_back(std::move(made));
+        return *ref;
+    }
 
     struct PendingOp {
         enum Kind { Load, Unload } kind;
@@ -274,8 +287,8 @@ class Runtime {
     unsigned long long phase_ = 0;
     bool inRoutinePass_ = false;
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    std::vector<std::type_index> serviceOrder_;
+    std::vector<void*> services_;               // by type slot; null: not made yet
+    std::vector<std::shared_ptr<void>> owned_;  // in the order made; freed in reverse
     // Deques: a hook may register another (a service made on first use) while it runs.
     std::deque<std::function<void()>> frameStartHooks_, fixedHooks_, serviceHooks_, frameEndHooks_;
     std::deque<std::function<void(Component&)>> goneHooks_;

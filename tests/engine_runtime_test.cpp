@@ -7,6 +7,44 @@
 
 using namespace engine;
 
+namespace {
+
+struct Made {
+    static int count;
+    explicit Made(Runtime& rt) : id(++count) { rt.log().Write("made " + std::to_string(id)); }
+    int id;
+};
+int Made::count = 0;
+
+struct Plain {
+    int value = 7;
+};
+
+// Makes another class-wide value while it is being made.
+struct Nested {
+    explicit Nested(Runtime& rt) : plain(rt.Get<Plain>()) {}
+    Plain& plain;
+};
+
+}  // namespace
+
+TEST(ClassWideValues, OnePerTypeAndRunMadeOnFirstUse) {
+    Runtime first, second;
+    Made::count = 0;
+    Made& a = first.Get<Made>();
+    EXPECT_EQ(&first.Get<Made>(), &a);
+    EXPECT_EQ(Made::count, 1);
+    Made& b = second.Get<Made>();  // another run: another value
+    EXPECT_NE(&b, &a);
+    EXPECT_EQ(b.id, 2);
+    EXPECT_EQ(first.Get<Plain>().value, 7);
+    first.Get<Plain>().value = 3;
+    EXPECT_EQ(second.Get<Plain>().value, 7);
+    Nested& n = second.Get<Nested>();
+    EXPECT_EQ(&n.plain, &second.Get<Plain>());
+    EXPECT_EQ(&first.Get<Made>(), &a);  // a later type's slot leaves the others alone
+}
+
 TEST(DebugLog, KeepsARecentWindowOverAnyLengthOfPlay) {
     Runtime rt;
     const size_t many = Log::kKept * 20;
