@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/render_scale.h"
 #include "engine/runtime.h"
 
 using namespace engine;
@@ -58,3 +59,22 @@ TEST(DebugLog, KeepsARecentWindowOverAnyLengthOfPlay) {
     EXPECT_FALSE(rt.log().Contains("line " + std::to_string(many - Log::kKept - 1)));
 }
 
+// The meter's rate is the mean of the last 16 frame times however long the run.
+TEST(FrameRateMeter, FollowsItsWindowOverALongRun) {
+    Runtime rt;
+    auto& meter = rt.Get<FrameRateMeter>();
+    for (int i = 0; i < 5; ++i)
+        rt.Tick(1.0f / 40);
+    EXPECT_EQ(meter.measured(), 40);  // a window not yet full
+    // Long and very short frames, over many windows.
+    for (int i = 0; i < 10000; ++i)
+        rt.Tick(i % 7 == 0 ? 3.0f : 1e-5f * static_cast<float>(1 + i % 13));
+    for (int i = 0; i < FrameRateMeter::kWindow; ++i)
+        rt.Tick(1.0f / 30);
+    EXPECT_EQ(meter.measured(), 30);
+    for (int i = 0; i < 4; ++i)
+        rt.Tick(1.0f / 60);  // 12 at 1/30 and 4 at 1/60: 16 / (12/30 + 4/60) = 34.3
+    EXPECT_EQ(meter.measured(), 34);
+    rt.Tick(0);  // no time: not a sample
+    EXPECT_EQ(meter.measured(), 34);
+}
