@@ -92,6 +92,9 @@ class Runtime {
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     bool inFixedStep() const { return inFixed_; }
+    // The components a per-frame pass walks, in scene order (brought up to date first). Valid
+    // until the objects change.
+    const std::vector<Component*>& passList(PassBit pass);
 
     // ---- scenes
     void SetBuildList(std::vector<SceneEntry> scenes);
@@ -247,11 +250,19 @@ class Runtime {
     GameObject* InstantiateAt(const Template& t, GameObject* parent, const Vector3* pos,
                               const Quaternion* rot);
     void RunStarts();
-    void RunPass(std::vector<Component*>& list, void (Component::*call)(), bool Component::*wants);
+    void RunPass(std::vector<Component*>& list, void (Component::*call)());
+    // Puts the component into (or takes it out of) the pass lists its class and state call for.
+    void SyncPasses(Component& c);
+    void Enlist(std::vector<Component*>& list, Component& c);
+    void Unlist(std::vector<Component*>& list, Component& c);
+    static std::vector<Component*>::iterator OrderBound(std::vector<Component*>& list,
+                                                        std::uint32_t order);
     void VisitNamed(std::string_view name, const std::function<bool(GameObject&)>& fn) const;
     std::vector<Ref<Component>> AwakeComponents() const;
     void RebuildOrder();
     void MarkOrderDirty() { orderDirty_ = true; }
+    // Empties the pass lists before components are freed; they are rebuilt before next use.
+    void DropPassLists();
     void ResumeRoutines(bool endOfFrame);
     void ResumeSlot(size_t index);
 
@@ -281,7 +292,12 @@ class Runtime {
     std::vector<std::unique_ptr<Scene>> closedScenes_;
     std::vector<Component*> startQueue_;
     bool orderDirty_ = true;
+    std::uint32_t orderGen_ = 1;  // numbering of the pass lists; components made later hold 0
+    // Sorted by scene order; only components whose class overrides the callback and that are
+    // enabled on active objects (plus, until the next rebuild, ones destroyed since).
     std::vector<Component*> fixedList_, updateList_, lateList_;
+    const std::vector<Component*>* runningList_ = nullptr;  // the pass being run
+    size_t runningNext_ = 0;                                // its next index
 
     std::vector<RoutineSlot> routines_;
     unsigned long long phase_ = 0;
