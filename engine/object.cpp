@@ -94,8 +94,10 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!token_->alive || !awoken_ || !owner_->activeInHierarchy()) return;
+    if (!token_->alive) return;
     Runtime& r = rt();
+    r.SyncPasses(*this);
+    if (!awoken_ || !owner_->activeInHierarchy()) return;
     if (on) {
         r.WakeComponent(*this);
     } else if (enableCalled_) {
@@ -181,9 +183,10 @@ GameObject& GameObject::CreateChild(std::string name) {
     return *child;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, unsigned char passes) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->passes_ = passes;
     if (destroyed()) raw->token_->alive = false;
     components_.push_back(std::move(c));
     rt_.MarkOrderDirty();

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and components, and weak handles to them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,14 +112,14 @@ class Component {
     void StartCoroutine(Routine routine);
     void StopAllCoroutines();
 
-    // Engine callbacks. The defaults do nothing; a class that does not override a
-    // per-frame callback is dropped from that pass.
+    // Engine callbacks. The defaults do nothing; a component whose class does not override a
+    // per-frame callback never enters that pass (decided by AddComponent from the type).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() { wantsFixed_ = false; }
-    virtual void Update() { wantsUpdate_ = false; }
-    virtual void LateUpdate() { wantsLate_ = false; }
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& other) {}
@@ -142,10 +143,42 @@ class Component {
     bool started_ = false;
     bool startQueued_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
-    bool wantsFixed_ = true;
-    bool wantsUpdate_ = true;
-    bool wantsLate_ = true;
+    unsigned char passes_ = 0;    // the per-frame callbacks the class overrides (PassBit)
+    unsigned char inPasses_ = 0;  // the pass lists it is in now
+    std::uint32_t order_ = 0;     // scene order at the last rebuild of the pass lists
+    std::uint32_t orderGen_ = 0;  // which rebuild; 0: none yet
 };
+
+// The per-frame passes, as bits.
+enum PassBit : unsigned char { kFixedPass = 1, kUpdatePass = 2, kLatePass = 4 };
+
+namespace detail {
+template <typename M>
+inline constexpr bool kInherited = std::is_same_v<M, void (Component::*)()>;
+}  // namespace detail
+
+// Which per-frame callbacks T overrides. A callback T redeclares out of reach (private) counts
+// as overridden.
+template <typename T>
+constexpr unsigned char OverriddenPasses() {
+    unsigned char m = 0;
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if constexpr (!detail::kInherited<decltype(&T::FixedUpdate)>) m |= kFixedPass;
+    } else {
+        m |= kFixedPass;
+    }
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!detail::kInherited<decltype(&T::Update)>) m |= kUpdatePass;
+    } else {
+        m |= kUpdatePass;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!detail::kInherited<decltype(&T::LateUpdate)>) m |= kLatePass;
+    } else {
+        m |= kLatePass;
+    }
+    return m;
+}
 
 class GameObject {
   public:
@@ -181,9 +214,10 @@ class GameObject {
 
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        Attach(std::move(c));
+        Attach(std::move(c), OverriddenPasses<T>());
         return ref;
     }
     template <typename T>
@@ -226,7 +260,7 @@ class GameObject {
     friend class Runtime;
     friend class Transform;
     friend class Scene;
-    void Attach(std::unique_ptr<Component> c);
+    void Attach(std::unique_ptr<Component> c, unsigned char passes);
     void SetSceneRecursive(Scene* s);
 
     Runtime& rt_;

@@ -11,13 +11,17 @@ FrameRateMeter::FrameRateMeter(Runtime& rt) {
 
 void FrameRateMeter::Sample(float frameTime) {
     if (!(frameTime > 0)) return;
-    times_[static_cast<size_t>(next_)] = frameTime;
+    float& slot = times_[static_cast<size_t>(next_)];
+    sum_ += static_cast<double>(frameTime) - static_cast<double>(slot);  // empty slots hold 0
+    slot = frameTime;
     next_ = (next_ + 1) % kWindow;
     if (count_ < kWindow) ++count_;
-    double sum = 0;
-    for (int i = 0; i < count_; ++i)
-        sum += times_[static_cast<size_t>(i)];
-    measured_ = RoundToInt(static_cast<float>(count_ / sum));
+    if (next_ == 0) {  // once a window, summed afresh so that rounding cannot build up
+        sum_ = 0;
+        for (float t : times_)
+            sum_ += t;
+    }
+    measured_ = RoundToInt(static_cast<float>(count_ / sum_));
 }
 
 void RenderScale::Awake() {

@@ -30,6 +30,7 @@ class FrameRateMeter {
     void Sample(float frameTime);
 
     std::array<float, kWindow> times_{};
+    double sum_ = 0;  // of times_
     int count_ = 0;
     int next_ = 0;
     int measured_ = 0;

@@ -10,7 +10,9 @@ namespace engine {
 
 void Log::Write(std::string line) {
     if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (lines_.size() == kKept) lines_.pop_front();
     lines_.push_back(std::move(line));
+    ++written_;
 }
 
 bool Log::Contains(const std::string& fragment) const {
@@ -50,8 +52,14 @@ Runtime::~Runtime() {
     objects_.clear();
     scenes_.clear();
     closedScenes_.clear();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
-        services_.erase(*it);
+    std::fill(services_.begin(), services_.end(), nullptr);
+    while (!owned_.empty())
+        owned_.pop_back();
+}
+
+size_t Runtime::NextServiceSlot() {
+    static size_t next = 0;
+    return next++;
 }
 
 void Runtime::Register(GameObject* o) {
@@ -100,7 +108,7 @@ void Runtime::Tick(float dt) {
         fixedAcc_ -= step;
         inFixed_ = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        RunPass(fixedList_, &Component::FixedUpdate, &Component::wantsFixed_);
+        RunPass(fixedList_, &Component::FixedUpdate);
         for (size_t i = 0; i < fixedHooks_.size(); ++i)
             fixedHooks_[i]();
         inFixed_ = false;
@@ -108,11 +116,11 @@ void Runtime::Tick(float dt) {
     }
 
     RunStarts();
-    RunPass(updateList_, &Component::Update, &Component::wantsUpdate_);
+    RunPass(updateList_, &Component::Update);
 
     ResumeRoutines(false);
 
-    RunPass(lateList_, &Component::LateUpdate, &Component::wantsLate_);
+    RunPass(lateList_, &Component::LateUpdate);
 
     for (size_t i = 0; i < serviceHooks_.size(); ++i)
         serviceHooks_[i]();
@@ -121,18 +129,24 @@ void Runtime::Tick(float dt) {
     FinishFrame();
 }
 
-// One per-frame pass over started, enabled components on active objects. A class that does not
-// override the callback reports it on its first call and leaves the list at the next rebuild.
-void Runtime::RunPass(std::vector<Component*>& list, void (Component::*call)(),
-                      bool Component::*wants) {
+// One per-frame pass over started, enabled components on active objects, in scene order.
+// Lists change under the pass (objects switched on or off); the index follows its element.
+void Runtime::RunPass(std::vector<Component*>& list, void (Component::*call)()) {
     if (orderDirty_) RebuildOrder();
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
+    runningList_ = &list;
+    runningNext_ = 0;
+    while (runningNext_ < list.size()) {
+        Component* c = list[runningNext_++];
         if (!c->started_ || !c->enabled_ || !c->token_->alive || !c->owner_->activeInHierarchy_)
             continue;
         (c->*call)();
-        if (!(c->*wants)) orderDirty_ = true;
     }
+    runningList_ = nullptr;
+}
+
+const std::vector<Component*>& Runtime::passList(PassBit pass) {
+    if (orderDirty_) RebuildOrder();
+    return pass == kFixedPass ? fixedList_ : pass == kUpdatePass ? updateList_ : lateList_;
 }
 
 void Runtime::RunStarts() {
@@ -146,18 +160,77 @@ void Runtime::RunStarts() {
     startQueue_.clear();
 }
 
+static bool Runs(const Component& c, const GameObject& o) {
+    return c.enabled() && !c.destroyed() && o.activeInHierarchy();
+}
+
+// Numbers every live component in scene order and lists the ones that run.
 void Runtime::RebuildOrder() {
     orderDirty_ = false;
+    ++orderGen_;
     fixedList_.clear();
     updateList_.clear();
     lateList_.clear();
+    std::uint32_t order = 0;
     ForEachObject([&](GameObject& o) {
-        for (auto& c : o.components_) {
-            if (c->wantsFixed_) fixedList_.push_back(c.get());
-            if (c->wantsUpdate_) updateList_.push_back(c.get());
-            if (c->wantsLate_) lateList_.push_back(c.get());
+        for (auto& p : o.components_) {
+            Component* c = p.get();
+            c->orderGen_ = orderGen_;
+            c->order_ = order++;
+            c->inPasses_ = Runs(*c, o) ? c->passes_ : 0;
+            if (c->inPasses_ & kFixedPass) fixedList_.push_back(c);
+            if (c->inPasses_ & kUpdatePass) updateList_.push_back(c);
+            if (c->inPasses_ & kLatePass) lateList_.push_back(c);
         }
     });
+}
+
+void Runtime::DropPassLists() {
+    fixedList_.clear();
+    updateList_.clear();
+    lateList_.clear();
+    ++orderGen_;
+    orderDirty_ = true;
+}
+
+// Components made since the last rebuild wait for the next one (their object's change marked
+// the lists for it); the others move in and out in place, in their scene order.
+void Runtime::SyncPasses(Component& c) {
+    if (c.orderGen_ != orderGen_) return;
+    const unsigned char want = Runs(c, *c.owner_) ? c.passes_ : 0;
+    const unsigned char change = want ^ c.inPasses_;
+    if (!change) return;
+    c.inPasses_ = want;
+    std::vector<Component*>* lists[] = {&fixedList_, &updateList_, &lateList_};
+    const unsigned char bits[] = {kFixedPass, kUpdatePass, kLatePass};
+    for (int i = 0; i < 3; ++i) {
+        if (!(change & bits[i])) continue;
+        if (want & bits[i])
+            Enlist(*lists[i], c);
+        else
+            Unlist(*lists[i], c);
+    }
+}
+
+std::vector<Component*>::iterator Runtime::OrderBound(std::vector<Component*>& list,
+                                                     std::uint32_t order) {
+    return std::lower_bound(list.begin(), list.end(), order,
+                            [](const Component* a, std::uint32_t o) { return a->order_ < o; });
+}
+
+void Runtime::Enlist(std::vector<Component*>& list, Component& c) {
+    auto at = OrderBound(list, c.order_);
+    size_t index = static_cast<size_t>(at - list.begin());
+    list.insert(at, &c);
+    if (runningList_ == &list && index < runningNext_) ++runningNext_;
+}
+
+void Runtime::Unlist(std::vector<Component*>& list, Component& c) {
+    auto at = OrderBound(list, c.order_);
+    if (at == list.end() || *at != &c) return;
+    size_t index = static_cast<size_t>(at - list.begin());
+    list.erase(at);
+    if (runningList_ == &list && index < runningNext_) --runningNext_;
 }
 
 void Runtime::ForEachObject(const std::function<void(GameObject&)>& fn,
@@ -199,8 +272,10 @@ void Runtime::WakeComponent(Component& c) {
 void Runtime::Activate(GameObject& o) {
     if (o.destroyed() || !o.activeSelf_ || o.activeInHierarchy_) return;
     if (o.parent_ && !o.parent_->activeInHierarchy_) return;
-    // The pass lists hold inactive objects' components too: switching on changes no order.
+    // Switching on changes no order: the components go back into their places in the lists.
     o.activeInHierarchy_ = true;
+    for (auto& c : o.components_)
+        SyncPasses(*c);
     for (size_t i = 0; i < o.components_.size(); ++i) {
         if (o.destroyed() || !o.activeInHierarchy_) return;
         WakeComponent(*o.components_[i]);
@@ -218,6 +293,7 @@ void Runtime::Deactivate(GameObject& o) {
     o.activeInHierarchy_ = false;
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
+        SyncPasses(c);
         if (c.enableCalled_) {
             c.enableCalled_ = false;
             if (c.token_->alive) c.OnDisable();
@@ -354,6 +430,15 @@ void Runtime::FinishFrame() {
         }
         if (c->awoken_) c->OnDestroy();
     }
+    // Nothing may keep a pointer to what is freed: the start queue forgets the dead, and the
+    // pass lists are rebuilt before next use.
+    auto forgetDead = [this] {
+        startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
+                                         [](Component* c) { return !c->token_->alive; }),
+                          startQueue_.end());
+        DropPassLists();
+    };
+    if (!componentQueue_.empty()) forgetDead();
     for (Component* c : componentQueue_) {
         GameObject& o = *c->owner_;
         if (o.finalized_) continue;
@@ -371,14 +456,11 @@ void Runtime::FinishFrame() {
     destroyQueue_.clear();
 
     if (!freeQueue_.empty()) {
-        startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
-                                         [](Component* c) { return !c->token_->alive; }),
-                          startQueue_.end());
+        forgetDead();
         for (GameObject* o : freeQueue_)
             FreeTree(o);
         freeQueue_.clear();
         closedScenes_.clear();
-        orderDirty_ = true;
     }
 
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -92,6 +92,9 @@ class Runtime {
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     bool inFixedStep() const { return inFixed_; }
+    // The components a per-frame pass walks, in scene order (brought up to date first). Valid
+    // until the objects change.
+    const std::vector<Component*>& passList(PassBit pass);
 
     // ---- scenes
     void SetBuildList(std::vector<SceneEntry> scenes);
@@ -158,20 +161,13 @@ class Runtime {
     void RequestQuit() { quit_ = true; }
 
     // ---- services and class-wide values
-    // One instance of T per run, made on first use (T(Runtime&) or T()).
+    // One instance of T per run, made on first use (T(Runtime&) or T()). A lookup is an index
+    // into a table: every type has its slot, numbered once per program.
     template <typename T>
     T& Get() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it != services_.end()) return *static_cast<T*>(it->second.get());
-        std::shared_ptr<void> made;
-        if constexpr (std::is_constructible_v<T, Runtime&>)
-            made = std::make_shared<T>(*this);
-        else
-            made = std::make_shared<T>();
-        T& ref = *static_cast<T*>(made.get());
-        services_.emplace(std::type_index(typeid(T)), std::move(made));
-        serviceOrder_.push_back(std::type_index(typeid(T)));
-        return ref;
+        const size_t slot = ServiceSlot<T>();
+        if (slot < services_.size() && services_[slot]) return *static_cast<T*>(services_[slot]);
+        return Make<T>(slot);
     }
     Store& store() { return *store_; }
     void SetStore(std::unique_ptr<Store> s) { store_ = std::move(s); }
@@ -201,6 +197,26 @@ class Runtime {
     friend class GameObject;
     friend class Component;
     friend class Scene;
+
+    static size_t NextServiceSlot();
+    template <typename T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    template <typename T>
+    T& Make(size_t slot) {
+        std::shared_ptr<void> made;
+        if constexpr (std::is_constructible_v<T, Runtime&>)
+            made = std::make_shared<T>(*this);
+        else
+            made = std::make_shared<T>();
+        T* ref = static_cast<T*>(made.get());
+        if (services_.size() <= slot) services_.resize(slot + 1, nullptr);
+        services_[slot] = ref;
+        owned_.push_back(std::move(made));
+        return *ref;
+    }
 
     struct PendingOp {
         enum Kind { Load, Unload } kind;
@@ -234,11 +250,19 @@ class Runtime {
     GameObject* InstantiateAt(const Template& t, GameObject* parent, const Vector3* pos,
                               const Quaternion* rot);
     void RunStarts();
-    void RunPass(std::vector<Component*>& list, void (Component::*call)(), bool Component::*wants);
+    void RunPass(std::vector<Component*>& list, void (Component::*call)());
+    // Puts the component into (or takes it out of) the pass lists its class and state call for.
+    void SyncPasses(Component& c);
+    void Enlist(std::vector<Component*>& list, Component& c);
+    void Unlist(std::vector<Component*>& list, Component& c);
+    static std::vector<Component*>::iterator OrderBound(std::vector<Component*>& list,
+                                                        std::uint32_t order);
     void VisitNamed(std::string_view name, const std::function<bool(GameObject&)>& fn) const;
     std::vector<Ref<Component>> AwakeComponents() const;
     void RebuildOrder();
     void MarkOrderDirty() { orderDirty_ = true; }
+    // Empties the pass lists before components are freed; they are rebuilt before next use.
+    void DropPassLists();
     void ResumeRoutines(bool endOfFrame);
     void ResumeSlot(size_t index);
 
@@ -268,14 +292,19 @@ class Runtime {
     std::vector<std::unique_ptr<Scene>> closedScenes_;
     std::vector<Component*> startQueue_;
     bool orderDirty_ = true;
+    std::uint32_t orderGen_ = 1;  // numbering of the pass lists; components made later hold 0
+    // Sorted by scene order; only components whose class overrides the callback and that are
+    // enabled on active objects (plus, until the next rebuild, ones destroyed since).
     std::vector<Component*> fixedList_, updateList_, lateList_;
+    const std::vector<Component*>* runningList_ = nullptr;  // the pass being run
+    size_t runningNext_ = 0;                                // its next index
 
     std::vector<RoutineSlot> routines_;
     unsigned long long phase_ = 0;
     bool inRoutinePass_ = false;
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    std::vector<std::type_index> serviceOrder_;
+    std::vector<void*> services_;               // by type slot; null: not made yet
+    std::vector<std::shared_ptr<void>> owned_;  // in the order made; freed in reverse
     // Deques: a hook may register another (a service made on first use) while it runs.
     std::deque<std::function<void()>> frameStartHooks_, fixedHooks_, serviceHooks_, frameEndHooks_;
     std::deque<std::function<void(Component&)>> goneHooks_;
