@@ -72,7 +72,7 @@ void FullScreenAd::LoadAd(const AdRequest&) {
     if (state_ != State::New && state_ != State::Failed) return;
     state_ = State::Loading;
     ++service_.counts_.requests[Index(format_)];
-    service_.calls_.push_back(std::string("load ") + FormatName(format_));
+    service_.calls_.Push(std::string("load ") + FormatName(format_));
     bool ok = service_.behaviour_.loadsSucceed;
     std::weak_ptr<FullScreenAd> weak = self_;
     service_.QueueLoad(this, [weak, ok] {
@@ -129,7 +129,7 @@ void BannerView::LoadAd(const AdRequest&) {
     if (destroyed_ || pending_) return;
     pending_ = true;
     ++service_.counts_.requests[Index(Format::Banner)];
-    service_.calls_.push_back("load banner");
+    service_.calls_.Push("load banner");
     bool ok = service_.behaviour_.loadsSucceed;
     AdValue value = service_.behaviour_.paid;
     std::weak_ptr<BannerView> weak = self_;
@@ -174,7 +174,7 @@ double MobileAds::Now() const {
 
 void MobileAds::Initialize(std::function<void(const InitializationStatus&)> done) {
     ++counts_.initializations;
-    calls_.push_back("initialize");
+    calls_.Push("initialize");
     InitializationStatus status{behaviour_.adapters};
     QueueNow(nullptr, [this, status = std::move(status), done = std::move(done)] {
         initialized_ = true;

@@ -90,8 +90,8 @@ Analytics::Analytics(Runtime& rt) : rt_(rt) {
 }
 
 void Analytics::LogEvent(std::string name, std::vector<EventParam> params) {
-    events_.push_back({std::move(name), std::move(params)});
-    if (collectionEnabled_) WriteOutbox(events_.back());
+    events_.Push({std::move(name), std::move(params)});
+    if (collectionEnabled_) WriteOutbox(events_.items().back());
 }
 
 void Analytics::LogEarnVirtualCurrency(std::string currencyName, double value) {
@@ -106,10 +106,9 @@ void Analytics::LogSpendVirtualCurrency(std::string itemName, std::string curren
                                         {"value", value}});
 }
 
-std::vector<AnalyticsEvent> Analytics::TakeNew() {
-    auto from = events_.begin() + static_cast<std::ptrdiff_t>(taken_);
-    std::vector<AnalyticsEvent> out(from, events_.end());
-    taken_ = events_.size();
+std::vector<AnalyticsEvent> Analytics::TakeNew(unsigned long long* missed) {
+    auto out = events_.Since(taken_, missed);
+    taken_ = events_.total();
     return out;
 }
 
