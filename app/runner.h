@@ -28,7 +28,8 @@ class Runner {
 
     // Runs every line; 0 when all went well, 2 at the first bad line (message on err).
     int RunScript(std::istream& in, std::ostream& out, std::ostream& err);
-    // The prompt: after each command, what a player would see.
+    // The prompt: after each command (and one more frame when it ran none), what a player
+    // would see.
     int Interactive(std::istream& in, std::ostream& out, std::ostream& err);
 
     engine::Runtime& runtime() { return *rt_; }
@@ -40,11 +41,19 @@ class Runner {
     void RunFrames(long long n);
     void DescribeScreen(std::ostream& out);
     void DescribeAds(std::ostream& out);
+    void DescribeCamera(std::ostream& out);
+    void DescribeGraphics(std::ostream& out);
+    void DescribeSounds(std::ostream& out);
+    void DescribeServices(std::ostream& out);
+    // The primary pointer held for half a second of frames, moved (dx, dy) in equal steps.
+    Outcome Drag(float dx, float dy, std::string& error);
 
     RunnerOptions options_;
     std::unique_ptr<engine::Runtime> rt_;
     bool launched_ = false;
     bool paused_ = false;
+    // What the "since the last call" reports have already shown.
+    unsigned long long soundsShown_ = 0, openedShown_ = 0;
 };
 
 }  // namespace brontavel

@@ -231,6 +231,8 @@ class MobileAds {
     void QueueLoad(const void* target, std::function<void()> fn);
     void Pump();
     double Now() const;
+    // Records an initialization or a load request in calls() and the service steps.
+    void Call(std::string what);
     bool EndShowing(bool earned);
     // Drops the object's pending events and lets go of it if it was kept alive. May free
     // the object: callers must not touch it afterwards.

@@ -8,6 +8,7 @@
 
 #include "engine/crash_reporter.h"
 #include "engine/runtime.h"
+#include "engine/service_steps.h"
 
 namespace engine {
 
@@ -165,8 +166,15 @@ void Analytics::WriteOutbox(const AnalyticsEvent& e) {
     outboxFailed_ = true;
 }
 
+void Analytics::SetCollectionEnabled(bool on) {
+    if (on != collectionEnabled_)
+        rt_.Get<ServiceSteps>().Record(on ? "analytics collection on" : "analytics collection off");
+    collectionEnabled_ = on;
+}
+
 void Analytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     ++dependencyChecks_;
+    rt_.Get<ServiceSteps>().Record("analytics dependency check");
     checks_.push_back({dependencyStatus, std::move(done)});
 }
 
@@ -174,8 +182,11 @@ void Analytics::Pump() {
     // Checks asked for by these completions wait for the next service point.
     std::vector<Check> due;
     due.swap(checks_);
-    for (auto& c : due)
+    for (auto& c : due) {
+        rt_.Get<ServiceSteps>().Record(std::string("analytics dependency check done: ") +
+                                       DependencyStatusName(c.status));
         if (c.done) c.done(c.status);
+    }
 }
 
 void Analytics::DefaultInstance() {

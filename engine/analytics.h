@@ -60,7 +60,8 @@ class Analytics {
     void LogSpendVirtualCurrency(std::string itemName, std::string currencyName, double value);
 
     bool collectionEnabled() const { return collectionEnabled_; }
-    void SetCollectionEnabled(bool on) { collectionEnabled_ = on; }
+    // Switching it on or off is a service step ("analytics collection on|off").
+    void SetCollectionEnabled(bool on);
 
     // "event NAME key=value ...": integers in decimal, doubles in shortest round-trip form,
     // strings as they are.
