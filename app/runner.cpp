@@ -65,16 +65,15 @@ engine::GameObject* FindAny(engine::Runtime& rt, std::string_view name) {
     return found;
 }
 
-
 // ---- argument bounds
-constexpr float kMaxWaitSeconds = 86400;       // a day of play per command
-constexpr long long kMaxFrames = 10'000'000;   // frames one command may run
+constexpr float kMaxWaitSeconds = 86400;      // a day of play per command
+constexpr long long kMaxFrames = 10'000'000;  // frames one command may run
 constexpr int kMaxFps = 1000;
 constexpr float kMaxClockHours = 100000;
-constexpr float kMaxDrag = 10000;              // pointer units per drag
+constexpr float kMaxDrag = 10000;  // pointer units per drag
 constexpr long long kMaxPaidMicros = 1'000'000'000'000;
 constexpr float kDragSeconds = 0.5f;
-constexpr size_t kQuoteLimit = 200;            // characters of a line an error quotes
+constexpr size_t kQuoteLimit = 200;  // characters of a line an error quotes
 
 // 'text' for an error message: at most kQuoteLimit characters (never a split UTF-8
 // sequence), control characters shown as '?', and "..." after the quote when cut.
@@ -125,6 +124,17 @@ std::string Vec(engine::Vector3 v) {
     return Num(v.x) + " " + Num(v.y) + " " + Num(v.z);
 }
 
+// Euler angles in degrees, 0 up to 360 (a hair below 360 reads 0).
+std::string Angles(engine::Vector3 v) {
+    auto wrap = [](float a) {
+        double r = std::round(static_cast<double>(a) * 1000) / 1000;
+        r = std::fmod(r, 360.0);
+        if (r < 0) r += 360;
+        return Num(static_cast<float>(r));
+    };
+    return wrap(v.x) + " " + wrap(v.y) + " " + wrap(v.z);
+}
+
 std::string Colour(engine::Color c) {
     return Num(c.r) + " " + Num(c.g) + " " + Num(c.b) + " " + Num(c.a);
 }
@@ -139,8 +149,8 @@ T* ActiveComponent(engine::Runtime& rt, std::string_view name) {
 // The engine's reason for a refused click, without the name it repeats (the message quotes
 // the name once).
 std::string ClickRefusal(const std::string& why) {
-    for (const char* reason : {"has no button", "is disabled", "is not interactable",
-                               "is in a non-interactable group"})
+    for (const char* reason :
+         {"has no button", "is disabled", "is not interactable", "is in a non-interactable group"})
         if (why.find(reason) != std::string::npos)
             return std::string(why.find("button") == 0 ? "its button " : "it ") + reason;
     return "no active object has that name";
@@ -151,16 +161,26 @@ struct KeyName {
     engine::Key key;
 };
 constexpr KeyName kKeys[] = {
-    {"Space", engine::Key::Space},           {"Escape", engine::Key::Escape},
-    {"Return", engine::Key::Return},         {"Tab", engine::Key::Tab},
-    {"LeftShift", engine::Key::LeftShift},   {"RightShift", engine::Key::RightShift},
-    {"LeftControl", engine::Key::LeftControl}, {"RightControl", engine::Key::RightControl},
-    {"LeftAlt", engine::Key::LeftAlt},       {"RightAlt", engine::Key::RightAlt},
-    {"UpArrow", engine::Key::UpArrow},       {"DownArrow", engine::Key::DownArrow},
-    {"LeftArrow", engine::Key::LeftArrow},   {"RightArrow", engine::Key::RightArrow},
-    {"W", engine::Key::W},                   {"A", engine::Key::A},
-    {"S", engine::Key::S},                   {"D", engine::Key::D},
-    {"Q", engine::Key::Q},                   {"E", engine::Key::E},
+    {"Space", engine::Key::Space},
+    {"Escape", engine::Key::Escape},
+    {"Return", engine::Key::Return},
+    {"Tab", engine::Key::Tab},
+    {"LeftShift", engine::Key::LeftShift},
+    {"RightShift", engine::Key::RightShift},
+    {"LeftControl", engine::Key::LeftControl},
+    {"RightControl", engine::Key::RightControl},
+    {"LeftAlt", engine::Key::LeftAlt},
+    {"RightAlt", engine::Key::RightAlt},
+    {"UpArrow", engine::Key::UpArrow},
+    {"DownArrow", engine::Key::DownArrow},
+    {"LeftArrow", engine::Key::LeftArrow},
+    {"RightArrow", engine::Key::RightArrow},
+    {"W", engine::Key::W},
+    {"A", engine::Key::A},
+    {"S", engine::Key::S},
+    {"D", engine::Key::D},
+    {"Q", engine::Key::Q},
+    {"E", engine::Key::E},
 };
 
 const char* ModeName(engine::ControlMode m) {
@@ -225,7 +245,6 @@ void Runner::RunFrames(long long n) {
     for (long long i = 0; i < n && !rt_->quitRequested(); ++i)
         rt_->Tick(options_.dt);
 }
-
 
 Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::string& error) {
     std::string line = Trim(raw);
@@ -318,16 +337,15 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
             long long index;
             long long last = static_cast<long long>(list->options.size()) - 1;
             if (!ParseBounded(value, 0, last, index))
-                return fail("bad index " + Quote(value) + " (0 to " + std::to_string(last) +
-                            ")");
+                return fail("bad index " + Quote(value) + " (0 to " + std::to_string(last) + ")");
             list->SetValue(static_cast<int>(index));
         } else {
             auto* slider = ActiveComponent<engine::Slider>(*rt_, name);
             if (!slider || !slider->enabled()) return fail("no active slider " + Quote(name));
             float v;
             if (!ParseBounded(value, slider->minValue, slider->maxValue, v))
-                return fail("bad value " + Quote(value) + " (" + Num(slider->minValue) +
-                            " to " + Num(slider->maxValue) + ")");
+                return fail("bad value " + Quote(value) + " (" + Num(slider->minValue) + " to " +
+                            Num(slider->maxValue) + ")");
             slider->SetValue(v);
         }
         return Outcome::Ok;
@@ -518,7 +536,8 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     }
     if (cmd == "clock") {
         float hours;
-        if (arg.empty() || arg[0] != '+' || !ParseBounded(arg.substr(1), 0.0f, kMaxClockHours, hours))
+        if (arg.empty() || arg[0] != '+' ||
+            !ParseBounded(arg.substr(1), 0.0f, kMaxClockHours, hours))
             return fail("expected: clock +HOURS (0 to 100000), not " + Quote(arg));
         auto& n = rt_->Get<engine::Notifications>();
         size_t count = n.AdvanceClock(static_cast<double>(hours) * 3600);
@@ -536,8 +555,8 @@ Runner::Outcome Runner::Drag(float dx, float dy, std::string& error) {
     double steps = std::ceil(static_cast<double>(kDragSeconds) / options_.dt - 1e-6);
     if (steps < 1) steps = 1;
     if (!(steps + 1 <= static_cast<double>(kMaxFrames))) {
-        error = "too many frames: a drag at a frame time of " +
-                engine::FloatToString(options_.dt) + " s (at most 10000000 frames)";
+        error = "too many frames: a drag at a frame time of " + engine::FloatToString(options_.dt) +
+                " s (at most 10000000 frames)";
         return Outcome::Error;
     }
     auto& input = rt_->Get<engine::Input>();
@@ -597,7 +616,7 @@ void Runner::DescribeCamera(std::ostream& out) {
     const auto& vp = cam->viewport;
     out << "camera: " << cam->name() << "\n"
         << "camera position: " << Vec(tr.position()) << "\n"
-        << "camera rotation: " << Vec(tr.eulerAngles()) << "\n"
+        << "camera rotation: " << Angles(tr.eulerAngles()) << "\n"
         << "camera fov: " << Num(cam->fieldOfView) << "\n"
         << "camera far: " << Num(cam->farClip) << "\n"
         << "camera viewport: " << Num(vp.x) << " " << Num(vp.y) << " " << Num(vp.w) << " "
