@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/runner.h"
+#include "engine/analytics.h"
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/ui.h"
@@ -225,4 +226,17 @@ TEST(RunnerPerceives, LoopingSoundsCanvasGroupsAndKeys) {
     EXPECT_FALSE(a.activeInHierarchy());
     EXPECT_TRUE(b.activeInHierarchy());
     EXPECT_NE(s.Fail("key Jump\n").find("unknown key 'Jump'"), std::string::npos);
+}
+
+TEST(RunnerPerceives, AReportSaysWhenNewItemsWereAlreadyDropped) {
+    Session s;
+    s.Run("frames 1\nevents\n");
+    auto& analytics = s.rt().Get<engine::Analytics>();
+    for (int i = 0; i < 1200; ++i)
+        analytics.LogEvent("tick" + std::to_string(i));
+    std::string out = s.Run("events\n");
+    EXPECT_EQ(out.rfind("events: 200 earlier ones no longer kept\nevent tick200\n", 0), 0u)
+        << out.substr(0, 80);
+    EXPECT_NE(out.find("event tick1199\n"), std::string::npos);
+    EXPECT_EQ(s.Run("events\n"), "");
 }
