@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
         } else if (a == "--store") {
             if (!value(options.storePath)) return Usage("--store needs a path");
         } else if (a == "--dt") {
-            if (!value(v) || !engine::ParseFloat(v, options.dt) || !(options.dt > 0))
-                return Usage("--dt needs seconds above 0");
+            if (!value(v) || !engine::ParseFloat(v, options.dt) || !(options.dt > 0) ||
+                options.dt > 1)
+                return Usage("--dt needs seconds above 0, at most 1");
         } else if (a == "--screen") {
             if (!value(v) || !ParseScreen(v, options)) return Usage("--screen needs WxH@DPI");
         } else if (a == "--lang") {
@@ -60,8 +61,9 @@ int main(int argc, char** argv) {
         } else if (a == "--region") {
             if (!value(options.region)) return Usage("--region needs a code");
         } else if (a == "--fps") {
-            if (!value(v) || !engine::ParseInt(v, options.fps) || options.fps < 1)
-                return Usage("--fps needs a whole number above 0");
+            if (!value(v) || !engine::ParseInt(v, options.fps) || options.fps < 1 ||
+                options.fps > 1000)
+                return Usage("--fps needs a whole number from 1 to 1000");
         } else {
             return Usage("unknown option " + a);
         }

@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -8,11 +9,19 @@
 
 #include "engine/ads.h"
 #include "engine/analytics.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/car_controller.h"
 #include "engine/device.h"
+#include "engine/graphics.h"
+#include "engine/input.h"
 #include "engine/notifications.h"
 #include "engine/numbers.h"
+#include "engine/render.h"
 #include "engine/render_scale.h"
+#include "engine/service_steps.h"
 #include "engine/ui.h"
+#include "garage/manager_menu.h"
 #include "scenes/scenes.h"
 #include "shell/ads.h"
 #include "shell/interstitial.h"
@@ -54,6 +63,136 @@ engine::GameObject* FindAny(engine::Runtime& rt, std::string_view name) {
         if (!found && o.name() == name) found = &o;
     });
     return found;
+}
+
+// ---- argument bounds
+constexpr float kMaxWaitSeconds = 86400;      // a day of play per command
+constexpr long long kMaxFrames = 10'000'000;  // frames one command may run
+constexpr int kMaxFps = 1000;
+constexpr float kMaxClockHours = 100000;
+constexpr float kMaxDrag = 10000;  // pointer units per drag
+constexpr long long kMaxPaidMicros = 1'000'000'000'000;
+constexpr float kDragSeconds = 0.5f;
+constexpr size_t kQuoteLimit = 200;  // characters of a line an error quotes
+
+// 'text' for an error message: at most kQuoteLimit characters (never a split UTF-8
+// sequence), control characters shown as '?', and "..." after the quote when cut.
+std::string Quote(std::string_view s) {
+    bool cut = s.size() > kQuoteLimit;
+    if (cut) {
+        size_t n = kQuoteLimit;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+            --n;
+        s = s.substr(0, n);
+    }
+    std::string out = "'";
+    for (char c : s) {
+        auto u = static_cast<unsigned char>(c);
+        out += (u < 0x20 || u == 0x7f) ? '?' : c;
+    }
+    out += cut ? "'..." : "'";
+    return out;
+}
+
+// A finite float within lo..hi.
+bool ParseBounded(std::string_view text, float lo, float hi, float& out) {
+    float v;
+    if (!engine::ParseFloat(text, v) || !std::isfinite(v) || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// A whole number within lo..hi, written as ParseInt takes it (an optional '-', digits only).
+bool ParseBounded(std::string_view text, long long lo, long long hi, long long& out) {
+    if (text.empty() || text[0] == '+') return false;
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// A number for a report: three decimals at most, in the shortest form ("0.65", "-3.5", "40").
+std::string Num(float v) {
+    if (!std::isfinite(v)) return engine::FloatToString(v);
+    double r = std::round(static_cast<double>(v) * 1000) / 1000;
+    if (r == 0) r = 0;  // no "-0"
+    return engine::FloatToString(static_cast<float>(r));
+}
+
+std::string Vec(engine::Vector3 v) {
+    return Num(v.x) + " " + Num(v.y) + " " + Num(v.z);
+}
+
+// Euler angles in degrees, 0 up to 360 (a hair below 360 reads 0).
+std::string Angles(engine::Vector3 v) {
+    auto wrap = [](float a) {
+        double r = std::round(static_cast<double>(a) * 1000) / 1000;
+        r = std::fmod(r, 360.0);
+        if (r < 0) r += 360;
+        return Num(static_cast<float>(r));
+    };
+    return wrap(v.x) + " " + wrap(v.y) + " " + wrap(v.z);
+}
+
+std::string Colour(engine::Color c) {
+    return Num(c.r) + " " + Num(c.g) + " " + Num(c.b) + " " + Num(c.a);
+}
+
+// The component T on the active object called name, or null.
+template <typename T>
+T* ActiveComponent(engine::Runtime& rt, std::string_view name) {
+    engine::GameObject* o = rt.Find(name);
+    return o ? o->GetComponent<T>() : nullptr;
+}
+
+// The engine's reason for a refused click, without the name it repeats (the message quotes
+// the name once).
+std::string ClickRefusal(const std::string& why) {
+    for (const char* reason :
+         {"has no button", "is disabled", "is not interactable", "is in a non-interactable group"})
+        if (why.find(reason) != std::string::npos)
+            return std::string(why.find("button") == 0 ? "its button " : "it ") + reason;
+    return "no active object has that name";
+}
+
+struct KeyName {
+    const char* name;
+    engine::Key key;
+};
+constexpr KeyName kKeys[] = {
+    {"Space", engine::Key::Space},
+    {"Escape", engine::Key::Escape},
+    {"Return", engine::Key::Return},
+    {"Tab", engine::Key::Tab},
+    {"LeftShift", engine::Key::LeftShift},
+    {"RightShift", engine::Key::RightShift},
+    {"LeftControl", engine::Key::LeftControl},
+    {"RightControl", engine::Key::RightControl},
+    {"LeftAlt", engine::Key::LeftAlt},
+    {"RightAlt", engine::Key::RightAlt},
+    {"UpArrow", engine::Key::UpArrow},
+    {"DownArrow", engine::Key::DownArrow},
+    {"LeftArrow", engine::Key::LeftArrow},
+    {"RightArrow", engine::Key::RightArrow},
+    {"W", engine::Key::W},
+    {"A", engine::Key::A},
+    {"S", engine::Key::S},
+    {"D", engine::Key::D},
+    {"Q", engine::Key::Q},
+    {"E", engine::Key::E},
+};
+
+const char* ModeName(engine::ControlMode m) {
+    switch (m) {
+        case engine::ControlMode::TouchButtons:
+            return "TouchButtons";
+        case engine::ControlMode::Tilt:
+            return "Tilt";
+        case engine::ControlMode::SteeringWheel:
+            return "SteeringWheel";
+    }
+    return "TouchButtons";
 }
 
 }  // namespace
@@ -135,42 +274,48 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     if (line.empty() || line[0] == '#') return Outcome::Ok;
     auto [cmd, arg] = Head(line);
     auto& store = rt_->store();
+    auto fail = [&](std::string message) {
+        error = std::move(message);
+        return Outcome::Error;
+    };
 
     if (cmd == "set") {
         auto [key, value] = Head(arg);
         size_t colon = value.find(':');
-        if (key.empty() || colon == std::string::npos) {
-            error = "expected: set KEY int:V | float:V | str:V";
-            return Outcome::Error;
-        }
+        if (key.empty() || colon == std::string::npos)
+            return fail("expected: set KEY int:V | float:V | str:V");
         std::string type = value.substr(0, colon), v = value.substr(colon + 1);
         if (type == "int") {
             std::int32_t i;
-            if (!engine::ParseInt(v, i)) return error = "bad int '" + v + "'", Outcome::Error;
+            if (!engine::ParseInt(v, i)) return fail("bad int " + Quote(v));
             store.SetInt(key, i);
         } else if (type == "float") {
             float f;
-            if (!engine::ParseFloat(v, f)) return error = "bad float '" + v + "'", Outcome::Error;
+            if (!engine::ParseFloat(v, f)) return fail("bad float " + Quote(v));
             store.SetFloat(key, f);
         } else if (type == "str") {
             store.SetString(key, v);
         } else {
-            error = "unknown type '" + type + "'";
-            return Outcome::Error;
+            return fail("unknown type " + Quote(type));
         }
         return Outcome::Ok;
     }
     if (cmd == "get") {
-        if (arg.empty()) return error = "expected: get KEY", Outcome::Error;
+        if (arg.empty()) return fail("expected: get KEY");
         auto v = store.Peek(arg);
         out << arg << "=" << (v ? FormatValue(*v) : "absent") << "\n";
         return Outcome::Ok;
     }
     if (cmd == "wait") {
         float seconds;
-        if (!engine::ParseFloat(arg, seconds) || !(seconds >= 0) || std::isinf(seconds))
-            return error = "bad seconds '" + arg + "'", Outcome::Error;
-        RunFrames(static_cast<long long>(std::ceil(seconds / options_.dt - 1e-6)));
+        if (!ParseBounded(arg, 0.0f, kMaxWaitSeconds, seconds))
+            return fail("bad seconds " + Quote(arg) + " (0 to 86400)");
+        double frames =
+            seconds == 0 ? 0 : std::ceil(static_cast<double>(seconds) / options_.dt - 1e-6);
+        if (!(frames <= static_cast<double>(kMaxFrames)))
+            return fail("too many frames: waiting " + Quote(arg) + " s at a frame time of " +
+                        engine::FloatToString(options_.dt) + " s (at most 10000000 frames)");
+        RunFrames(static_cast<long long>(frames));
         return Outcome::Ok;
     }
     if (cmd == "fps") {
@@ -180,60 +325,94 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
                 << (meter.fixed() > 0 ? " fixed" : " measured") << "\n";
             return Outcome::Ok;
         }
-        std::int32_t n;
-        if (!engine::ParseInt(arg, n) || n < 0)
-            return error = "bad frame rate '" + arg + "'", Outcome::Error;
-        meter.SetFixed(n);
+        long long n;
+        if (!ParseBounded(arg, 0, kMaxFps, n))
+            return fail("bad frame rate " + Quote(arg) + " (0 to 1000)");
+        meter.SetFixed(static_cast<int>(n));
         return Outcome::Ok;
     }
     if (cmd == "frames") {
-        std::int32_t n;
-        if (!engine::ParseInt(arg, n) || n < 0)
-            return error = "bad frame count '" + arg + "'", Outcome::Error;
+        long long n;
+        if (!ParseBounded(arg, 0, kMaxFrames, n))
+            return fail("bad frame count " + Quote(arg) + " (0 to 10000000)");
         RunFrames(n);
         return Outcome::Ok;
     }
 
     EnsureLaunched();
     if (cmd == "click") {
-        if (arg.empty()) return error = "expected: click NAME", Outcome::Error;
+        if (arg.empty()) return fail("expected: click NAME");
         std::string why;
         if (!engine::Click(*rt_, arg, &why))
-            return error = "cannot click '" + arg + "': " + why, Outcome::Error;
+            return fail("cannot click " + Quote(arg) + ": " + ClickRefusal(why));
         return Outcome::Ok;
     }
     if (cmd == "select" || cmd == "slide") {
         // "select NAME INDEX" picks a drop-down entry, "slide NAME VALUE" moves a slider, as a
-        // player would: only on an active object, and the change event fires on a real change.
+        // player would: only on an active object, only to an entry or value it offers, and the
+        // change event fires on a real change.
         size_t sp = arg.find_last_of(" \t");
-        if (sp == std::string::npos)
-            return error = "expected: " + cmd + " NAME VALUE", Outcome::Error;
+        if (sp == std::string::npos) return fail("expected: " + cmd + " NAME VALUE");
         std::string name = Trim(arg.substr(0, sp)), value = arg.substr(sp + 1);
-        engine::GameObject* o = rt_->Find(name);
         if (cmd == "select") {
-            auto* list = o ? o->GetComponent<engine::Dropdown>() : nullptr;
-            std::int32_t index;
-            if (!list || !list->enabled())
-                return error = "no active drop-down '" + name + "'", Outcome::Error;
-            if (!engine::ParseInt(value, index))
-                return error = "bad index '" + value + "'", Outcome::Error;
-            list->SetValue(index);
+            auto* list = ActiveComponent<engine::Dropdown>(*rt_, name);
+            if (!list || !list->enabled()) return fail("no active drop-down " + Quote(name));
+            long long index;
+            long long last = static_cast<long long>(list->options.size()) - 1;
+            if (!ParseBounded(value, 0, last, index))
+                return fail("bad index " + Quote(value) + " (0 to " + std::to_string(last) + ")");
+            list->SetValue(static_cast<int>(index));
         } else {
-            auto* slider = o ? o->GetComponent<engine::Slider>() : nullptr;
+            auto* slider = ActiveComponent<engine::Slider>(*rt_, name);
+            if (!slider || !slider->enabled()) return fail("no active slider " + Quote(name));
             float v;
-            if (!slider || !slider->enabled())
-                return error = "no active slider '" + name + "'", Outcome::Error;
-            if (!engine::ParseFloat(value, v))
-                return error = "bad value '" + value + "'", Outcome::Error;
+            if (!ParseBounded(value, slider->minValue, slider->maxValue, v))
+                return fail("bad value " + Quote(value) + " (" + Num(slider->minValue) + " to " +
+                            Num(slider->maxValue) + ")");
             slider->SetValue(v);
         }
         return Outcome::Ok;
     }
     if (cmd == "back") {
-        if (!arg.empty()) return error = "back takes no argument", Outcome::Error;
+        if (!arg.empty()) return fail("back takes no argument");
         rt_->Get<engine::Device>().PressBack();
         RunFrames(1);
         return Outcome::Ok;
+    }
+    if (cmd == "press" || cmd == "release" || cmd == "tap") {
+        // Pointer events on a UI object; the primary pointer follows for the next frame.
+        if (arg.empty()) return fail("expected: " + cmd + " NAME");
+        if (!rt_->Find(arg)) return fail("no active object " + Quote(arg));
+        auto& input = rt_->Get<engine::Input>();
+        if (cmd != "release") {
+            engine::SendPointerDown(*rt_, arg, {});
+            input.PressPointer();
+        }
+        if (cmd != "press") {
+            engine::SendPointerUp(*rt_, arg, {});
+            input.ReleasePointer();
+        }
+        if (cmd == "tap") RunFrames(1);
+        return Outcome::Ok;
+    }
+    if (cmd == "drag") {
+        auto [xs, ys] = Head(arg);
+        float dx, dy;
+        if (!ParseBounded(xs, -kMaxDrag, kMaxDrag, dx) || ys.find_first_of(" \t") != ys.npos ||
+            !ParseBounded(ys, -kMaxDrag, kMaxDrag, dy))
+            return fail("expected: drag DX DY (each -10000 to 10000), not " + Quote(arg));
+        return Drag(dx, dy, error);
+    }
+    if (cmd == "key") {
+        for (const auto& k : kKeys)
+            if (arg == k.name) {
+                auto& input = rt_->Get<engine::Input>();
+                input.PressKey(k.key);
+                RunFrames(1);
+                input.ReleaseKey(k.key);
+                return Outcome::Ok;
+            }
+        return fail("unknown key " + Quote(arg));
     }
     if (cmd == "scene") {
         out << "scenes:";
@@ -244,7 +423,7 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         return Outcome::Ok;
     }
     if (cmd == "find") {
-        if (arg.empty()) return error = "expected: find NAME", Outcome::Error;
+        if (arg.empty()) return fail("expected: find NAME");
         if (rt_->Find(arg))
             out << arg << " active\n";
         else if (FindAny(*rt_, arg))
@@ -254,11 +433,34 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         return Outcome::Ok;
     }
     if (cmd == "text") {
-        if (arg.empty()) return error = "expected: text NAME", Outcome::Error;
-        engine::GameObject* o = rt_->Find(arg);
-        engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
-        if (!t) return error = "no active text '" + arg + "'", Outcome::Error;
+        if (arg.empty()) return fail("expected: text NAME");
+        auto* t = ActiveComponent<engine::Text>(*rt_, arg);
+        if (!t) return fail("no active text " + Quote(arg));
         out << arg << ": \"" << t->text << "\"\n";
+        return Outcome::Ok;
+    }
+    if (cmd == "anim") {
+        if (arg.empty()) return fail("expected: anim NAME");
+        auto* a = ActiveComponent<engine::Animator>(*rt_, arg);
+        if (!a) return fail("no active animator " + Quote(arg));
+        out << arg << ": \"" << a->currentState() << "\" "
+            << (a->enabled() ? "enabled" : "disabled") << "\n";
+        return Outcome::Ok;
+    }
+    if (cmd == "fill") {
+        if (arg.empty()) return fail("expected: fill NAME");
+        auto* image = ActiveComponent<engine::Image>(*rt_, arg);
+        if (!image) return fail("no active image " + Quote(arg));
+        out << arg << ": fill " << Num(image->fillAmount()) << " colour " << Colour(image->color)
+            << "\n";
+        return Outcome::Ok;
+    }
+    if (cmd == "alpha") {
+        if (arg.empty()) return fail("expected: alpha NAME");
+        auto* group = ActiveComponent<engine::CanvasGroup>(*rt_, arg);
+        if (!group) return fail("no active canvas group " + Quote(arg));
+        out << arg << ": alpha " << Num(group->alpha) << " seen "
+            << Num(engine::GroupAlpha(group->gameObject())) << "\n";
         return Outcome::Ok;
     }
     if (cmd == "buttons") {
@@ -268,9 +470,49 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         out << "\n";
         return Outcome::Ok;
     }
+    // Reports without an argument.
+    auto bare = [&](void (Runner::*describe)(std::ostream&)) {
+        if (!arg.empty()) return fail(cmd + " takes no argument");
+        (this->*describe)(out);
+        return Outcome::Ok;
+    };
+    if (cmd == "camera") return bare(&Runner::DescribeCamera);
+    if (cmd == "graphics") return bare(&Runner::DescribeGraphics);
+    if (cmd == "sounds") return bare(&Runner::DescribeSounds);
+    if (cmd == "services") return bare(&Runner::DescribeServices);
     if (cmd == "events") {
-        for (const auto& e : rt_->Get<engine::Analytics>().TakeNew())
+        if (!arg.empty()) return fail("events takes no argument");
+        unsigned long long missed = 0;
+        auto fresh = rt_->Get<engine::Analytics>().TakeNew(&missed);
+        if (missed) out << "events: " << missed << " earlier ones no longer kept\n";
+        for (const auto& e : fresh)
             out << engine::Analytics::Format(e) << "\n";
+        return Outcome::Ok;
+    }
+    if (cmd == "opened") {
+        if (!arg.empty()) return fail("opened takes no argument");
+        auto& device = rt_->Get<engine::Device>();
+        unsigned long long missed = 0;
+        auto fresh = device.OpenedSince(openedShown_, &missed);
+        openedShown_ = device.openedCount();
+        if (missed) out << "opened: " << missed << " earlier ones no longer kept\n";
+        for (const auto& url : fresh)
+            out << "opened " << url << "\n";
+        return Outcome::Ok;
+    }
+    if (cmd == "audio") {
+        if (!arg.empty()) return fail("audio takes no argument");
+        out << "audio volume: " << Num(rt_->Get<engine::Audio>().listenerVolume()) << "\n"
+            << "audio paused: " << (rt_->time().timeScale == 0 ? "yes" : "no") << "\n"
+            << "audio app: " << (paused_ ? "background" : "foreground") << "\n";
+        return Outcome::Ok;
+    }
+    if (cmd == "controller") {
+        if (!arg.empty()) return fail("controller takes no argument");
+        const auto& car = rt_->Get<engine::CarControllerSettings>();
+        out << "controller mode: " << ModeName(car.controlMode) << "\n"
+            << "controller units: " << (car.units == engine::SpeedUnit::Kmh ? "Kmh" : "Mph")
+            << "\n";
         return Outcome::Ok;
     }
     if (cmd == "app") {
@@ -284,34 +526,76 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
             rt_->ApplicationQuit();
             return Outcome::Quit;
         } else {
-            return error = "expected: app pause | resume | quit", Outcome::Error;
+            return fail("expected: app pause | resume | quit");
         }
         return Outcome::Ok;
     }
     if (cmd == "ads") {
         auto& service = rt_->Get<engine::ads::MobileAds>();
+        auto [sub, value] = Head(arg);
         if (arg.empty()) {
             DescribeAds(out);
         } else if (arg == "load ok" || arg == "load fail") {
             service.behaviour().loadsSucceed = arg == "load ok";
         } else if (arg == "earn") {
-            if (!service.EarnShowing())
-                return error = "no rewarded video on screen", Outcome::Error;
+            if (!service.EarnShowing()) return fail("no rewarded video on screen");
         } else if (arg == "close") {
-            if (!service.CloseShowing()) return error = "no ad on screen", Outcome::Error;
+            if (!service.CloseShowing()) return fail("no ad on screen");
+        } else if (sub == "paid") {
+            long long micros;
+            if (!ParseBounded(value, 0, kMaxPaidMicros, micros))
+                return fail("bad micros " + Quote(value) + " (0 to 1000000000000)");
+            service.behaviour().paid.valueMicros = micros;
         } else {
-            return error = "expected: ads | ads load ok|fail | ads earn | ads close",
-                   Outcome::Error;
+            return fail(
+                "expected: ads | ads load ok|fail | ads earn | ads close | ads paid MICROS");
         }
         return Outcome::Ok;
     }
     if (cmd == "notifications") {
-        if (!arg.empty()) return error = "notifications takes no argument", Outcome::Error;
+        if (!arg.empty()) return fail("notifications takes no argument");
         out << rt_->Get<engine::Notifications>().Describe();
         return Outcome::Ok;
     }
-    error = "unknown command '" + cmd + "'";
-    return Outcome::Error;
+    if (cmd == "clock") {
+        float hours;
+        if (arg.empty() || arg[0] != '+' ||
+            !ParseBounded(arg.substr(1), 0.0f, kMaxClockHours, hours))
+            return fail("expected: clock +HOURS (0 to 100000), not " + Quote(arg));
+        auto& n = rt_->Get<engine::Notifications>();
+        size_t count = n.AdvanceClock(static_cast<double>(hours) * 3600);
+        const auto& delivered = n.delivered();
+        size_t shown = count < delivered.size() ? count : delivered.size();
+        for (auto it = delivered.end() - static_cast<std::ptrdiff_t>(shown); it != delivered.end();
+             ++it)
+            out << "delivered \"" << it->title << "\": \"" << it->text << "\"\n";
+        return Outcome::Ok;
+    }
+    return fail("unknown command " + Quote(cmd));
+}
+
+Runner::Outcome Runner::Drag(float dx, float dy, std::string& error) {
+    double steps = std::ceil(static_cast<double>(kDragSeconds) / options_.dt - 1e-6);
+    if (steps < 1) steps = 1;
+    if (!(steps + 1 <= static_cast<double>(kMaxFrames))) {
+        error = "too many frames: a drag at a frame time of " + engine::FloatToString(options_.dt) +
+                " s (at most 10000000 frames)";
+        return Outcome::Error;
+    }
+    auto& input = rt_->Get<engine::Input>();
+    const bool pressHere = !input.GetPointerHeld();
+    if (pressHere) input.PressPointer();
+    const auto n = static_cast<long long>(steps);
+    const engine::Vector2 step{dx / static_cast<float>(n), dy / static_cast<float>(n)};
+    for (long long i = 0; i < n && !rt_->quitRequested(); ++i) {
+        input.MovePointer(step);
+        rt_->Tick(options_.dt);
+    }
+    if (pressHere) {
+        input.ReleasePointer();
+        RunFrames(1);
+    }
+    return Outcome::Ok;
 }
 
 bool Runner::Refuse(std::ostream& err) {
@@ -361,6 +645,80 @@ void Runner::DescribeAds(std::ostream& out) {
     out << "\n" << rt_->Get<engine::ads::MobileAds>().Describe();
 }
 
+void Runner::DescribeCamera(std::ostream& out) {
+    engine::Camera* cam = engine::MainCamera(*rt_);
+    if (!cam) {
+        out << "camera: none\n";
+        return;
+    }
+    const auto& tr = cam->transform();
+    const auto& vp = cam->viewport;
+    out << "camera: " << cam->name() << "\n"
+        << "camera position: " << Vec(tr.position()) << "\n"
+        << "camera rotation: " << Angles(tr.eulerAngles()) << "\n"
+        << "camera fov: " << Num(cam->fieldOfView) << "\n"
+        << "camera far: " << Num(cam->farClip) << "\n"
+        << "camera viewport: " << Num(vp.x) << " " << Num(vp.y) << " " << Num(vp.w) << " "
+        << Num(vp.h) << "\n";
+    // The menu's two camera components share the camera object; one drives it at a time.
+    std::string driver;
+    auto add = [&](const std::string& what) { driver += (driver.empty() ? "" : ", ") + what; };
+    engine::GameObject& obj = cam->gameObject();
+    if (auto* view = obj.GetComponent<CameraController>(); view && view->enabled()) {
+        std::string which = "view ?";
+        for (size_t i = 0; i < view->views.size(); ++i)
+            if (view->currentView && view->views[i].get() == view->currentView.get())
+                which = "view " + std::to_string(i) + " " + view->views[i]->name();
+        add(which);
+    }
+    if (auto* orbit = obj.GetComponent<CameraRotate>(); orbit && orbit->enabled()) add("orbit");
+    out << "camera driver: " << (driver.empty() ? "none" : driver) << "\n";
+}
+
+void Runner::DescribeGraphics(std::ostream& out) {
+    const auto& device = rt_->Get<engine::Device>();
+    const auto& graphics = rt_->Get<engine::Graphics>();
+    int level = device.qualityLevel();
+    const auto& names = device.qualityNames();
+    out << "graphics quality: " << level;
+    if (level >= 0 && static_cast<size_t>(level) < names.size())
+        out << " " << names[static_cast<size_t>(level)];
+    out << "\ngraphics render scale: ";
+    engine::Camera* cam = engine::MainCamera(*rt_);
+    auto* scale = cam ? cam->gameObject().GetComponent<engine::RenderScale>() : nullptr;
+    if (scale)
+        out << Num(scale->appliedScale()) << " set " << Num(scale->dynamicScale) << " static "
+            << Num(scale->staticScale) << " antialiasing " << scale->antialiasing << " "
+            << (scale->isActiveAndEnabled() ? "on" : "off") << "\n";
+    else
+        out << "none\n";
+    out << "graphics target frame rate: " << device.targetFrameRate << "\n"
+        << "graphics shadow distance: " << Num(graphics.shadowDistance) << "\n"
+        << "graphics lod limit: " << graphics.maximumLODLevel << "\n";
+}
+
+void Runner::DescribeSounds(std::ostream& out) {
+    auto& audio = rt_->Get<engine::Audio>();
+    unsigned long long missed = 0;
+    auto fresh = audio.PlayedSince(soundsShown_, &missed);
+    soundsShown_ = audio.playCount();
+    if (missed) out << "sounds: " << missed << " earlier ones no longer kept\n";
+    for (const auto& p : fresh)
+        if (p.oneShot) out << "sound " << p.clip << "\n";
+    rt_->ForEachObject([&](engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (engine::AudioSource* s : o.GetComponents<engine::AudioSource>())
+            if (s->isActiveAndEnabled() && s->looping() && s->clip)
+                out << "loop " << o.name() << ": " << s->clip->name << "\n";
+    });
+}
+
+void Runner::DescribeServices(std::ostream& out) {
+    out << "consent: " << (rt_->store().GetInt("Privacy") == 1 ? "yes" : "no") << "\n";
+    for (const auto& step : rt_->Get<engine::ServiceSteps>().steps())
+        out << "service " << step << "\n";
+}
+
 void Runner::DescribeScreen(std::ostream& out) {
     std::string ignored;
     Execute("scene", out, ignored);
@@ -374,8 +732,10 @@ void Runner::DescribeScreen(std::ostream& out) {
 
 int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) {
     if (Refuse(err)) return kExitInUse;
-    out << "brontavel: type commands (wait, frames, fps, click, back, get, set, scene, find, text, "
-           "buttons, events, ads, notifications, app), 'app quit' to leave\n";
+    out << "brontavel: type commands (wait, frames, fps, click, select, slide, press, release, "
+           "tap, drag, key, back, get, set, scene, find, text, anim, fill, alpha, buttons, "
+           "camera, graphics, audio, controller, sounds, events, opened, services, ads, "
+           "notifications, clock, app), 'app quit' to leave\n";
     ReportStore(err, &out);
     EnsureLaunched();
     RunFrames(1);
@@ -384,10 +744,16 @@ int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) 
     std::string line;
     while (out << "> " << std::flush, std::getline(in, line)) {
         std::string error;
+        const long long before = rt_->time().frameCount;
         Outcome o = Execute(line, out, error);
-        ReportStore(err, &out);
         if (o == Outcome::Error) err << error << "\n";
-        if (o == Outcome::Quit || rt_->quitRequested()) break;
+        if (o == Outcome::Quit || rt_->quitRequested()) {
+            ReportStore(err, &out);
+            break;
+        }
+        // A person acts on what the game shows after the command has taken effect.
+        if (rt_->time().frameCount == before) RunFrames(1);
+        ReportStore(err, &out);
         DescribeScreen(out);
     }
     return 0;

@@ -32,8 +32,8 @@ class Runner {
     // Runs every line; 0 when all went well, 2 at the first bad line (message on err). What
     // the player must hear about the save file goes to err, once, as "brontavel: ..." lines.
     int RunScript(std::istream& in, std::ostream& out, std::ostream& err);
-    // The prompt: after each command, what a player would see; save-file notices go to both
-    // streams.
+    // The prompt: after each command (and one more frame when it ran none), what a player
+    // would see; save-file notices go to both streams.
     int Interactive(std::istream& in, std::ostream& out, std::ostream& err);
 
     engine::Runtime& runtime() { return *rt_; }
@@ -50,12 +50,20 @@ class Runner {
     void DescribeAds(std::ostream& out);
     bool Refuse(std::ostream& err);
     void ReportStore(std::ostream& err, std::ostream* out);
+    void DescribeCamera(std::ostream& out);
+    void DescribeGraphics(std::ostream& out);
+    void DescribeSounds(std::ostream& out);
+    void DescribeServices(std::ostream& out);
+    // The primary pointer held for half a second of frames, moved (dx, dy) in equal steps.
+    Outcome Drag(float dx, float dy, std::string& error);
 
     RunnerOptions options_;
     std::unique_ptr<engine::Runtime> rt_;
     bool launched_ = false;
     bool paused_ = false;
     std::string refusal_;
+    // What the "since the last call" reports have already shown.
+    unsigned long long soundsShown_ = 0, openedShown_ = 0;
 };
 
 }  // namespace brontavel

@@ -6,6 +6,7 @@
 
 #include "engine/device.h"
 #include "engine/runtime.h"
+#include "engine/service_steps.h"
 
 namespace engine::ads {
 
@@ -72,7 +73,7 @@ void FullScreenAd::LoadAd(const AdRequest&) {
     if (state_ != State::New && state_ != State::Failed) return;
     state_ = State::Loading;
     ++service_.counts_.requests[Index(format_)];
-    service_.calls_.push_back(std::string("load ") + FormatName(format_));
+    service_.Call(std::string("load ") + FormatName(format_));
     bool ok = service_.behaviour_.loadsSucceed;
     std::weak_ptr<FullScreenAd> weak = self_;
     service_.QueueLoad(this, [weak, ok] {
@@ -129,7 +130,7 @@ void BannerView::LoadAd(const AdRequest&) {
     if (destroyed_ || pending_) return;
     pending_ = true;
     ++service_.counts_.requests[Index(Format::Banner)];
-    service_.calls_.push_back("load banner");
+    service_.Call("load banner");
     bool ok = service_.behaviour_.loadsSucceed;
     AdValue value = service_.behaviour_.paid;
     std::weak_ptr<BannerView> weak = self_;
@@ -168,16 +169,22 @@ MobileAds::MobileAds(Runtime& rt) : rt_(rt) {
 
 MobileAds::~MobileAds() = default;
 
+void MobileAds::Call(std::string what) {
+    rt_.Get<ServiceSteps>().Record("ads " + what);
+    calls_.Push(std::move(what));
+}
+
 double MobileAds::Now() const {
     return rt_.time().unscaledTime;
 }
 
 void MobileAds::Initialize(std::function<void(const InitializationStatus&)> done) {
     ++counts_.initializations;
-    calls_.push_back("initialize");
+    Call("initialize");
     InitializationStatus status{behaviour_.adapters};
     QueueNow(nullptr, [this, status = std::move(status), done = std::move(done)] {
         initialized_ = true;
+        rt_.Get<ServiceSteps>().Record("ads initialized");
         if (done) done(status);
     });
 }

@@ -3,6 +3,7 @@
 // for real; loads, shows, rewards and paid impressions are simulated and observable, and
 // every event is delivered at the runtime's service point, never inside the call that caused
 // it. Tests and the runner steer what the next loads do and end what is on screen.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/recent.h"
 #include "engine/render.h"
 
 namespace engine {
@@ -192,9 +194,10 @@ class MobileAds {
         int paidEvents = 0;
     };
     const Counts& counts() const { return counts_; }
-    // Initializations and load requests in the order they were made: "initialize",
-    // "load banner", "load interstitial", "load rewarded".
-    const std::vector<std::string>& calls() const { return calls_; }
+    // The newest initializations and load requests (at most Recent::kDefaultCapacity), in
+    // the order they were made: "initialize", "load banner", "load interstitial",
+    // "load rewarded". counts() keeps the totals.
+    const std::deque<std::string>& calls() const { return calls_.items(); }
     bool initialized() const { return initialized_; }
     // The full-screen ad on screen, if any.
     FullScreenAd* showing() const;
@@ -228,6 +231,8 @@ class MobileAds {
     void QueueLoad(const void* target, std::function<void()> fn);
     void Pump();
     double Now() const;
+    // Records an initialization or a load request in calls() and the service steps.
+    void Call(std::string what);
     bool EndShowing(bool earned);
     // Drops the object's pending events and lets go of it if it was kept alive. May free
     // the object: callers must not touch it afterwards.
@@ -236,7 +241,7 @@ class MobileAds {
     Runtime& rt_;
     Behaviour behaviour_;
     Counts counts_;
-    std::vector<std::string> calls_;
+    Recent<std::string> calls_;
     bool initialized_ = false;
     std::vector<std::weak_ptr<FullScreenAd>> fullScreen_;
     std::vector<std::weak_ptr<BannerView>> banners_;

@@ -8,6 +8,7 @@
 
 #include "engine/crash_reporter.h"
 #include "engine/runtime.h"
+#include "engine/service_steps.h"
 
 namespace engine {
 
@@ -90,8 +91,8 @@ Analytics::Analytics(Runtime& rt) : rt_(rt) {
 }
 
 void Analytics::LogEvent(std::string name, std::vector<EventParam> params) {
-    events_.push_back({std::move(name), std::move(params)});
-    if (collectionEnabled_) WriteOutbox(events_.back());
+    events_.Push({std::move(name), std::move(params)});
+    if (collectionEnabled_) WriteOutbox(events_.items().back());
 }
 
 void Analytics::LogEarnVirtualCurrency(std::string currencyName, double value) {
@@ -106,10 +107,9 @@ void Analytics::LogSpendVirtualCurrency(std::string itemName, std::string curren
                                         {"value", value}});
 }
 
-std::vector<AnalyticsEvent> Analytics::TakeNew() {
-    auto from = events_.begin() + static_cast<std::ptrdiff_t>(taken_);
-    std::vector<AnalyticsEvent> out(from, events_.end());
-    taken_ = events_.size();
+std::vector<AnalyticsEvent> Analytics::TakeNew(unsigned long long* missed) {
+    auto out = events_.Since(taken_, missed);
+    taken_ = events_.total();
     return out;
 }
 
@@ -166,8 +166,15 @@ void Analytics::WriteOutbox(const AnalyticsEvent& e) {
     outboxFailed_ = true;
 }
 
+void Analytics::SetCollectionEnabled(bool on) {
+    if (on != collectionEnabled_)
+        rt_.Get<ServiceSteps>().Record(on ? "analytics collection on" : "analytics collection off");
+    collectionEnabled_ = on;
+}
+
 void Analytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     ++dependencyChecks_;
+    rt_.Get<ServiceSteps>().Record("analytics dependency check");
     checks_.push_back({dependencyStatus, std::move(done)});
 }
 
@@ -175,8 +182,11 @@ void Analytics::Pump() {
     // Checks asked for by these completions wait for the next service point.
     std::vector<Check> due;
     due.swap(checks_);
-    for (auto& c : due)
+    for (auto& c : due) {
+        rt_.Get<ServiceSteps>().Record(std::string("analytics dependency check done: ") +
+                                       DependencyStatusName(c.status));
         if (c.done) c.done(c.status);
+    }
 }
 
 void Analytics::DefaultInstance() {

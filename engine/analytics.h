@@ -1,11 +1,14 @@
 #pragma once
-// Analytics stand-in: events are kept in order for tests and the runner; nothing is sent.
-// While collection is enabled each event is also written to an outbox file in the run's
-// save folder, one JSON object per line.
+// Analytics stand-in: the newest events are kept in order for tests and the runner; nothing
+// is sent. While collection is enabled each event is also written to an outbox file in the
+// run's save folder, one JSON object per line.
+#include <deque>
 #include <functional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "engine/recent.h"
 
 namespace engine {
 
@@ -40,12 +43,16 @@ class Analytics {
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
 
-    // Every event is kept, whether or not collection is enabled; only events logged while
-    // it is enabled go to the outbox.
+    // Every event is kept in the recent window, whether or not collection is enabled; only
+    // events logged while it is enabled go to the outbox.
     void LogEvent(std::string name, std::vector<EventParam> params = {});
-    const std::vector<AnalyticsEvent>& events() const { return events_; }
-    // The events logged since the last call.
-    std::vector<AnalyticsEvent> TakeNew();
+    // The newest events (at most Recent::kDefaultCapacity), oldest first.
+    const std::deque<AnalyticsEvent>& events() const { return events_.items(); }
+    // Events logged so far, those no longer kept included.
+    unsigned long long loggedCount() const { return events_.total(); }
+    // The events logged since the last call that are still kept; *missed (when given) counts
+    // those that were not.
+    std::vector<AnalyticsEvent> TakeNew(unsigned long long* missed = nullptr);
 
     // "earn_virtual_currency" with virtual_currency_name and value.
     void LogEarnVirtualCurrency(std::string currencyName, double value);
@@ -53,7 +60,8 @@ class Analytics {
     void LogSpendVirtualCurrency(std::string itemName, std::string currencyName, double value);
 
     bool collectionEnabled() const { return collectionEnabled_; }
-    void SetCollectionEnabled(bool on) { collectionEnabled_ = on; }
+    // Switching it on or off is a service step ("analytics collection on|off").
+    void SetCollectionEnabled(bool on);
 
     // "event NAME key=value ...": integers in decimal, doubles in shortest round-trip form,
     // strings as they are.
@@ -82,8 +90,8 @@ class Analytics {
     void WriteOutbox(const AnalyticsEvent& e);
 
     Runtime& rt_;
-    std::vector<AnalyticsEvent> events_;
-    size_t taken_ = 0;
+    Recent<AnalyticsEvent> events_;
+    unsigned long long taken_ = 0;  // loggedCount() at the last TakeNew
     bool collectionEnabled_ = false;
     bool outboxFailed_ = false;  // logged once
     int dependencyChecks_ = 0;

@@ -8,7 +8,7 @@ void Animator::Play(const std::string& state) {
     if (state.empty() || state == current_) return;
     current_ = state;
     stateTime_ = 0;
-    played_.push_back(state);
+    played_.Push(state);
 }
 
 void Animator::Update() {

@@ -1,10 +1,11 @@
 #pragma once
 // A state player without clips: it knows which named state is current, how long it has run,
-// and every play that changed the state, for tests and the runner to read.
+// and the newest plays that changed the state, for tests and the runner to read.
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "engine/object.h"
+#include "engine/recent.h"
 
 namespace engine {
 
@@ -19,15 +20,16 @@ class Animator : public Component {
     const std::string& currentState() const { return current_; }
     // Scaled seconds the current state has run while the animator was running.
     float stateTime() const { return stateTime_; }
-    // Every play that changed the state, oldest first.
-    const std::vector<std::string>& played() const { return played_; }
+    // The newest plays that changed the state (at most Recent::kDefaultCapacity), oldest
+    // first.
+    const std::deque<std::string>& played() const { return played_.items(); }
 
     void Update() override;
 
   private:
     std::string current_;
     float stateTime_ = 0;
-    std::vector<std::string> played_;
+    Recent<std::string> played_;
 };
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #pragma once
 // Sound: clips, sources on objects, and the per-run listener with a record of what played.
-// Nothing is heard; every play is written to Audio::played() so tests can see it.
+// Nothing is heard; the newest plays are kept in Audio::played() so tests can see them.
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/recent.h"
 
 namespace engine {
 
@@ -31,13 +33,22 @@ class Audio {
     // Clamped to 0..1; NaN reads as 0.
     void SetListenerVolume(float v);
 
-    const std::vector<Played>& played() const { return played_; }
-    void Record(Played p) { played_.push_back(std::move(p)); }
-    void Clear() { played_.clear(); }
+    // The newest plays (at most Recent::kDefaultCapacity), oldest first.
+    const std::deque<Played>& played() const { return played_.items(); }
+    // Plays so far, those no longer kept included.
+    unsigned long long playCount() const { return played_.total(); }
+    // The plays after `cursor` (a playCount() read earlier) that are still kept; *missed
+    // (when given) counts those that were not.
+    std::vector<Played> PlayedSince(unsigned long long cursor,
+                                    unsigned long long* missed = nullptr) const {
+        return played_.Since(cursor, missed);
+    }
+    void Record(Played p) { played_.Push(std::move(p)); }
+    void Clear() { played_.Clear(); }
 
   private:
     float listenerVolume_ = 1;
-    std::vector<Played> played_;
+    Recent<Played> played_;
 };
 
 class AudioSource : public Component {
@@ -56,6 +67,8 @@ class AudioSource : public Component {
     // True while the last Play or one-shot lasts: its length in scaled time, or the frame it
     // started in for a zero-length clip, or until Stop for a looping Play.
     bool isPlaying() const;
+    // True while a looping Play lasts (until Stop or the source goes off).
+    bool looping() const { return main_.active && main_.loop; }
     void PlayOneShot(ClipRef shot, float volumeScale = 1);
 
     void OnEnable() override;

@@ -109,7 +109,7 @@ bool Device::OpenURL(std::string_view url) {
         rt_.log().Write("device: OpenURL refused '" + shown + "'");
         return false;
     }
-    openedUrls_.emplace_back(url);
+    openedUrls_.Push(std::string(url));
     if (rt_.headless()) return true;
 
     ReapOpeners();

@@ -1,9 +1,12 @@
 #pragma once
 // The device the game runs on: screen, sleep and frame-rate settings, quality level,
 // locale, the back key and opening web pages.
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/recent.h"
 
 namespace engine {
 
@@ -48,7 +51,16 @@ class Device {
     // Accepts http:// and https:// addresses without spaces or control characters and
     // records them; a windowed run hands them to the desktop opener. False when refused.
     bool OpenURL(std::string_view url);
-    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+    // The newest opened pages (at most Recent::kDefaultCapacity), oldest first.
+    const std::deque<std::string>& openedUrls() const { return openedUrls_.items(); }
+    // Pages opened so far, those no longer kept included.
+    unsigned long long openedCount() const { return openedUrls_.total(); }
+    // The pages opened after `cursor` (an openedCount() read earlier) still kept; *missed
+    // (when given) counts those that were not.
+    std::vector<std::string> OpenedSince(unsigned long long cursor,
+                                         unsigned long long* missed = nullptr) const {
+        return openedUrls_.Since(cursor, missed);
+    }
     static bool AcceptableUrl(std::string_view url);
 
   private:
@@ -61,7 +73,7 @@ class Device {
     std::string region_ = "US";
     bool backQueued_ = false;
     bool backDown_ = false;
-    std::vector<std::string> openedUrls_;
+    Recent<std::string> openedUrls_;
     std::vector<int> openers_;  // opener processes not yet reaped
 };
 

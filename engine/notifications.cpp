@@ -30,13 +30,15 @@ void Notifications::Schedule(std::string title, std::string text, double delaySe
     pending_.insert(at, std::move(n));
 }
 
-void Notifications::AdvanceClock(double seconds) {
+size_t Notifications::AdvanceClock(double seconds) {
     if (seconds > 0) now_ += seconds;
     auto due = std::find_if(pending_.begin(), pending_.end(),
                             [&](const Notification& n) { return n.fireAt > now_; });
-    delivered_.insert(delivered_.end(), std::make_move_iterator(pending_.begin()),
-                      std::make_move_iterator(due));
+    size_t count = static_cast<size_t>(due - pending_.begin());
+    for (auto it = pending_.begin(); it != due; ++it)
+        delivered_.Push(std::move(*it));
     pending_.erase(pending_.begin(), due);
+    return count;
 }
 
 std::string Notifications::Describe() const {

@@ -1,10 +1,12 @@
 #pragma once
 // Local notifications stand-in: reminders are scheduled against a device clock of their own
 // (it runs only when told to) and are "delivered" when the clock passes their time.
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/color.h"
+#include "engine/recent.h"
 
 namespace engine {
 
@@ -19,7 +21,7 @@ struct Notification {
 
 class Notifications {
   public:
-    // Drops every pending reminder; delivered ones stay in delivered().
+    // Drops every pending reminder; the newest delivered ones stay in delivered().
     void CancelAll() { pending_.clear(); }
     // Fires delaySeconds from now (a negative or NaN delay: at once, on the next clock move).
     void Schedule(std::string title, std::string text, double delaySeconds, Color smallIconColor,
@@ -27,12 +29,14 @@ class Notifications {
 
     // Seconds since the run started, on the device clock.
     double now() const { return now_; }
-    // Moves the clock forward (never back) and delivers what has come due, in time order.
-    void AdvanceClock(double seconds);
+    // Moves the clock forward (never back) and delivers what has come due, in time order;
+    // returns how many were delivered.
+    size_t AdvanceClock(double seconds);
 
     // Sorted by fireAt; reminders of the same time in the order they were scheduled.
     const std::vector<Notification>& pending() const { return pending_; }
-    const std::vector<Notification>& delivered() const { return delivered_; }
+    // The newest delivered reminders (at most Recent::kDefaultCapacity), in delivery order.
+    const std::deque<Notification>& delivered() const { return delivered_.items(); }
 
     // The runner's `notifications` report: one line per pending reminder,
     //   notification in <hours>h "<title>": "<text>"
@@ -43,7 +47,7 @@ class Notifications {
   private:
     double now_ = 0;
     std::vector<Notification> pending_;
-    std::vector<Notification> delivered_;
+    Recent<Notification> delivered_;
 };
 
 }  // namespace engine

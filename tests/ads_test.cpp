@@ -287,4 +287,23 @@ TEST_F(AdsTest, BannerSizeLoadAndReport) {
               "counts: initializations 0, requests 1/0/1, shows 1/0/0, paid 1\n");
 }
 
+// A long run of failing loads that re-request at once: the counts stay exact while only a
+// recent window of calls is kept, the newest last.
+TEST_F(AdsTest, KeepsCountsExactAndABoundedWindowOfCalls) {
+    ads.behaviour().loadsSucceed = false;
+    ads.Initialize(nullptr);
+    for (int i = 0; i < 3000; ++i) {
+        auto ad = ads.CreateRewarded("unit-r");
+        ad->LoadAd(AdRequest{});
+        if (i % 500 == 0) Frames(1);
+    }
+    ads.CreateBanner("unit-b", {320, 50}, AdPosition::Bottom)->LoadAd(AdRequest{});
+    EXPECT_EQ(ads.counts().initializations, 1);
+    EXPECT_EQ(ads.counts().requests[static_cast<int>(Format::Rewarded)], 3000);
+    EXPECT_LE(ads.calls().size(), 1000u);
+    ASSERT_FALSE(ads.calls().empty());
+    EXPECT_EQ(ads.calls().back(), "load banner");
+    EXPECT_EQ(ads.calls()[ads.calls().size() - 2], "load rewarded");
+}
+
 }  // namespace

@@ -20,7 +20,8 @@ namespace {
 using engine::Analytics;
 using engine::AnalyticsEvent;
 
-std::vector<std::string> Names(const std::vector<AnalyticsEvent>& events) {
+template <typename List>
+std::vector<std::string> Names(const List& events) {
     std::vector<std::string> out;
     for (const auto& e : events)
         out.push_back(e.name);
@@ -262,3 +263,21 @@ TEST(AnalyticsTest, OutboxGetsOnlyEventsLoggedWhileCollectionIsOn) {
 }
 
 }  // namespace
+
+// Long play: only a recent window of events is kept, the newest always readable, and the
+// runner's "new since the last look" still hands out each kept event once.
+TEST(AnalyticsTest, KeepsABoundedWindowOfTheNewestEvents) {
+    engine::Runtime rt;
+    auto& a = rt.Get<Analytics>();
+    for (int i = 0; i < 5000; ++i)
+        a.LogEvent("e" + std::to_string(i));
+    EXPECT_LE(a.events().size(), 1000u);
+    ASSERT_FALSE(a.events().empty());
+    EXPECT_EQ(a.events().back().name, "e4999");
+    EXPECT_EQ(a.events().front().name, "e" + std::to_string(5000 - a.events().size()));
+    auto fresh = a.TakeNew();
+    EXPECT_EQ(fresh.size(), a.events().size());
+    EXPECT_EQ(fresh.back().name, "e4999");
+    a.LogEvent("after");
+    EXPECT_EQ(Names(a.TakeNew()), std::vector<std::string>{"after"});
+}

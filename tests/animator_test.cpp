@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ using namespace engine;
 
 namespace {
 
-using Plays = std::vector<std::string>;
+using Plays = std::deque<std::string>;
 
 class AnimatorTest : public ::testing::Test {
   protected:

@@ -134,3 +134,18 @@ TEST(AudioListenerTest, VolumesAreClampedToUnitRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioTest, KeepsABoundedWindowOfTheNewestPlays) {
+    auto shot = Clip("Checkpoint", 0.1f);
+    for (int i = 0; i < 5000; ++i) {
+        src.PlayOneShot(shot, i == 4999 ? 0.5f : 1.0f);
+        if (i % 100 == 0) rt.Tick(0.1f);
+    }
+    EXPECT_LE(audio.played().size(), 1000u);
+    ASSERT_FALSE(audio.played().empty());
+    EXPECT_FLOAT_EQ(audio.played().back().volume, 0.5f);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // Every test runs over the profile table.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <climits>
 #include <functional>
 #include <memory>
@@ -111,7 +113,7 @@ struct Garage {
             out.push_back(p.clip);
         return out;
     }
-    const std::vector<engine::AnalyticsEvent>& Events() const {
+    const std::deque<engine::AnalyticsEvent>& Events() const {
         return rt->Get<engine::Analytics>().events();
     }
     int OtherCar() const { return row.rosterIndex == 0 ? 1 : 0; }

@@ -48,7 +48,8 @@ TEST(DeviceTest, OpenUrlAcceptsOnlyPlainWebAddresses) {
         EXPECT_EQ(device.OpenURL(c.url), c.ok) << c.url;
         if (c.ok) expected.push_back(c.url);
     }
-    EXPECT_EQ(device.openedUrls(), expected);
+    EXPECT_EQ(std::vector<std::string>(device.openedUrls().begin(), device.openedUrls().end()),
+              expected);
     EXPECT_TRUE(rt.log().Contains("OpenURL refused 'ftp://example.com'"));
     EXPECT_TRUE(rt.log().Contains("OpenURL refused 'https://example.com/?--help'"))
         << "control characters are not written to the log";

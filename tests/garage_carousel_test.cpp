@@ -2,6 +2,8 @@
 // badge, the new-car intro and the store-review flow, on a small garage built in code.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <array>
 #include <map>
 #include <string>
@@ -691,7 +693,7 @@ TEST(GarageReview, CanAmButtonReviewsThanksAfterHalfASecondAndConfirmShowsTheCar
     EXPECT_EQ(g.Text("TextCoins"), "$ 1234");
     const std::string page = g.rt.Get<engine::Settings>().Get("store_url");
     ASSERT_FALSE(page.empty());
-    EXPECT_EQ(g.rt.Get<engine::Device>().openedUrls(), std::vector<std::string>{page});
+    EXPECT_EQ(g.rt.Get<engine::Device>().openedUrls(), std::deque<std::string>{page});
     EXPECT_FALSE(g.cc->newCar);  // the intro waits for the confirmation
     EXPECT_TRUE(g.Events().empty());
 

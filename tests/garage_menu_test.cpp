@@ -223,8 +223,8 @@ TEST(MenuConsent, AcceptingStartsTheServicesInOrder) {
     EXPECT_EQ(g.store().GetInt("Privacy"), 1);
     EXPECT_FALSE(g.Active("PanelPoliticas"));
     auto& ads = g.rt().Get<engine::ads::MobileAds>();
-    EXPECT_EQ(ads.calls(), (std::vector<std::string>{"initialize", "load banner",
-                                                     "load interstitial", "load rewarded"}));
+    EXPECT_EQ(ads.calls(), (std::deque<std::string>{"initialize", "load banner",
+                                                    "load interstitial", "load rewarded"}));
     EXPECT_EQ(ads.counts().initializations, 1);
     for (int f = 0; f < 3; ++f)
         EXPECT_EQ(ads.counts().requests[f], 1) << f;

@@ -13,7 +13,8 @@ using engine::Color;
 using engine::Notification;
 using engine::Notifications;
 
-std::vector<std::string> Titles(const std::vector<Notification>& list) {
+template <typename List>
+std::vector<std::string> Titles(const List& list) {
     std::vector<std::string> out;
     for (const auto& n : list)
         out.push_back(n.title);

@@ -95,7 +95,16 @@ TEST(RunnerExecutable, FpsOptionIsParsed) {
     auto slow = run("--fps 25");
     EXPECT_EQ(slow.first, 0);
     EXPECT_EQ(slow.second, "qualitySettings=int:0\n");
-    auto bad = run("--fps 0");
-    EXPECT_NE(bad.first, 0);
-    EXPECT_NE(bad.second.find("--fps needs a whole number above 0"), std::string::npos);
+    for (const char* args : {"--fps 0", "--fps 1001"}) {
+        auto bad = run(args);
+        EXPECT_NE(bad.first, 0) << args;
+        EXPECT_NE(bad.second.find("--fps needs a whole number from 1 to 1000"), std::string::npos)
+            << args;
+    }
+    for (const char* args : {"--dt 0", "--dt Infinity", "--dt NaN", "--dt 2"}) {
+        auto bad = run(args);
+        EXPECT_NE(bad.first, 0) << args;
+        EXPECT_NE(bad.second.find("--dt needs seconds above 0, at most 1"), std::string::npos)
+            << args;
+    }
 }

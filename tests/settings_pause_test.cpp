@@ -206,7 +206,7 @@ TEST(SettingsPanel, OpensThePrivacyAndMoreGamesPages) {
     const auto& conf = g.rt().Get<engine::Settings>();
     EXPECT_EQ(
         g.rt().Get<engine::Device>().openedUrls(),
-        (std::vector<std::string>{conf.Get("privacy_policy_url"), conf.Get("more_games_url")}));
+        (std::deque<std::string>{conf.Get("privacy_policy_url"), conf.Get("more_games_url")}));
 }
 
 // ---- pause

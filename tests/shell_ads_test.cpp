@@ -79,8 +79,8 @@ TEST(Consent, NothingStartsWithoutItAndTheConsentStartBringsEverythingUp) {
 
     g.store().SetInt("Privacy", 1);
     g.Component<AdmobManagerBanner>("AdmobBanner")->IniciarTodo();
-    EXPECT_EQ(service.calls(), (std::vector<std::string>{"initialize", "load banner",
-                                                         "load interstitial", "load rewarded"}));
+    EXPECT_EQ(service.calls(), (std::deque<std::string>{"initialize", "load banner",
+                                                        "load interstitial", "load rewarded"}));
     EXPECT_EQ(service.counts().initializations, 1);
     for (auto f : {ads::Format::Banner, ads::Format::Interstitial, ads::Format::Rewarded})
         EXPECT_EQ(Requests(g, f), 1);
