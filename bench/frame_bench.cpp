@@ -14,13 +14,17 @@ brontavel::RunnerOptions HeadlessOptions() {
     return o;
 }
 
-// A menu frame as the player sees it: the runner's run, launched and settled for ten seconds.
+// A menu frame as the player sees it: consent given (else the menu goes straight on to
+// driving), launched and settled for ten seconds.
 void BM_MenuFrame(benchmark::State& state) {
     brontavel::Runner runner(HeadlessOptions());
     engine::Runtime& rt = runner.runtime();
+    rt.store().SetInt("Privacy", 1);
+    rt.store().SetInt("firstCoins", 1);
     rt.Launch();
     for (int i = 0; i < 600; ++i)
         rt.Tick(1.0f / 60);
+    if (rt.activeScene()->buildIndex() != 0) state.SkipWithError("the menu did not stay open");
     for (auto _ : state)
         rt.Tick(1.0f / 60);
 }
