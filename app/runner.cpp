@@ -197,6 +197,11 @@ const char* ModeName(engine::ControlMode m) {
 
 }  // namespace
 
+std::string DefaultAssetDir() {
+    if (const char* dir = std::getenv("BRONTAVEL_ASSETS"); dir && *dir) return dir;
+    return BRONTAVEL_ASSET_DIR;
+}
+
 std::string DefaultStorePath() {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
@@ -223,6 +228,7 @@ constexpr float kRetrySeconds = 1.0f;
 Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     engine::RuntimeOptions ro;
     ro.headless = options_.headless;
+    ro.assetDir = options_.assetDir.empty() ? DefaultAssetDir() : options_.assetDir;
     const std::string path = options_.storePath.empty() ? DefaultStorePath() : options_.storePath;
     const bool inMemory = path == ":memory:";
     if (!inMemory) ro.saveDir = SaveFolder(path);

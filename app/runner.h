@@ -10,6 +10,7 @@ namespace brontavel {
 
 struct RunnerOptions {
     std::string storePath;  // ":memory:" for none
+    std::string assetDir;   // DefaultAssetDir() when empty
     float dt = 1.0f / 60.0f;
     int screenWidth = 1920, screenHeight = 1080;
     float dpi = 401;
@@ -20,6 +21,9 @@ struct RunnerOptions {
 
 // The exit code when the save file is in use by another process.
 constexpr int kExitInUse = 3;
+
+// The game's asset folder: $BRONTAVEL_ASSETS when set, else the one this build was made from.
+std::string DefaultAssetDir();
 
 // The default save file: $XDG_DATA_HOME/brontavel/store.db (~/.local/share when unset).
 std::string DefaultStorePath();

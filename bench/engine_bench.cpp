@@ -1,10 +1,15 @@
 // Frame cost of the engine and start-up of the game's first scene.
 #include <benchmark/benchmark.h>
 
+#include "app/runner.h"
 #include "engine/runtime.h"
 #include "scenes/scenes.h"
 
 namespace {
+
+// Runtimes made here find the game's assets, as the app's do.
+[[maybe_unused]] const bool kAssetsFound =
+    (engine::Runtime::SetDefaultAssetDir(brontavel::DefaultAssetDir()), true);
 
 // A typical script: a float timer advanced every frame.
 class Ticker : public engine::Component {

@@ -3,12 +3,13 @@
 // and the way back to the garage.
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "shell/driving_hooks.h"
 
 namespace brontavel {
 
 // HUD set-up on "THE MANAGER": the pause entries for free drive or a challenge, the settings
 // panel hidden shortly after the start, and the ad-break panel and its text.
-class DisableUI : public engine::Component {
+class DisableUI : public engine::Component, public AdBreakHud {
   public:
     int RaceInt = 0, ParkourInt = 0, RadarInt = 0;
     engine::Ref<engine::GameObject> NormalPause, RacePause, PanelPause, PanelSettings;
@@ -19,10 +20,13 @@ class DisableUI : public engine::Component {
     void Awake() override;
     void Start() override;
     void Update() override;
+
+    engine::GameObject* adBreakPanel() const override { return PanelPausapublicitaria.get(); }
+    engine::Text* adBreakText() const override { return TimerPausaPublicitaria.get(); }
 };
 
 // Free-roam tracker on "GhostPlayer": its play clocks and their store.
-class GhostPlayer : public engine::Component {
+class GhostPlayer : public engine::Component, public DistanceSaver {
   public:
     float distance = 0;       // km
     float tiempoJugando = 0;  // s, all sessions
@@ -33,7 +37,7 @@ class GhostPlayer : public engine::Component {
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     // Stores the clocks before a scene change.
-    void SaveDistance();
+    void SaveDistance() override;
 };
 
 // The driving scene's scene changes; the way back to the garage binds LoadScene(0).

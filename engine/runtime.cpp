@@ -33,9 +33,24 @@ GameObject& Scene::Create(std::string name) {
 
 // ---- Runtime: set-up
 
+namespace {
+std::string& DefaultAssetDirSlot() {
+    static std::string dir;
+    return dir;
+}
+}  // namespace
+
+void Runtime::SetDefaultAssetDir(std::string dir) {
+    DefaultAssetDirSlot() = std::move(dir);
+}
+
+const std::string& Runtime::DefaultAssetDir() {
+    return DefaultAssetDirSlot();
+}
+
 Runtime::Runtime(RuntimeOptions options)
     : headless_(options.headless),
-      assetDir_(options.assetDir.empty() ? std::string(BRONTAVEL_ASSET_DIR) : options.assetDir),
+      assetDir_(options.assetDir.empty() ? DefaultAssetDir() : options.assetDir),
       saveDir_(std::move(options.saveDir)),
       store_(options.store ? std::move(options.store) : Store::OpenMemory()),
       staging_(*this, "(staging)", -2) {

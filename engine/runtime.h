@@ -72,13 +72,18 @@ struct Template {
 struct RuntimeOptions {
     bool headless = true;
     std::unique_ptr<Store> store;  // an in-memory store when empty
-    std::string assetDir;          // resources root; the build's asset folder when empty
+    std::string assetDir;          // resources root; the process default when empty
     bool echoLog = false;          // also print debug log lines to stderr
     std::string saveDir;           // folder for service files; empty: none
 };
 
 class Runtime {
   public:
+    // The resources root of runtimes made without one. The host sets it once at start (the
+    // app from its settings); empty means no asset folder.
+    static void SetDefaultAssetDir(std::string dir);
+    static const std::string& DefaultAssetDir();
+
     explicit Runtime(RuntimeOptions options = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;

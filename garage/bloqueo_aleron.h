@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/runtime.h"
-#include "garage/roster.h"
+#include "cars/roster.h"
 
 namespace brontavel {
 

@@ -7,7 +7,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "garage/customization_base.h"
-#include "garage/roster.h"
+#include "cars/roster.h"
 
 namespace brontavel {
 

@@ -6,7 +6,7 @@
 #include "engine/event.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
-#include "garage/nitro_target.h"
+#include "cars/nitro_target.h"
 
 namespace brontavel {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cars/car_assets.h"
-#include "cars/members.h"
+#include "customization/members.h"
 #include "engine/animator.h"
 #include "engine/material.h"
 #include "engine/particles.h"

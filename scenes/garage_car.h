@@ -29,8 +29,8 @@
 #include "cars/profiles.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
-#include "garage/customization_controller.h"
-#include "garage/driving_applier.h"
+#include "customization/customization_controller.h"
+#include "customization/driving_applier.h"
 
 namespace brontavel {
 

@@ -1,11 +1,11 @@
 #include "shell/interstitial.h"
 
-#include "driving/driving_stubs.h"
 #include "engine/analytics.h"
 #include "engine/numbers.h"
 #include "engine/scene_util.h"
 #include "engine/settings.h"
 #include "shell/ads.h"
+#include "shell/driving_hooks.h"
 
 namespace brontavel {
 
@@ -80,9 +80,9 @@ void AdmobManagerInterstitial::ShowInterstitial() {
 }
 
 void AdmobManagerInterstitial::FetchPanel() {
-    auto* hud = FindOn<DisableUI>(rt(), "THE MANAGER");
-    PausaPublicitaria = hud ? hud->PanelPausapublicitaria : nullptr;
-    PausaPublicitariaTimer = hud ? hud->TimerPausaPublicitaria : nullptr;
+    auto* hud = FindOn<AdBreakHud>(rt(), "THE MANAGER");
+    PausaPublicitaria = hud ? hud->adBreakPanel() : nullptr;
+    PausaPublicitariaTimer = hud ? hud->adBreakText() : nullptr;
 }
 
 void AdmobManagerInterstitial::Update() {
@@ -123,7 +123,9 @@ void AdmobManagerInterstitial::OnDisable() {
 void InterstitialStartChallenge::Start() {
     Shared& s = Slots(rt());
     s.AdmobInterstitial = FindOn<AdmobManagerInterstitial>(rt(), "AdmobInterstitial");
-    s.Ghost = FindOn<GhostPlayer>(rt(), "GhostPlayer");
+    engine::GameObject* ghost = rt().Find("GhostPlayer");
+    auto* saver = ghost ? ghost->GetComponent<DistanceSaver>() : nullptr;
+    s.Ghost = dynamic_cast<engine::Component*>(saver);
     StartCoroutine(FindButtonsLater());
 }
 
@@ -141,7 +143,7 @@ engine::Routine InterstitialStartChallenge::FindButtonsLater() {
 
 void InterstitialStartChallenge::InterstitialChallenge(engine::Runtime& rt, int i) {
     Shared& s = Slots(rt);
-    if (auto* ghost = s.Ghost.get()) ghost->SaveDistance();
+    if (auto* ghost = dynamic_cast<DistanceSaver*>(s.Ghost.get())) ghost->SaveDistance();
     auto* holder = s.AdmobInterstitial.get();
     if (holder) holder->timerCity = 0;
     AdmobManagerInterstitial::typeGame(rt) = i;

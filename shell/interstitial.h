@@ -11,8 +11,6 @@
 
 namespace brontavel {
 
-class GhostPlayer;
-
 class AdmobManagerInterstitial : public engine::Component {
   public:
     // Class-wide: the interstitial game type, 4 (garage) at program start.
@@ -55,7 +53,7 @@ class InterstitialStartChallenge : public engine::Component {
   public:
     struct Shared {
         engine::Ref<AdmobManagerInterstitial> AdmobInterstitial;
-        engine::Ref<GhostPlayer> Ghost;
+        engine::Ref<engine::Component> Ghost;  // the free-roam tracker, a DistanceSaver
         engine::Ref<engine::TouchButton> button1, button2, button3, button4, button5, button6;
     };
     static Shared& Slots(engine::Runtime& rt) { return rt.Get<Shared>(); }

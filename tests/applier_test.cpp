@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "cars/members.h"
+#include "customization/members.h"
 #include "cars/palettes.h"
 #include "cars/profiles.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/vehicle.h"
-#include "garage/driving_applier.h"
-#include "garage/nitro_target.h"
+#include "customization/driving_applier.h"
+#include "cars/nitro_target.h"
 #include "scenes/garage_car.h"
 #include "tests/car_look.h"
 

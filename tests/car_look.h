@@ -1,6 +1,6 @@
 #pragma once
 // What a car's look set shows: the rim set and the spoiler.
-#include "garage/looks.h"
+#include "customization/looks.h"
 
 namespace brontavel::testing {
 

@@ -5,8 +5,8 @@
 #include "app/runner.h"
 #include "cars/palettes.h"
 #include "engine/resources.h"
-#include "garage/driving_applier.h"
-#include "garage/looks.h"
+#include "customization/driving_applier.h"
+#include "customization/looks.h"
 #include "tests/harness.h"
 
 using brontavel::testing::TempDir;

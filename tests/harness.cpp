@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/runner.h"
+
 namespace brontavel::testing {
 
 TempDir::TempDir() {
@@ -29,6 +31,12 @@ std::pair<int, std::string> RunCommand(const std::string& command) {
     int status = p ? pclose(p) : -1;
     return {status, out};
 }
+
+namespace {
+// Runtimes that tests make find the game's assets, as the app's do.
+[[maybe_unused]] const bool kAssetsFound =
+    (engine::Runtime::SetDefaultAssetDir(brontavel::DefaultAssetDir()), true);
+}  // namespace
 
 Game::Game(GameOptions options) {
     engine::RuntimeOptions ro;

@@ -11,9 +11,9 @@
 #include "cars/profiles.h"
 #include "engine/material.h"
 #include "engine/runtime.h"
-#include "garage/looks.h"
-#include "garage/nitro_target.h"
-#include "garage/roster.h"
+#include "customization/looks.h"
+#include "cars/nitro_target.h"
+#include "cars/roster.h"
 
 namespace {
 

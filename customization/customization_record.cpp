@@ -1,4 +1,4 @@
-#include "garage/customization_record.h"
+#include "customization/customization_record.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "cars/members.h"
+#include "customization/members.h"
 
 namespace brontavel {
 

@@ -1,4 +1,4 @@
-#include "garage/looks.h"
+#include "customization/looks.h"
 
 #include "engine/runtime.h"
 

@@ -12,7 +12,7 @@
 #include "cars/profiles.h"
 #include "engine/runtime.h"
 #include "garage/customization_base.h"
-#include "garage/looks.h"
+#include "customization/looks.h"
 
 namespace brontavel {
 

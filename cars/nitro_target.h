@@ -3,7 +3,7 @@
 // watched for that car, and the count at which the car's nitro is unlocked.
 #include <string>
 
-#include "garage/roster.h"
+#include "cars/roster.h"
 
 namespace brontavel {
 

@@ -8,8 +8,8 @@
 #include "cars/profiles.h"
 #include "engine/runtime.h"
 #include "engine/vehicle.h"
-#include "garage/customization_record.h"
-#include "garage/nitro_target.h"
+#include "customization/customization_record.h"
+#include "cars/nitro_target.h"
 
 namespace brontavel {
 

@@ -16,7 +16,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "garage/customization_base.h"
-#include "garage/customization_record.h"
+#include "customization/customization_record.h"
 
 namespace brontavel {
 

@@ -1,4 +1,4 @@
-#include "garage/customization_controller.h"
+#include "customization/customization_controller.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,8 +3,8 @@
 // car objects and <model>City for the driving car templates, each the family class on its
 // car's profile row. Cars without a named class yet get the family class on their row.
 #include "engine/object.h"
-#include "garage/customization_controller.h"
-#include "garage/driving_applier.h"
+#include "customization/customization_controller.h"
+#include "customization/driving_applier.h"
 
 namespace brontavel {
 

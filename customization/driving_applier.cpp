@@ -1,4 +1,4 @@
-#include "garage/driving_applier.h"
+#include "customization/driving_applier.h"
 
 namespace brontavel {
 
