@@ -7,7 +7,7 @@
 #include "cars/palettes.h"
 #include "cars/profiles.h"
 #include "engine/runtime.h"
-#include "engine/vehicle.h"
+#include "driving/car_nitro.h"
 #include "customization/customization_record.h"
 #include "cars/nitro_target.h"
 
@@ -19,10 +19,10 @@ class DrivingApplier : public CustomizationRecord<engine::Component> {
     explicit DrivingApplier(const CarProfile& row);
 
     FlameColours CN{};  // CN0..CN4
-    engine::Ref<engine::CarExhaust> Exhaust1, Exhaust2;
+    engine::Ref<ExhaustFlame> Exhaust1, Exhaust2;
     int NOS = 0;  // copy of "<model>NOS"
     int NOSObjetivo = kNitroTarget;
-    engine::Ref<engine::CarController> CarScript;
+    engine::Ref<CarNitro> CarScript;
 
     void Start() override;
 

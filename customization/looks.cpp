@@ -167,8 +167,8 @@ void ApplyGarageFlame(const FlameColours& palette, int colour, engine::Color& cu
 }
 
 bool ApplyBoostFlame(const FlameColours& palette, int colour,
-                     const engine::Ref<engine::CarExhaust>& first,
-                     const engine::Ref<engine::CarExhaust>& second) {
+                     const engine::Ref<ExhaustFlame>& first,
+                     const engine::Ref<ExhaustFlame>& second) {
     if (!InRange(colour, 0, kFlameColourCount - 1)) return false;
     for (auto* exhaust : {first.get(), second.get()})
         if (exhaust) exhaust->boostFlameColor = At(palette, colour);

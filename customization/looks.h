@@ -11,7 +11,7 @@
 #include "engine/material.h"
 #include "engine/object.h"
 #include "engine/particles.h"
-#include "engine/vehicle.h"
+#include "driving/car_nitro.h"
 
 namespace engine {
 class Runtime;
@@ -93,7 +93,7 @@ void ApplyGarageFlame(const FlameColours& palette, int colour, engine::Color& cu
                       const engine::Ref<engine::ParticleSystem>& second);
 // Driving flames: colour k (0..4) becomes the boost flame colour of the exhausts given.
 bool ApplyBoostFlame(const FlameColours& palette, int colour,
-                     const engine::Ref<engine::CarExhaust>& first,
-                     const engine::Ref<engine::CarExhaust>& second);
+                     const engine::Ref<ExhaustFlame>& first,
+                     const engine::Ref<ExhaustFlame>& second);
 
 }  // namespace brontavel

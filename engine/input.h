@@ -44,7 +44,7 @@ class Input {
     bool GetPointerDown() const { return downNow_; }  // pressed in this frame
     Vector2 pointerDelta() const { return delta_; }   // movement in this frame
     float scroll() const { return scroll_; }
-    // Held modifiers, set directly (the garage orbit camera's combination). GetKey of
+    // Held modifiers, set directly (a middle-button drag with Alt or Control). GetKey of
     // LeftAlt and LeftControl also reads these.
     bool middleHeld = false, leftAlt = false, leftControl = false;
 

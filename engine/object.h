@@ -142,6 +142,7 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    long long firstFrame_ = 0;  // the frame of its first per-frame callback
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     unsigned char passes_ = 0;    // the per-frame callbacks the class overrides (PassBit)
     unsigned char inPasses_ = 0;  // the pass lists it is in now

@@ -115,7 +115,7 @@ void Runtime::Tick(float dt) {
     for (size_t i = 0; i < frameStartHooks_.size(); ++i)
         frameStartHooks_[i]();
     RunSceneStep();
-    RunStarts();
+    RunStarts(time_.frameCount);
 
     fixedAcc_ += static_cast<double>(scaled);
     const double step = time_.fixedDeltaTime;
@@ -130,7 +130,8 @@ void Runtime::Tick(float dt) {
         time_.deltaTime = scaled;
     }
 
-    RunStarts();
+    // Started after the fixed steps: created or switched on by one of them.
+    RunStarts(time_.frameCount + 1);
     RunPass(updateList_, &Component::Update);
 
     ResumeRoutines(false);
@@ -152,7 +153,8 @@ void Runtime::RunPass(std::vector<Component*>& list, void (Component::*call)()) 
     runningNext_ = 0;
     while (runningNext_ < list.size()) {
         Component* c = list[runningNext_++];
-        if (!c->started_ || !c->enabled_ || !c->token_->alive || !c->owner_->activeInHierarchy_)
+        if (!c->started_ || !c->enabled_ || !c->token_->alive || !c->owner_->activeInHierarchy_ ||
+            c->firstFrame_ > time_.frameCount)
             continue;
         (c->*call)();
     }
@@ -164,12 +166,13 @@ const std::vector<Component*>& Runtime::passList(PassBit pass) {
     return pass == kFixedPass ? fixedList_ : pass == kUpdatePass ? updateList_ : lateList_;
 }
 
-void Runtime::RunStarts() {
+void Runtime::RunStarts(long long firstFrame) {
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
         c->startQueued_ = false;
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        c->firstFrame_ = firstFrame;
         c->Start();
     }
     startQueue_.clear();

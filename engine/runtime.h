@@ -254,7 +254,8 @@ class Runtime {
     void FinishFrame();
     GameObject* InstantiateAt(const Template& t, GameObject* parent, const Vector3* pos,
                               const Quaternion* rot);
-    void RunStarts();
+    // Starts what was switched on; its per-frame callbacks begin in frame firstFrame.
+    void RunStarts(long long firstFrame);
     void RunPass(std::vector<Component*>& list, void (Component::*call)());
     // Puts the component into (or takes it out of) the pass lists its class and state call for.
     void SyncPasses(Component& c);

@@ -10,6 +10,7 @@
 #include "engine/particles.h"
 #include "engine/render.h"
 #include "engine/resources.h"
+#include "driving/car_nitro.h"
 #include "engine/vehicle.h"
 #include "garage/manager_menu.h"
 #include "scenes/build_helpers.h"
@@ -238,14 +239,14 @@ void WireCustomization(CustomizationController& c, const CustomizationUi& ui,
 }
 
 DrivingApplier& BuildDrivingCar(GameObject& root, const CarProfile& row) {
-    auto& car = root.AddComponent<engine::CarController>();
+    auto& car = root.AddComponent<CarNitro>();
     DrivingApplier& applier = AddDrivingApplier(root, row);
     BuildCarShape(root, row, row.driving.rims, applier.look);
     applier.CN = root.rt().Get<CarPalettes>().FlameArray();
     applier.CarScript = &car;
     for (int n = 1; n <= row.exhaustCount && n <= 2; ++n) {
         auto& exhaust = root.CreateChild("Exhaust" + std::to_string(n));
-        auto& flame = exhaust.AddComponent<engine::CarExhaust>();
+        auto& flame = exhaust.AddComponent<ExhaustFlame>();
         (n == 1 ? applier.Exhaust1 : applier.Exhaust2) = &flame;
     }
     return applier;

@@ -64,8 +64,8 @@ TEST(ApplierTemplate, EachRowHasATemplateThatSpawnsAsPlayerClone) {
         EXPECT_EQ(&a->profile(), &row);
         EXPECT_EQ(d.player->name(), "Player(Clone)");
         EXPECT_EQ(d.rt.Find("Player(Clone)"), d.player);
-        EXPECT_NE(d.player->GetComponent<engine::CarController>(), nullptr);
-        EXPECT_EQ(a->CarScript.get(), d.player->GetComponent<engine::CarController>());
+        EXPECT_NE(d.player->GetComponent<CarNitro>(), nullptr);
+        EXPECT_EQ(a->CarScript.get(), d.player->GetComponent<CarNitro>());
         EXPECT_EQ(static_cast<bool>(a->Exhaust2), row.exhaustCount == 2);
         EXPECT_EQ(a->CN, d.rt.Get<CarPalettes>().FlameArray());
     }
@@ -172,7 +172,7 @@ TEST(ApplierApply, TheSavedRecordShowsWithTheDrivingValues) {
                     EXPECT_EQ(paint.GetTexture(carpaint::kDiffuse), look.NormalCarTexture);
                 }
             }
-            const Color flame = c.flame < 0 ? engine::CarExhaust().boostFlameColor
+            const Color flame = c.flame < 0 ? ExhaustFlame().boostFlameColor
                                             : a->CN[static_cast<size_t>(c.flame)];
             EXPECT_EQ(a->Exhaust1->boostFlameColor, flame);
             if (row.exhaustCount > 1) {
@@ -201,7 +201,7 @@ TEST(ApplierApply, ValuesOutOfRangeSkipTheirStepsAndTheNitroStepStillRuns) {
             EXPECT_FALSE(a->look.WheelMat->IsSet(carpaint::kPaintColor));
             EXPECT_FALSE(a->look.PaintMat->IsSet(carpaint::kPaintColor));
             EXPECT_FALSE(a->look.PaintMat->IsSet(carpaint::kMatCap)) << "no finish applied";
-            EXPECT_EQ(a->Exhaust1->boostFlameColor, engine::CarExhaust().boostFlameColor);
+            EXPECT_EQ(a->Exhaust1->boostFlameColor, ExhaustFlame().boostFlameColor);
             EXPECT_EQ(ShownSpoiler(a->look), 0);
         }
 }

@@ -315,8 +315,8 @@ TEST(Looks, FlameColoursInTheGarageAndWhenDriving) {
     ApplyGarageFlame(flames, 5, current, a, b);
     EXPECT_EQ(a->main.startColor, flames[3]);
 
-    engine::Ref<engine::CarExhaust> e1 = &car.CreateChild("E1").AddComponent<engine::CarExhaust>();
-    engine::Ref<engine::CarExhaust> e2 = &car.CreateChild("E2").AddComponent<engine::CarExhaust>();
+    engine::Ref<ExhaustFlame> e1 = &car.CreateChild("E1").AddComponent<ExhaustFlame>();
+    engine::Ref<ExhaustFlame> e2 = &car.CreateChild("E2").AddComponent<ExhaustFlame>();
     EXPECT_TRUE(ApplyBoostFlame(flames, 4, e1, e2));
     EXPECT_EQ(e1->boostFlameColor, flames[4]);
     EXPECT_EQ(e2->boostFlameColor, flames[4]);
