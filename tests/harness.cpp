@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "app/runner.h"
 
@@ -37,6 +38,20 @@ namespace {
 [[maybe_unused]] const bool kAssetsFound =
     (engine::Runtime::SetDefaultAssetDir(brontavel::DefaultAssetDir()), true);
 }  // namespace
+
+std::string Session::Run(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    EXPECT_EQ(runner.RunScript(in, out, err), 0) << err.str();
+    return out.str();
+}
+
+std::string Session::Fail(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    EXPECT_EQ(runner.RunScript(in, out, err), 2) << script;
+    return err.str();
+}
 
 Game::Game(GameOptions options) {
     engine::RuntimeOptions ro;

@@ -12,6 +12,7 @@
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/runtime.h"
+#include "app/runner.h"
 #include "engine/ui.h"
 #include "scenes/scenes.h"
 
@@ -28,6 +29,17 @@ class TempDir {
 
   private:
     std::filesystem::path path_;
+};
+
+// A runner driven by script lines, as the headless runner reads them.
+struct Session {
+    Runner runner;
+    explicit Session(RunnerOptions o = {.storePath = ":memory:"}) : runner(std::move(o)) {}
+    // Runs the lines; returns what they printed, failing the test on a bad line.
+    std::string Run(const std::string& script);
+    // Runs lines expected to fail; returns the error message.
+    std::string Fail(const std::string& script);
+    engine::Runtime& rt() { return runner.runtime(); }
 };
 
 // Runs a shell command; its exit status and what it printed (stdout, and stderr if redirected).

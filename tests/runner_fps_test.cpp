@@ -16,17 +16,8 @@ using brontavel::RunnerOptions;
 
 namespace {
 
-struct Session {
-    Runner runner;
-    explicit Session(RunnerOptions o = {.storePath = ":memory:"}) : runner(o) {}
-    // Runs the lines; returns what they printed, failing the test on a bad line.
-    std::string Run(const std::string& script) {
-        std::istringstream in(script);
-        std::ostringstream out, err;
-        EXPECT_EQ(runner.RunScript(in, out, err), 0) << err.str();
-        return out.str();
-    }
-    engine::Runtime& rt() { return runner.runtime(); }
+struct Session : brontavel::testing::Session {
+    using brontavel::testing::Session::Session;
     float listener() { return rt().Get<engine::Audio>().listenerVolume(); }
 };
 

@@ -14,31 +14,14 @@
 #include "engine/ui.h"
 #include "engine/vehicle.h"
 #include "shell/visual_scripts.h"
+#include "tests/harness.h"
 
 using brontavel::Runner;
 using brontavel::RunnerOptions;
 
 namespace {
 
-struct Session {
-    Runner runner;
-    explicit Session(RunnerOptions o = {.storePath = ":memory:"}) : runner(o) {}
-    // Runs the lines; returns what they printed, failing the test on a bad line.
-    std::string Run(const std::string& script) {
-        std::istringstream in(script);
-        std::ostringstream out, err;
-        EXPECT_EQ(runner.RunScript(in, out, err), 0) << err.str();
-        return out.str();
-    }
-    // Runs lines expected to fail; returns the error message.
-    std::string Fail(const std::string& script) {
-        std::istringstream in(script);
-        std::ostringstream out, err;
-        EXPECT_EQ(runner.RunScript(in, out, err), 2) << script;
-        return err.str();
-    }
-    engine::Runtime& rt() { return runner.runtime(); }
-};
+using brontavel::testing::Session;
 
 // The value after "label: " in a report.
 std::string Field(const std::string& report, const std::string& label) {
