@@ -18,7 +18,7 @@ std::shared_ptr<const T> Asset(engine::Resources& res, const std::string& path) 
 
 }  // namespace
 
-const CarTextures& CarAssets::For(const CarProfile& row) {
+const CarTextures& CarAssets::For(const CarDefinition& row) {
     auto it = sets_.find(row.model);
     if (it != sets_.end()) return it->second;
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "cars/profiles.h"
+#include "cars/definitions.h"
 #include "engine/material.h"
 #include "engine/runtime.h"
 
@@ -24,7 +24,7 @@ class CarAssets {
     explicit CarAssets(engine::Runtime& rt) : rt_(rt) {}
 
     // The car's set, registered in Resources under "Cars/<model>/...", made on first use.
-    const CarTextures& For(const CarProfile& row);
+    const CarTextures& For(const CarDefinition& row);
 
   private:
     engine::Runtime& rt_;

@@ -3,7 +3,7 @@
 // watched for that car, and the count at which the car's nitro is unlocked.
 #include <string>
 
-#include "cars/roster.h"
+#include "cars/definitions.h"
 
 namespace brontavel {
 
@@ -13,7 +13,7 @@ inline constexpr int kNitroTarget = 3;
 
 // "<model>NOS" for a roster index, "" outside 0..19.
 inline std::string NitroCounterKey(int index) {
-    const RosterCar* car = RosterAt(index);
+    const CarDefinition* car = RosterAt(index);
     return car ? std::string(car->model) + "NOS" : std::string();
 }
 

@@ -56,9 +56,10 @@ std::string CoinText(int coins) {
 
 }  // namespace
 
-CustomizationController::CustomizationController(const CarProfile& row)
+CustomizationController::CustomizationController(const CarDefinition& row)
     : CustomizationRecord(row, RecordScene::Garage) {
-    if (row.rosterIndex >= 0) COCHEAHORA = row.rosterIndex;
+    // Off the roster no displayed car is ever this one: the shared buttons never reach it.
+    COCHEAHORA = row.rosterIndex;
 }
 
 bool CustomizationController::OwnCarShown() const {
@@ -322,7 +323,7 @@ void CustomizationController::LoadDesing() {
 }
 
 void CustomizationController::QuitarDisenos() {
-    if (!OwnCarShown()) return;
+    if (!OwnCarShown() || !row_->garage.paint) return;
     ClearDesign();
     CargarCustomizaciones();
 }
@@ -372,11 +373,14 @@ void CustomizationController::SelectAleron() {
 
 // ---- purchases
 //
-// A purchase acts only while its preview differs from the saved copy, which the purchase
-// itself brings level: a second press before the next frame's button rules buys nothing.
+// A purchase acts only for a choice its car offers, and only while its preview differs from
+// the saved copy, which the purchase itself brings level: a second press before the next
+// frame's button rules buys nothing.
 
+// The copy only enables the buy buttons; a purchase charges the balance as stored now, so
+// coins another writer added while the garage was open are kept.
 void CustomizationController::Pay(int price) {
-    coins = Less(coins, price);
+    coins = Less(rt().store().GetInt("coins"), price);
     StoreCoins();
 }
 
@@ -386,7 +390,7 @@ void CustomizationController::StoreCoins() {
 }
 
 void CustomizationController::ComprarPintarLlantas() {
-    if (!OwnCarShown() || !InRange(ColorWNOW, 0, kRimColourCount - 1) || ColorWNOW == ColorW)
+    if (!OwnCarShown() || !row_->garage.rims || !InRange(ColorWNOW, 0, kRimColourCount - 1) || ColorWNOW == ColorW)
         return;
     StoreInt(record::kColorW, ColorWNOW);
     Pay(kRimColourPrice);
@@ -396,7 +400,9 @@ void CustomizationController::ComprarPintarLlantas() {
 }
 
 void CustomizationController::ComprarLlantas() {
-    if (!OwnCarShown() || !InRange(WheelsNOW, 0, kRimSetCount - 1) || WheelsNOW == Wheels) return;
+    if (!OwnCarShown() || !row_->garage.rims || !InRange(WheelsNOW, 0, kRimSetCount - 1) ||
+        WheelsNOW == Wheels)
+        return;
     StoreInt(record::kWheels, WheelsNOW);
     Pay(kRimPrice);
     CalcularPrecios();
@@ -405,12 +411,12 @@ void CustomizationController::ComprarLlantas() {
 }
 
 void CustomizationController::ComprarPintar() {
-    if (!OwnCarShown() || !InRange(IntTypeColorNOW, 0, kFinishCount - 1) ||
+    if (!OwnCarShown() || !row_->garage.paint || !InRange(IntTypeColorNOW, 0, kFinishCount - 1) ||
         !InRange(ColorNOW, 0, kPaintColourCount - 1) ||
         (IntTypeColorNOW == IntTypeColor && ColorNOW == Color))
         return;
     const int price = PaintPrice(IntTypeColorNOW);
-    coins = Less(coins, price);
+    coins = Less(rt().store().GetInt("coins"), price);
     StoreInt(record::kColor, ColorNOW);
     StoreInt(record::kIntTypeColor, IntTypeColorNOW);
     StoreCoins();
@@ -421,7 +427,9 @@ void CustomizationController::ComprarPintar() {
 }
 
 void CustomizationController::ComprarDesing() {
-    if (!OwnCarShown() || !InRange(DesingNOW, 1, kDesignCount) || DesingNOW == Desing) return;
+    if (!OwnCarShown() || !row_->garage.paint || !InRange(DesingNOW, 1, kDesignCount) ||
+        DesingNOW == Desing)
+        return;
     StoreInt(record::kDesing, DesingNOW);
     StoreInt(record::kDsgnYesNo, 1);
     DsgnYesNo = 1;
@@ -444,7 +452,7 @@ void CustomizationController::ComprarNitroColor() {
 }
 
 void CustomizationController::ComprarAlerones() {
-    if (!OwnCarShown() || AleronNow == Aleron) return;
+    if (!OwnCarShown() || !row_->garage.spoilers || AleronNow == Aleron) return;
     if (AleronNow == 0) {  // taking the spoiler off is free
         StoreInt(record::kAleron, 0);
         CalcularPrecios();

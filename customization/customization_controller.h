@@ -1,6 +1,6 @@
 #pragma once
 // The garage customization controller, one per garage car object, driven by the car's
-// profile row. It previews rims, rim colour, paint and finish, designs, nitro flame colour
+// definition. It previews rims, rim colour, paint and finish, designs, nitro flame colour
 // and spoilers on its car, enables the panels' buy buttons, stores what the player buys in
 // the car's customization record and re-applies the saved record on request.
 //
@@ -11,7 +11,7 @@
 #include <array>
 
 #include "cars/palettes.h"
-#include "cars/profiles.h"
+#include "cars/definitions.h"
 #include "engine/particles.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
@@ -32,13 +32,13 @@ class CustomizationController : public CustomizationRecord<GarageCarController> 
     static constexpr int kFlamePrice = 200;
     static constexpr int kSpoilerPrice = 300;
 
-    explicit CustomizationController(const CarProfile& row);
+    explicit CustomizationController(const CarDefinition& row);
 
     // ---- links
     engine::Ref<engine::GameObject> ChangeCarObj;  // carries the carousel
     engine::Ref<ChangeCar> ChangeScript;           // taken from ChangeCarObj at start
     engine::Ref<ManagerMenu> MenuController;
-    int coins = 0;  // balance copy
+    int coins = 0;  // balance copy, for the buy buttons; purchases charge the store's
     engine::Ref<engine::Text> TextCoins;
 
     // ---- rims

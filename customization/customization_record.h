@@ -1,7 +1,7 @@
 #pragma once
 // The customization record of one car, shared by its garage controller and its driving
 // applier: the saved values and their previews, the car's look set, the record keys built from
-// the profile row, and the steps both families run alike. The look operations here are the
+// the car definition, and the steps both families run alike. The look operations here are the
 // plain ones; the garage controller overrides them to act only for the displayed car, update
 // its panels and play its sounds.
 //
@@ -9,14 +9,14 @@
 // preview (`WheelsNOW`, `AleronNow`, what the car shows).
 #include <string_view>
 
-#include "cars/profiles.h"
+#include "cars/definitions.h"
 #include "engine/runtime.h"
 #include "garage/customization_base.h"
 #include "customization/looks.h"
 
 namespace brontavel {
 
-// Which of the row's values a record uses: capabilities, first-run block, finish values and
+// Which of the definition's values a record uses: capabilities, first-run block, finish values and
 // the map while no design is on.
 enum class RecordScene : unsigned char { Garage, Driving };
 
@@ -24,7 +24,7 @@ enum class RecordScene : unsigned char { Garage, Driving };
 template <typename ComponentBase>
 class CustomizationRecord : public ComponentBase {
   public:
-    const CarProfile& profile() const { return *row_; }
+    const CarDefinition& profile() const { return *row_; }
 
     int Firts = 0;  // copy of "Firts<prefix>"
     int Wheels = 0, WheelsNOW = 0;
@@ -50,13 +50,13 @@ class CustomizationRecord : public ComponentBase {
     virtual void LoadDesing();
 
   protected:
-    CustomizationRecord(const CarProfile& row, RecordScene scene) : row_(&row), scene_(scene) {}
+    CustomizationRecord(const CarDefinition& row, RecordScene scene) : row_(&row), scene_(scene) {}
 
     // Finish f (0..4) as the preview, with the scene's finish values.
     virtual void ClickFinish(int finish);
 
     // Looks the shaders up, writes the scene's first-run block while the marker reads 0, then
-    // reads the record (a row without a block has no marker to wait for).
+    // reads the record (a car without a block has no marker to wait for).
     void StartRecord();
     // The rims and paint steps of the apply; each applies only a value inside its range.
     void LoadRimsAndPaint();
@@ -73,7 +73,7 @@ class CustomizationRecord : public ComponentBase {
     // One arrow step, kept inside lo..hi.
     static int Step(int value, int delta, int lo, int hi);
 
-    const CarProfile* row_;
+    const CarDefinition* row_;
 
   private:
     const Capabilities& Has() const;

@@ -2,7 +2,7 @@
 
 namespace brontavel {
 
-DrivingApplier::DrivingApplier(const CarProfile& row)
+DrivingApplier::DrivingApplier(const CarDefinition& row)
     : CustomizationRecord(row, RecordScene::Driving) {
     ColorW = row.drivingRimColour;
 }
@@ -10,6 +10,10 @@ DrivingApplier::DrivingApplier(const CarProfile& row)
 void DrivingApplier::Start() {
     const Capabilities& has = row_->driving;
     StartRecord();
+    // Some cars put the reflection map on the paint before anything else is applied.
+    if (row_->applyReflectionFirst)
+        if (auto* m = look.PaintMat.get())
+            m->SetCubemap(carpaint::kReflectionMap, look.ReflectionCity);
     if (has.rims) {
         SelectWheels();
         ColorWNOW = StoredInt(record::kColorW);

@@ -1,11 +1,11 @@
 #pragma once
-// The driving applier, one per spawned car, driven by the car's profile row. Before the car's
+// The driving applier, one per spawned car, driven by the car's definition. Before the car's
 // first frame it writes the car's first-run block when neither it nor the garage controller
 // has, reads the car's customization record, applies it with the driving values, sets the
 // exhausts' boost flame colour and switches nitro on once "<model>NOS" reaches the target.
 // No guard, no sound, no buttons and no per-frame work: the record's plain looks as they are.
 #include "cars/palettes.h"
-#include "cars/profiles.h"
+#include "cars/definitions.h"
 #include "engine/runtime.h"
 #include "driving/car_nitro.h"
 #include "customization/customization_record.h"
@@ -15,8 +15,8 @@ namespace brontavel {
 
 class DrivingApplier : public CustomizationRecord<engine::Component> {
   public:
-    // ColorW starts as the row's configured rim colour: what the first run stores.
-    explicit DrivingApplier(const CarProfile& row);
+    // ColorW starts as the definition's configured rim colour: what the first run stores.
+    explicit DrivingApplier(const CarDefinition& row);
 
     FlameColours CN{};  // CN0..CN4
     engine::Ref<ExhaustFlame> Exhaust1, Exhaust2;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cars/palettes.h"
-#include "cars/profiles.h"
+#include "cars/definitions.h"
 #include "engine/material.h"
 #include "engine/object.h"
 #include "engine/particles.h"

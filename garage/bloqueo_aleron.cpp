@@ -10,11 +10,13 @@ using engine::Show;
 
 void BloqueoAleron::checkCustomsAvailibe() {
     if (auto* carousel = NumberScript.get()) CarInt = carousel->Carint;
-    if (!RosterAt(CarInt)) {
+    const CarDefinition* car = RosterAt(CarInt);
+    if (!car) {
         bigCar = false;
         return;
     }
-    const TabLocks& locks = kTabLocks[static_cast<size_t>(CarInt)];
+    // The tabs follow what the car's garage controller offers.
+    const TabLocks locks = TabLocksOf(*car);
     Show(BloqueAleron, locks.spoiler);
     Show(BloquePintura, locks.paintAndDesign);
     Show(BloqueVinilos, locks.paintAndDesign);

@@ -1,5 +1,6 @@
 #include "garage/change_car.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -85,17 +86,23 @@ void FakeLoading::Update() {
 }
 
 ChangeCar::ChangeCar() {
-    for (size_t i = 0; i < kRoster.size(); ++i) {
-        price[i] = kRoster[i].price;
-        powerCar[i] = kRoster[i].power;
-        speedCar[i] = kRoster[i].speed;
+    for (int i = 0; i < kRosterSize; ++i) {
+        const CarDefinition& car = *RosterAt(i);
+        price[static_cast<size_t>(i)] = car.price;
+        powerCar[static_cast<size_t>(i)] = car.power;
+        speedCar[static_cast<size_t>(i)] = car.speed;
     }
 }
 
 const char* ChangeCar::ClassOf(int index) {
     if (index > kRosterSize - 1) return nullptr;
-    if (index < 1) return "D";
-    return kRoster[static_cast<size_t>(index)].classCar.data();
+    // Below the roster the starter car's letter.
+    return RosterAt(std::max(index, 0))->classCar.data();
+}
+
+Unlock ChangeCar::UnlockOf(int index) {
+    const CarDefinition* car = RosterAt(index);
+    return car ? car->unlock : Unlock::NotSold;
 }
 
 GarageCarController* ChangeCar::ControllerOf(int index) const {
@@ -228,13 +235,16 @@ void ChangeCar::SelectVehicle() {
     Unbind(BuyCarButton);
     Unbind(ConfirmBuyCarButton);
 
-    const bool owned = n == 0 || unlockCar[at] == 1;
+    const Unlock rule = UnlockOf(n);
+    const bool forCoins = rule == Unlock::Coins || rule == Unlock::CoinsWithGoals;
+    const bool reward = rule == Unlock::Distance1 || rule == Unlock::Distance2;
+    const bool owned = rule == Unlock::Owned || unlockCar[at] == 1;
     Show(driveButton, owned);
     Show(selectCarButton, owned);
     Show(CustomizationButton, owned);
     Show(BuyCarButton, !owned);
     if (!owned) {
-        if (n <= 15) {
+        if (forCoins) {
             SetText(priceText, CoinText(price[at]));
             if (coins >= price[at]) {
                 Bind(BuyCarButton, this, &ChangeCar::EnoughMoney);
@@ -243,11 +253,7 @@ void ChangeCar::SelectVehicle() {
                 Bind(BuyCarButton, this, &ChangeCar::NoMoney);
             }
         } else {
-            bool goalMet = n == 16   ? true
-                           : n == 17 ? distance >= distanceCar1
-                           : n == 18 ? distance >= distanceCar2
-                                     : recompensasEncontradas >= totalRecompensas;
-            Bind(BuyCarButton, this, goalMet ? &ChangeCar::BuyCar : &ChangeCar::NoMoney);
+            Bind(BuyCarButton, this, GoalMet(rule) ? &ChangeCar::BuyCar : &ChangeCar::NoMoney);
         }
     }
 
@@ -255,12 +261,13 @@ void ChangeCar::SelectVehicle() {
     const bool group1 = OwnsOneOf(unlockCar, 3, 5), group2 = OwnsOneOf(unlockCar, 6, 8),
                group3 = OwnsOneOf(unlockCar, 9, 11), group4 = OwnsOneOf(unlockCar, 12, 14);
     const bool farEnough = distance >= distanceSTO;
+    const bool withGoals = rule == Unlock::CoinsWithGoals;
     const bool stoUnlockable =
-        n == 15 && !owned && group1 && group2 && group3 && group4 && farEnough && allChallenges;
+        withGoals && !owned && group1 && group2 && group3 && group4 && farEnough && allChallenges;
     if (!stoUnlockable)
         SetText(distanceSTOtext, stringDistanceSTO + " " + Rounded(distance) + "/" +
                                      Rounded(distanceSTO) + " " + typeDistance);
-    if (n == 15) {
+    if (withGoals) {
         Show(commentText, false);
         if (owned) {
             Show(PanelBlockSTO, false);
@@ -279,8 +286,8 @@ void ChangeCar::SelectVehicle() {
     }
 
     // Captions.
-    if (n <= 15) Show(priceText, true);
-    if (n == 16) {
+    if (rule == Unlock::Owned || forCoins) Show(priceText, true);
+    if (rule == Unlock::Review) {
         Show(NewBikeSecond, false);
         if (commentInt == 0) {
             Show(blockComment, true);
@@ -296,12 +303,12 @@ void ChangeCar::SelectVehicle() {
         Show(commentText, false);
         Show(desbloquearText, false);
     }
-    if (n == 17 || n == 18) {
+    if (reward) {
         Show(panelDistance, !owned);
         Show(desbloquearText, !owned);
         Show(distanceText, !owned);
     }
-    if (n == 19) {
+    if (rule == Unlock::Bundles) {
         Show(distanceText, false);
         Show(panelDistance, !owned);
         Show(RecompensasText, !owned);
@@ -311,9 +318,9 @@ void ChangeCar::SelectVehicle() {
     }
 
     // Reward-car progress.
-    if (n == 17 || n == 18) {
+    if (reward) {
         if (!owned) {
-            float goal = n == 17 ? distanceCar1 : distanceCar2;
+            float goal = rule == Unlock::Distance1 ? distanceCar1 : distanceCar2;
             SetText(distanceText, stringDistanceText + " " + Rounded(distance) + "/" +
                                       Rounded(goal) + " " + typeDistance);
             if (distance >= goal) {
@@ -333,7 +340,7 @@ void ChangeCar::SelectVehicle() {
             Show(panelDistance, false);
         }
     }
-    if (n == 19) {
+    if (rule == Unlock::Bundles) {
         if (!owned) {
             SetText(RecompensasText, stringRecompensasText + " " +
                                          std::to_string(recompensasEncontradas) + "/" +
@@ -399,18 +406,17 @@ void ChangeCar::NuevoCoche() {
     if (!badge || !badge->activeSelf()) return;
     for (auto& car : Car)
         Show(car, false);
-    if (distance >= distanceCar1 && unlockCar[17] != 1) Carint = 17;
-    if (distance >= distanceCar2 && unlockCar[18] != 1) Carint = 18;
-    if (recompensasEncontradas >= totalRecompensas && unlockCar[19] != 1) Carint = 19;
+    // The last reward car whose goal is met wins.
+    for (Unlock rule : {Unlock::Distance1, Unlock::Distance2, Unlock::Bundles})
+        if (RewardWaiting(rule)) Carint = PlaceOf(rule);
     SelectVehicle();
     if (auto* menu = menuManager.get()) menu->loadInfoCar();
     UpdateSliders();
 }
 
 void ChangeCar::CheckUnlocked() {
-    bool available = (distance >= distanceCar1 && unlockCar[17] != 1) ||
-                     (distance >= distanceCar2 && unlockCar[18] != 1) ||
-                     (recompensasEncontradas >= totalRecompensas && unlockCar[19] != 1);
+    bool available = RewardWaiting(Unlock::Distance1) || RewardWaiting(Unlock::Distance2) ||
+                     RewardWaiting(Unlock::Bundles);
     Show(NewBikeMain, available);
 }
 
@@ -449,9 +455,10 @@ void ChangeCar::NoMoney() {
         Show(panelNoMoney, true);
         return;
     }
-    if (Carint == 15)
+    const Unlock rule = UnlockOf(Carint);
+    if (rule == Unlock::CoinsWithGoals)
         PlayState(PanelBlockSTO, "BlockAnim");
-    else if (Carint > 16)
+    else if (rule == Unlock::Distance1 || rule == Unlock::Distance2 || rule == Unlock::Bundles)
         PlayState(panelDistance, "BlockAnim");
     SoundsEffects::PlaySounds(rt(), "ChangeSoundEffect");
 }
@@ -460,31 +467,64 @@ void ChangeCar::BuyCar() {
     auto& store = rt().store();
     auto& analytics = rt().Get<engine::Analytics>();
     const int n = Carint;
-    const RosterCar* car = RosterAt(n);
+    const CarDefinition* car = RosterAt(n);
+    const Unlock rule = UnlockOf(n);
     // A second press before the refresh closed the way buys nothing: the car is owned now.
-    if (car && n != 16 && store.GetInt(UnlockKey(n)) == 1) return;
-    if (n >= 1 && n <= 15) {
-        int cost = price[static_cast<size_t>(n)];
-        // The balance read at the last refresh; every way to this button passes one.
-        coins -= cost;
-        store.SetInt(UnlockKey(n), 1);
-        analytics.LogEvent(std::string(car->unlockEvent));
-        analytics.LogSpendVirtualCurrency("Car", "money", cost);
-    } else if (n == 16) {
-        reviewFinish();
-    } else if (n >= 17 && n <= 19) {
-        store.SetInt(UnlockKey(n), 1);
-        analytics.LogEvent(std::string(car->unlockEvent));
+    if (car && rule != Unlock::Review && store.GetInt(UnlockKey(n)) == 1) return;
+    // The balance as stored now: coins earned while the garage was open count.
+    coins = store.GetInt("coins");
+    switch (rule) {
+        case Unlock::Coins:
+        case Unlock::CoinsWithGoals: {
+            int cost = price[static_cast<size_t>(n)];
+            coins -= cost;
+            store.SetInt(UnlockKey(n), 1);
+            analytics.LogEvent(std::string(car->unlockEvent));
+            analytics.LogSpendVirtualCurrency("Car", "money", cost);
+            break;
+        }
+        case Unlock::Review:
+            reviewFinish();
+            break;
+        case Unlock::Distance1:
+        case Unlock::Distance2:
+        case Unlock::Bundles:
+            store.SetInt(UnlockKey(n), 1);
+            analytics.LogEvent(std::string(car->unlockEvent));
+            break;
+        case Unlock::Owned:
+        case Unlock::NotSold:
+            break;
     }
     store.SetInt("coins", coins);
     SetText(TextCoins, CoinText(coins));
     Show(FadeOff, false);
     Show(panelConfirm, false);
-    if (n == 16) return;
+    if (rule == Unlock::Review) return;
     UpdateCarsBuy();
     SelectVehicle();
     SoundsEffects::PlaySounds(rt(), "CarStart");
     newCar = true;
+}
+
+bool ChangeCar::GoalMet(Unlock rule) const {
+    switch (rule) {
+        case Unlock::Review:
+            return true;  // the review itself is the goal
+        case Unlock::Distance1:
+            return distance >= distanceCar1;
+        case Unlock::Distance2:
+            return distance >= distanceCar2;
+        case Unlock::Bundles:
+            return recompensasEncontradas >= totalRecompensas;
+        default:
+            return false;
+    }
+}
+
+bool ChangeCar::RewardWaiting(Unlock rule) const {
+    const int place = PlaceOf(rule);
+    return place != kNoRosterPlace && GoalMet(rule) && unlockCar[static_cast<size_t>(place)] != 1;
 }
 
 void ChangeCar::UpdateCarCoins() {

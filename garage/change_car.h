@@ -7,7 +7,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "garage/customization_base.h"
-#include "cars/roster.h"
+#include "cars/definitions.h"
 
 namespace brontavel {
 
@@ -113,6 +113,12 @@ class ChangeCar : public engine::Component {
     GarageCarController* ControllerOf(int index) const;
     // The "classCar" letter of an index, or nullptr above 19.
     static const char* ClassOf(int index);
+    // The unlock rule of a roster place (NotSold outside the roster).
+    static Unlock UnlockOf(int index);
+    // A goal car's goal is met (the review always is).
+    bool GoalMet(Unlock rule) const;
+    // The reward car of a rule has its goal met and is not owned yet.
+    bool RewardWaiting(Unlock rule) const;
 };
 
 }  // namespace brontavel

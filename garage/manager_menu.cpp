@@ -407,10 +407,17 @@ void ManagerMenu::CargarCodigosCars() {
         script->CargarCustomizaciones();
 }
 
+GarageCarController* ManagerMenu::Script(std::string_view slotName) const {
+    for (int i = 0; i < kRosterSize; ++i)
+        if (RosterAt(i)->MenuScriptName() == slotName)
+            return carScripts[static_cast<size_t>(i)].get();
+    return nullptr;
+}
+
 void ManagerMenu::loadInfoCar() {
     if (auto* c = changeCar.get()) Carint = c->Carint;
     if (Carint >= kRosterSize) return;
-    char badge = Carint <= 0 ? 'D' : kRoster[static_cast<size_t>(Carint)].badge;
+    char badge = Carint <= 0 ? 'D' : RosterAt(Carint)->badge;
     const std::pair<char, Ref<GameObject>*> badges[] = {
         {'D', &ClassD}, {'M', &ClassM}, {'C', &ClassC}, {'B', &ClassB},
         {'A', &ClassA}, {'S', &ClassS}, {'Z', &ClassZ}};

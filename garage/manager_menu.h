@@ -2,11 +2,12 @@
 // The menu scene's zones and their timed transitions, the back key, the drive button, the
 // privacy panel, and the redirect to driving before consent.
 #include <array>
+#include <string_view>
 
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "garage/customization_base.h"
-#include "cars/roster.h"
+#include "cars/definitions.h"
 
 namespace brontavel {
 
@@ -42,6 +43,8 @@ class ManagerMenu : public engine::Component {
     engine::Ref<ChangeScene> sceneChange;
     // SkylineScript .. WranglerScript, by roster index.
     std::array<engine::Ref<GarageCarController>, kRosterSize> carScripts;
+    // The slot of that name ("P911Script"), from the cars' definitions; nullptr for none.
+    GarageCarController* Script(std::string_view slotName) const;
     engine::Ref<AdmobManagerInterstitial> AdmobInterstitial;
 
     void Start() override;

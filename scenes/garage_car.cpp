@@ -30,7 +30,7 @@ engine::MeshRenderer& Renderer(GameObject& o, engine::MeshRenderer::Shape shape,
 }
 
 // Body, rims and spoilers of a car object, and the look set that points at them.
-void BuildCarShape(GameObject& car, const CarProfile& row, bool rims, CarLook& look) {
+void BuildCarShape(GameObject& car, const CarDefinition& row, bool rims, CarLook& look) {
     engine::Runtime& rt = car.rt();
     const CarTextures& tex = rt.Get<CarAssets>().For(row);
     look.LookUpShaders(rt);
@@ -98,7 +98,7 @@ engine::Button& Swatch(GameObject& parent, std::string name, engine::Color colou
 
 }  // namespace
 
-CustomizationController& BuildGarageCar(GameObject& carObject, const CarProfile& row) {
+CustomizationController& BuildGarageCar(GameObject& carObject, const CarDefinition& row) {
     CustomizationController& c = AddCustomization(carObject, row);
     BuildCarShape(carObject, row, row.garage.rims, c.look);
     for (int n = 1; n <= 2; ++n) {
@@ -238,7 +238,7 @@ void WireCustomization(CustomizationController& c, const CustomizationUi& ui,
     c.PriceAleron = ui.PriceAleron;
 }
 
-DrivingApplier& BuildDrivingCar(GameObject& root, const CarProfile& row) {
+DrivingApplier& BuildDrivingCar(GameObject& root, const CarDefinition& row) {
     auto& car = root.AddComponent<CarNitro>();
     DrivingApplier& applier = AddDrivingApplier(root, row);
     BuildCarShape(root, row, row.driving.rims, applier.look);
@@ -252,14 +252,14 @@ DrivingApplier& BuildDrivingCar(GameObject& root, const CarProfile& row) {
     return applier;
 }
 
-std::string DrivingTemplatePath(const CarProfile& row) {
+std::string DrivingTemplatePath(const CarDefinition& row) {
     return "Cars/" + std::string(row.model);
 }
 
 void RegisterDrivingCarTemplates(engine::Runtime& rt) {
     auto& resources = rt.Get<engine::Resources>();
-    for (const CarProfile& row : CarProfiles()) {
-        const CarProfile* p = &row;
+    for (const CarDefinition& row : CustomizableCars()) {
+        const CarDefinition* p = &row;
         resources.RegisterTemplate(DrivingTemplatePath(row), {"Player", [p](GameObject& root) {
                                                                   BuildDrivingCar(root, *p);
                                                               }});

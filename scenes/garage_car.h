@@ -3,10 +3,10 @@
 // customization controller, the customization panels' contents wired to the controllers, and
 // the driving car templates with their appliers.
 //
-// In the menu scene, for every car that has a profile row:
+// In the menu scene, for every car the customization family serves:
 //
 //     auto& car = cars.CreateChild("Car" + std::to_string(i));   // COCHEAHORA = i
-//     if (const CarProfile* row = ProfileForRoster(i)) {
+//     if (const CarDefinition* row = CustomizableAt(i)) {
 //         CustomizationController& c = BuildGarageCar(car, *row);
 //         menu.carScripts[i] = &c;
 //         controllers.push_back(&c);
@@ -26,7 +26,7 @@
 #include <string>
 
 #include "cars/palettes.h"
-#include "cars/profiles.h"
+#include "cars/definitions.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "customization/customization_controller.h"
@@ -40,7 +40,7 @@ class ManagerMenu;
 // under "Wheels" (set 1 shown), the spoilers "Aleron1".. (hidden), the exhaust flames
 // "Exhaust1", "Exhaust2" with particle systems (hidden until the nitro-colour zone), and the
 // car's garage controller with its look set. Returns the controller.
-CustomizationController& BuildGarageCar(engine::GameObject& carObject, const CarProfile& row);
+CustomizationController& BuildGarageCar(engine::GameObject& carObject, const CarDefinition& row);
 
 // The six category panels to fill (objects of the menu scene).
 struct CustomizationPanels {
@@ -97,10 +97,10 @@ void WireCustomization(CustomizationController& controller, const CustomizationU
 
 // The driving car: root named "Player" (the copy is "Player(Clone)"), body, rims, spoilers,
 // car controller, exhausts and the car's applier with its look set and palettes.
-DrivingApplier& BuildDrivingCar(engine::GameObject& root, const CarProfile& row);
+DrivingApplier& BuildDrivingCar(engine::GameObject& root, const CarDefinition& row);
 // "Cars/<model>".
-std::string DrivingTemplatePath(const CarProfile& row);
-// Registers the driving template of every profile row in the run's Resources.
+std::string DrivingTemplatePath(const CarDefinition& row);
+// Registers the driving template of every customizable car in the run's Resources.
 void RegisterDrivingCarTemplates(engine::Runtime& rt);
 
 }  // namespace brontavel

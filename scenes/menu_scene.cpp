@@ -1,7 +1,7 @@
 // The menu and garage scene (build scene 0).
 #include <string>
 
-#include "cars/profiles.h"
+#include "cars/definitions.h"
 #include "engine/animator.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -110,14 +110,14 @@ void BuildMenuScene(engine::Scene& scene) {
     std::array<CustomizationController*, kRosterSize> carScripts{};
     for (int i = 0; i < kRosterSize; ++i) {
         auto& car = cars.CreateChild("Car" + std::to_string(i));
-        if (const CarProfile* row = ProfileForRoster(i)) {
+        if (const CarDefinition* row = CustomizableAt(i)) {
             CustomizationController& c = BuildGarageCar(car, *row);
             controllers.push_back(&c);
             carScripts[static_cast<size_t>(i)] = &c;
         } else {
             car.AddComponent<UncustomizedCar>().COCHEAHORA = i;
             car.AddComponent<engine::MeshRenderer>().meshName =
-                std::string(kRoster[static_cast<size_t>(i)].model);
+                std::string(RosterAt(i)->model);
         }
         car.SetActive(false);
         carObjects[static_cast<size_t>(i)] = &car;

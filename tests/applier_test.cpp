@@ -8,7 +8,7 @@
 
 #include "customization/members.h"
 #include "cars/palettes.h"
-#include "cars/profiles.h"
+#include "cars/definitions.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/vehicle.h"
@@ -32,7 +32,7 @@ constexpr float kDt = 1.0f / 16;
 struct Drive {
     engine::Runtime rt;
 
-    DrivingApplier* Spawn(const CarProfile& row, bool run = true) {
+    DrivingApplier* Spawn(const CarDefinition& row, bool run = true) {
         RegisterDrivingCarTemplates(rt);
         const engine::Template* t =
             rt.Get<engine::Resources>().LoadTemplate(DrivingTemplatePath(row));
@@ -42,13 +42,13 @@ struct Drive {
         return player ? player->GetComponent<DrivingApplier>() : nullptr;
     }
     // A car of a row that is not in the table.
-    DrivingApplier* SpawnRow(const CarProfile& row) {
+    DrivingApplier* SpawnRow(const CarDefinition& row) {
         player = &rt.CreateObject("Player");
         DrivingApplier& a = BuildDrivingCar(*player, row);
         rt.Tick(kDt);
         return &a;
     }
-    void Store(const CarProfile& row, std::string_view suffix, int v) {
+    void Store(const CarDefinition& row, std::string_view suffix, int v) {
         rt.store().SetInt(row.Key(suffix), v);
     }
 
@@ -56,7 +56,7 @@ struct Drive {
 };
 
 TEST(ApplierTemplate, EachRowHasATemplateThatSpawnsAsPlayerClone) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         SCOPED_TRACE(std::string(row.model));
         Drive d;
         DrivingApplier* a = d.Spawn(row);
@@ -70,16 +70,18 @@ TEST(ApplierTemplate, EachRowHasATemplateThatSpawnsAsPlayerClone) {
         EXPECT_EQ(a->CN, d.rt.Get<CarPalettes>().FlameArray());
     }
     Drive d;
-    ASSERT_NE(d.Spawn(RequireProfile("GT86")), nullptr);
-    EXPECT_NE(d.player->GetComponent<GT86City>(), nullptr);
+    DrivingApplier* gt86 = d.Spawn(RequireDefinition("GT86"));
+    ASSERT_NE(gt86, nullptr);
+    // The template carries the family member registered as "GT86City".
+    EXPECT_EQ(DrivingMember("GT86City"), &gt86->profile());
 }
 
 TEST(ApplierFirstRun, AFirstDriveShowsTheConfiguredRimColourAndZerosElsewhere) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         if (row.drivingFirstRun.rimColourLook < 0) continue;
         SCOPED_TRACE(std::string(row.model));
         // Another configured rim colour than block G's own, so both writes can be told apart.
-        CarProfile configured = row;
+        CarDefinition configured = row;
         configured.model = "Configured";
         configured.drivingRimColour = (row.drivingFirstRun.rimColourLook + 4) % kRimColourCount;
         Drive d;
@@ -127,7 +129,7 @@ const ApplyCase kApply[] = {
 };
 
 TEST(ApplierApply, TheSavedRecordShowsWithTheDrivingValues) {
-    for (const CarProfile& row : CarProfiles())
+    for (const CarDefinition& row : CustomizableCars())
         for (const ApplyCase& c : kApply) {
             SCOPED_TRACE(std::string(row.model) + ": " + c.name);
             Drive d;
@@ -185,7 +187,7 @@ TEST(ApplierApply, TheSavedRecordShowsWithTheDrivingValues) {
 }
 
 TEST(ApplierApply, ValuesOutOfRangeSkipTheirStepsAndTheNitroStepStillRuns) {
-    for (const CarProfile& row : CarProfiles())
+    for (const CarDefinition& row : CustomizableCars())
         for (int bad : {-1, 99, INT_MAX, INT_MIN}) {
             SCOPED_TRACE(std::string(row.model) + " " + std::to_string(bad));
             Drive d;
@@ -217,7 +219,7 @@ TEST(ApplierNitro, OnFromTheTargetAndNeverSwitchedOff) {
         {kNitroTarget + 4, false, true},
         {0, false, false},
     };
-    for (const CarProfile& row : CarProfiles())
+    for (const CarDefinition& row : CustomizableCars())
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(row.model) + " " + std::to_string(c.counter));
             Drive d;
@@ -233,7 +235,7 @@ TEST(ApplierNitro, OnFromTheTargetAndNeverSwitchedOff) {
 }
 
 TEST(ApplierApply, ACarWithOneExhaustGetsItsFlameThere) {
-    CarProfile single = RequireProfile("GT86");
+    CarDefinition single = RequireDefinition("GT86");
     single.model = "OneExhaust";
     single.exhaustCount = 1;
     Drive d;

@@ -1,6 +1,6 @@
 // The garage customization controller on a small garage built in code: the menu with its
-// carousel, the six category panels, the sound bank and one customizable car per profile row.
-// Every test runs over the profile table.
+// carousel, the six category panels, the sound bank and one customizable car per definition.
+// Every test runs over the customizable cars.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cars/palettes.h"
-#include "cars/profiles.h"
+#include "cars/definitions.h"
 #include "engine/analytics.h"
 #include "engine/audio.h"
 #include "engine/render.h"
@@ -54,7 +54,7 @@ using Writes = std::vector<std::pair<std::string, int>>;
 using Operation = void (CustomizationController::*)();
 
 struct Garage {
-    explicit Garage(const CarProfile& r) : row(r) {
+    explicit Garage(const CarDefinition& r) : row(r) {
         auto s = std::make_unique<RecordingStore>();
         store = s.get();
         engine::RuntimeOptions options;
@@ -118,7 +118,7 @@ struct Garage {
     }
     int OtherCar() const { return row.rosterIndex == 0 ? 1 : 0; }
 
-    const CarProfile& row;
+    const CarDefinition& row;
     RecordingStore* store = nullptr;
     std::unique_ptr<engine::Runtime> rt;
     GameObject* menuObject = nullptr;
@@ -196,7 +196,7 @@ const FirstRunCase kFirstRuns[] = {
      {{"GT86ColorW", 8}, {"FirtsGT86", 1}}},
 };
 
-const FirstRunCase* FirstRunOf(const CarProfile& row) {
+const FirstRunCase* FirstRunOf(const CarDefinition& row) {
     for (const FirstRunCase& fc : kFirstRuns)
         if (row.model == fc.model) return &fc;
     return nullptr;
@@ -210,14 +210,14 @@ Writes RecordWrites(const RecordingStore& s, size_t from = 0) {
     return out;
 }
 
-GameObject* SpawnDrivingCar(engine::Runtime& rt, const CarProfile& row) {
+GameObject* SpawnDrivingCar(engine::Runtime& rt, const CarDefinition& row) {
     RegisterDrivingCarTemplates(rt);
     const engine::Template* t = rt.Get<engine::Resources>().LoadTemplate(DrivingTemplatePath(row));
     return t ? rt.Instantiate(*t) : nullptr;
 }
 
 TEST(CustomizationFirstRun, GarageFirstWritesItsBlockInOrderAndTheApplierThenWritesNothing) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         SCOPED_TRACE(std::string(row.model));
         const FirstRunCase* expected = FirstRunOf(row);
         ASSERT_NE(expected, nullptr) << "no first-run case for this row";
@@ -254,7 +254,7 @@ TEST(CustomizationFirstRun, GarageFirstWritesItsBlockInOrderAndTheApplierThenWri
 }
 
 TEST(CustomizationFirstRun, DrivingFirstWritesItsBlockAndTheGarageOnlyReadsIt) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         SCOPED_TRACE(std::string(row.model));
         const FirstRunCase* expected = FirstRunOf(row);
         ASSERT_NE(expected, nullptr) << "no first-run case for this row";
@@ -301,7 +301,7 @@ struct Purchase {
 
 struct Category {
     const char* name;
-    bool (*offered)(const CarProfile&);
+    bool (*offered)(const CarDefinition&);
     // A preview that differs from what is saved, and what buying it stores.
     std::function<Purchase(const Garage&)> plan;
 };
@@ -311,7 +311,7 @@ std::string Swatch(const char* prefix, int k) {
 }
 
 const Category kCategories[] = {
-    {"rim colour", [](const CarProfile& r) { return r.garage.rims; },
+    {"rim colour", [](const CarDefinition& r) { return r.garage.rims; },
      [](const Garage& g) {
          const int target = (g.c->ColorW + 1) % kRimColourCount;
          return Purchase{{Swatch("BW", target + 1)},
@@ -322,7 +322,7 @@ const Category kCategories[] = {
                          {{g.row.Key(record::kColorW), target}},
                          "PaintEffect"};
      }},
-    {"rims", [](const CarProfile& r) { return r.garage.rims; },
+    {"rims", [](const CarDefinition& r) { return r.garage.rims; },
      [](const Garage& g) {
          const bool up = g.c->Wheels < kRimSetCount - 1;
          return Purchase{{up ? "BNextWheel" : "BPrevWheel"},
@@ -333,7 +333,7 @@ const Category kCategories[] = {
                          {{g.row.Key(record::kWheels), g.c->Wheels + (up ? 1 : -1)}},
                          "WheelsEffect"};
      }},
-    {"paint colour and finish", [](const CarProfile& r) { return r.garage.paint; },
+    {"paint colour and finish", [](const CarDefinition& r) { return r.garage.paint; },
      [](const Garage& g) {
          const int finish = (g.c->IntTypeColor + 1) % kFinishCount;
          const int colour = (g.c->Color + 1) % kPaintColourCount;
@@ -346,7 +346,7 @@ const Category kCategories[] = {
              {{g.row.Key(record::kColor), colour}, {g.row.Key(record::kIntTypeColor), finish}},
              "PaintEffect"};
      }},
-    {"finish to matte only", [](const CarProfile& r) { return r.garage.paint; },
+    {"finish to matte only", [](const CarDefinition& r) { return r.garage.paint; },
      [](const Garage& g) {
          const int finish = g.c->IntTypeColor == 3 ? 0 : 3;
          return Purchase{
@@ -358,7 +358,7 @@ const Category kCategories[] = {
              {{g.row.Key(record::kColor), g.c->Color}, {g.row.Key(record::kIntTypeColor), finish}},
              "PaintEffect"};
      }},
-    {"finish to chrome only", [](const CarProfile& r) { return r.garage.paint; },
+    {"finish to chrome only", [](const CarDefinition& r) { return r.garage.paint; },
      [](const Garage& g) {
          const int finish = g.c->IntTypeColor == 2 ? 1 : 2;
          return Purchase{
@@ -370,7 +370,7 @@ const Category kCategories[] = {
              {{g.row.Key(record::kColor), g.c->Color}, {g.row.Key(record::kIntTypeColor), finish}},
              "PaintEffect"};
      }},
-    {"design", [](const CarProfile& r) { return r.garage.paint; },
+    {"design", [](const CarDefinition& r) { return r.garage.paint; },
      [](const Garage& g) {
          return Purchase{
              {"BNextDesing"},
@@ -381,7 +381,7 @@ const Category kCategories[] = {
              {{g.row.Key(record::kDesing), g.c->Desing + 1}, {g.row.Key(record::kDsgnYesNo), 1}},
              "PaintEffect"};
      }},
-    {"flame colour", [](const CarProfile&) { return true; },
+    {"flame colour", [](const CarDefinition&) { return true; },
      [](const Garage& g) {
          const int target = (g.c->NitroColor + 1) % kFlameColourCount;
          return Purchase{{Swatch("NColor", target)},
@@ -392,7 +392,7 @@ const Category kCategories[] = {
                          {{g.row.Key(record::kNitroColor), target}},
                          "PurchaseEffect"};
      }},
-    {"spoiler", [](const CarProfile& r) { return r.garage.spoilers; },
+    {"spoiler", [](const CarDefinition& r) { return r.garage.spoilers; },
      [](const Garage& g) {
          const bool up = g.c->Aleron < g.row.spoilerCount;
          return Purchase{{up ? "BNextAleron" : "BPrevAleron"},
@@ -406,7 +406,7 @@ const Category kCategories[] = {
 };
 
 TEST(CustomizationPurchase, EveryCategoryChargesItsPriceFromTheBalanceThatEnablesIt) {
-    for (const CarProfile& row : CarProfiles())
+    for (const CarDefinition& row : CustomizableCars())
         for (const Category& cat : kCategories) {
             if (!cat.offered(row)) continue;
             SCOPED_TRACE(std::string(row.model) + ": " + cat.name);
@@ -447,7 +447,7 @@ TEST(CustomizationPurchase, EveryCategoryChargesItsPriceFromTheBalanceThatEnable
 }
 
 TEST(CustomizationPurchase, ASecondPressInTheSameFrameBuysNothing) {
-    for (const CarProfile& row : CarProfiles())
+    for (const CarDefinition& row : CustomizableCars())
         for (const Category& cat : kCategories) {
             if (!cat.offered(row)) continue;
             SCOPED_TRACE(std::string(row.model) + ": " + cat.name);
@@ -467,7 +467,7 @@ TEST(CustomizationPurchase, ASecondPressInTheSameFrameBuysNothing) {
 }
 
 TEST(CustomizationPurchase, PaintPriceLabelFollowsThePreviewedFinish) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         if (!row.garage.paint) continue;
         SCOPED_TRACE(std::string(row.model));
         Garage g(row);
@@ -481,7 +481,7 @@ TEST(CustomizationPurchase, PaintPriceLabelFollowsThePreviewedFinish) {
 }
 
 TEST(CustomizationPurchase, TakingTheSpoilerOffIsFreeAndEnabledWithoutCoins) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         if (!row.garage.spoilers) continue;
         SCOPED_TRACE(std::string(row.model));
         Garage g(row);
@@ -506,7 +506,7 @@ TEST(CustomizationPurchase, TakingTheSpoilerOffIsFreeAndEnabledWithoutCoins) {
 // ---- the guard
 
 TEST(CustomizationGuard, WithAnotherCarDisplayedNoButtonChangesAnything) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         SCOPED_TRACE(std::string(row.model));
         Garage g(row);
         g.Build();
@@ -563,7 +563,7 @@ TEST(CustomizationGuard, WithAnotherCarDisplayedNoButtonChangesAnything) {
 // ---- re-apply when a panel is left
 
 TEST(CustomizationReapply, LeavingAPanelDropsUnboughtPreviewsButKeepsTheFlamePreview) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         SCOPED_TRACE(std::string(row.model));
         Garage g(row);
         g.Build();
@@ -621,7 +621,7 @@ TEST(CustomizationReapply, LeavingAPanelDropsUnboughtPreviewsButKeepsTheFlamePre
 // ---- designs
 
 TEST(CustomizationDesign, ABoughtDesignForcesTheDesignLookUntilRemovedForFree) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         if (!row.garage.paint) continue;
         SCOPED_TRACE(std::string(row.model));
         Garage g(row);
@@ -685,7 +685,7 @@ TEST(CustomizationRanges, StoredValuesOutOfRangeApplyNothingAndTheOtherStepsStil
         {record::kNitroColor, 5},    {record::kNitroColor, -1},  {record::kAleron, 4},
         {record::kAleron, -1},       {record::kAleron, INT_MAX},
     };
-    for (const CarProfile& row : CarProfiles())
+    for (const CarDefinition& row : CustomizableCars())
         for (const BadValue& bad : kBad) {
             SCOPED_TRACE(std::string(row.model) + " " + std::string(bad.suffix) + "=" +
                          std::to_string(bad.value));
@@ -709,7 +709,7 @@ TEST(CustomizationRanges, StoredValuesOutOfRangeApplyNothingAndTheOtherStepsStil
 }
 
 TEST(CustomizationRanges, AStartWithEveryValueOutOfRangeShowsNothingAndSellsNothing) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         SCOPED_TRACE(std::string(row.model));
         Garage g(row);
         g.rt->store().SetInt(row.MarkerKey(), 1);
@@ -734,7 +734,7 @@ TEST(CustomizationRanges, AStartWithEveryValueOutOfRangeShowsNothingAndSellsNoth
 }
 
 TEST(CustomizationRanges, ArrowsStopAtTheEndsOfTheirRanges) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         SCOPED_TRACE(std::string(row.model));
         Garage g(row);
         g.Build();
@@ -776,7 +776,7 @@ TEST(CustomizationRanges, ArrowsStopAtTheEndsOfTheirRanges) {
 // ---- garage to driving
 
 TEST(CustomizationRoundTrip, TheDrivenCarShowsWhatWasBoughtWithTheSamePaletteEntriesAndAssets) {
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         SCOPED_TRACE(std::string(row.model));
         Garage g(row);
         g.Build();

@@ -280,7 +280,7 @@ TEST_F(Menu, ArrowsBrowseAllTwentyCarsWithPricesAndStatistics) {
     g.Click("ClickGarage");
     g.Wait(1, kDt);
     for (int i = 0; i < 20; ++i) {
-        const auto& car = brontavel::kRoster[static_cast<size_t>(i)];
+        const auto& car = *brontavel::RosterAt(i);
         EXPECT_EQ(cars->Carint, i);
         EXPECT_TRUE(g.Active("Car" + std::to_string(i))) << i;
         if (car.price > 0) {

@@ -1,5 +1,5 @@
 // Materials and shaders, and the customization looks on a hand-made look set: finishes on
-// the two shaders, paint colour, designs, rims, spoilers and flames, and the profile table.
+// the two shaders, paint colour, designs, rims, spoilers and flames, and the car definitions.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,12 +8,12 @@
 
 #include "cars/car_assets.h"
 #include "cars/palettes.h"
-#include "cars/profiles.h"
+#include "cars/definitions.h"
 #include "engine/material.h"
 #include "engine/runtime.h"
 #include "customization/looks.h"
 #include "cars/nitro_target.h"
-#include "cars/roster.h"
+#include "cars/definitions.h"
 
 namespace {
 
@@ -337,7 +337,7 @@ TEST(Looks, PaintPriceByFinish) {
 
 TEST(CarProfiles, EveryRowIsConsistent) {
     std::set<std::string_view> models, prefixes;
-    for (const CarProfile& row : CarProfiles()) {
+    for (const CarDefinition& row : CustomizableCars()) {
         SCOPED_TRACE(std::string(row.model));
         EXPECT_TRUE(models.insert(row.model).second) << "one row per model";
         prefixes.insert(row.prefix);
@@ -345,7 +345,7 @@ TEST(CarProfiles, EveryRowIsConsistent) {
             ASSERT_NE(RosterAt(row.rosterIndex), nullptr);
             EXPECT_EQ(RosterAt(row.rosterIndex)->model, row.model);
             EXPECT_EQ(row.NitroCounterKey(), NitroCounterKey(row.rosterIndex));
-            EXPECT_EQ(ProfileForRoster(row.rosterIndex), &row);
+            EXPECT_EQ(CustomizableAt(row.rosterIndex), &row);
         }
         EXPECT_TRUE(row.spoilerCount == 0 || row.spoilerCount == 2 || row.spoilerCount == 3);
         EXPECT_EQ(row.garage.spoilers, row.spoilerCount > 0);
@@ -364,15 +364,15 @@ TEST(CarProfiles, EveryRowIsConsistent) {
                 markers += w.key == FirstRunWrite::Key::Marker;
             EXPECT_EQ(markers, 1) << "a block writes its marker once";
         }
-        EXPECT_EQ(FindProfile(row.model), &row);
+        EXPECT_EQ(FindDefinition(row.model), &row);
     }
-    EXPECT_EQ(FindProfile("Nope"), nullptr);
-    EXPECT_EQ(ProfileForRoster(-1), nullptr);
-    EXPECT_EQ(ProfileForRoster(kRosterSize), nullptr);
+    EXPECT_EQ(FindDefinition("Nope"), nullptr);
+    EXPECT_EQ(CustomizableAt(-1), nullptr);
+    EXPECT_EQ(CustomizableAt(kRosterSize), nullptr);
 }
 
 TEST(CarProfiles, KeysAreBuiltFromThePrefixAndTheCounterFromTheModel) {
-    CarProfile row = RequireProfile("GT86");
+    CarDefinition row = RequireDefinition("GT86");
     row.model = "CanAm";
     row.prefix = "Golf";
     EXPECT_EQ(row.Key(record::kNitroColor), "GolfNitroColor");
@@ -402,7 +402,7 @@ TEST(CarPalettes, OneTableWithFifteenThirtyAndFiveDistinctColours) {
 
 TEST(CarAssets, ACarsTexturesAreTheSameObjectsForTheWholeRun) {
     engine::Runtime rt;
-    const CarProfile& row = RequireProfile("GT86");
+    const CarDefinition& row = RequireDefinition("GT86");
     const CarTextures& a = rt.Get<CarAssets>().For(row);
     EXPECT_EQ(&rt.Get<CarAssets>().For(row), &a);
     ASSERT_NE(a.body, nullptr);

@@ -1,0 +1,238 @@
+#include "cars/definitions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/store.h"
+
+namespace brontavel {
+
+namespace {
+
+using namespace record;
+
+// Each definition takes its roster place from kRosterOrder.
+template <std::size_t N>
+consteval std::array<CarDefinition, N> PlaceOnRoster(std::array<CarDefinition, N> table) {
+    for (CarDefinition& d : table) {
+        d.rosterIndex = kNoRosterPlace;
+        for (int place = 0; place < kRosterSize; ++place)
+            if (kRosterOrder[static_cast<std::size_t>(place)] == d.model) d.rosterIndex = place;
+    }
+    return table;
+}
+
+// A roster car the customization family does not serve yet: the garage shows it with the
+// placeholder controller, and its variant only decides which tabs are locked. Its record,
+// first-run blocks and looks come with its customization.
+constexpr CarDefinition Roster(std::string_view model, Unlock unlock, int price,
+                               std::string_view event, float power, float speed,
+                               std::string_view classCar, char badge, Capabilities variant,
+                               int spoilers) {
+    CarDefinition d;
+    d.model = model;
+    d.unlock = unlock;
+    d.price = price;
+    d.unlockEvent = event;
+    d.power = power;
+    d.speed = speed;
+    d.classCar = classCar;
+    d.badge = badge;
+    d.prefix = model;
+    d.garage = variant;
+    d.driving = variant;
+    d.spoilerCount = spoilers;
+    return d;
+}
+
+template <typename F>
+constexpr CarDefinition With(CarDefinition d, F change) {
+    change(d);
+    return d;
+}
+
+// A car outside the roster, not customizable yet.
+constexpr CarDefinition Outside(std::string_view model, Capabilities variant, int spoilers) {
+    CarDefinition d;
+    d.model = model;
+    d.prefix = model;
+    d.garage = variant;
+    d.driving = variant;
+    d.spoilerCount = spoilers;
+    return d;
+}
+
+constexpr CarDefinition kGT86{
+    .model = "GT86",
+    .unlock = Unlock::Coins,
+    .price = 4000,
+    .unlockEvent = "Compra_GT86",
+    .power = 7.6f,
+    .speed = 230,
+    .classCar = "M",
+    .badge = 'M',
+    .customizable = true,
+    .prefix = "GT86",
+    .garage = kVariantF,
+    .driving = kVariantF,
+    .spoilerCount = 3,
+    .bodyTexture = true,
+    .garageNoDesign = NoDesignMap::BodyTexture,
+    .drivingNoDesign = NoDesignMap::BodyTexture,
+    .garageFirstRun = {{Write(kWheels, 3), Write(kColorW, 2), Write(kIntTypeColor, 1),
+                        Write(kColor, 13), Write(kAleron, 1), kWriteMarker}},
+    .drivingFirstRun = kBlockG,
+    .drivingRimColour = 8,
+};
+
+constexpr auto kDefinitions = PlaceOnRoster(std::array<CarDefinition, 23>{
+    Roster("Skyline", Unlock::Owned, 0, "", 7.6f, 225, "D", 'D', kVariantF, 2),
+    kGT86,
+    Roster("M3", Unlock::Coins, 5000, "Compra_M3", 6.8f, 230, "M", 'M', kVariantF, 2),
+    With(Roster("Challenger", Unlock::Coins, 7000, "Compra_Challenger", 4.3f, 275, "M", 'M',
+                kVariantF, 3),
+         [](CarDefinition& d) { d.bodyTexture = true; }),
+    Roster("Mustang", Unlock::Coins, 6500, "Compra_Mustang", 4.6f, 250, "M", 'M', kVariantP, 0),
+    With(Roster("Camaro", Unlock::Coins, 8500, "Compra_Camaro", 5.2f, 250, "M", 'M', kVariantP, 0),
+         [](CarDefinition& d) { d.designBuyThreshold = 1200; }),
+    With(Roster("M4", Unlock::Coins, 7500, "Compra_M4", 4.3f, 250, "C", 'C', kVariantF, 2),
+         [](CarDefinition& d) { d.bodyTexture = true; }),
+    With(Roster("Viper", Unlock::Coins, 10000, "Compra_Corvette", 3.5f, 315, "C", 'C', kVariantP,
+                0),
+         [](CarDefinition& d) { d.templateField = "Corvette"; }),
+    Roster("GTR", Unlock::Coins, 11000, "Compra_GTR", 3.0f, 310, "C", 'C', kVariantP, 0),
+    Roster("R8", Unlock::Coins, 15000, "Compra_R8", 3.9f, 310, "B", 'B', kVariantP, 0),
+    With(Roster("Porsche911", Unlock::Coins, 14000, "Compra_911", 3.25f, 315, "B", 'B',
+                kVariantF, 2),
+         [](CarDefinition& d) {
+             d.templateField = "P911";
+             d.menuSlot = "P911";
+             d.bodyTexture = true;
+         }),
+    Roster("F458", Unlock::Coins, 17000, "Compra_F458", 3.3f, 325, "B", 'B', kVariantF, 2),
+    With(Roster("SVJ", Unlock::Coins, 25000, "Compra_Aventador", 2.75f, 360, "A", 'A', kVariantP,
+                0),
+         [](CarDefinition& d) {
+             d.templateField = "Aventador";
+             d.bodyTexture = true;
+         }),
+    With(Roster("Bugatti", Unlock::Coins, 30000, "Compra_Chiron", 2.5f, 430, "A", 'A', kVariantF,
+                2),
+         [](CarDefinition& d) {
+             d.handling.massKg = 1995;
+             d.handling.torque = TorqueCurve{{2000, 1300}, {4000, 1600}, {6000, 1500}, {6700, 1350}};
+             d.handling.maxRpm = 6700;
+             d.handling.gears = GearRatios{3.5f, 2.3f, 1.7f, 1.3f, 1.05f, 0.85f, 0.7f};
+         }),
+    Roster("Regera", Unlock::Coins, 45000, "Compra_Regera", 2.15f, 410, "A", 'A', kVariantP, 0),
+    With(Roster("STO", Unlock::CoinsWithGoals, 50000, "Desbloqueado_Huracan", 2.15f, 435, "A",
+                'S', kVariantO, 0),
+         [](CarDefinition& d) {
+             d.startSetsReflection = true;
+             d.applyReflectionFirst = true;
+         }),
+    With(Roster("CanAm", Unlock::Review, 0, "Desbloqueado_CanAm", 4.0f, 160, "CA", 'Z', kVariantO,
+                0),
+         [](CarDefinition& d) {
+             d.prefix = "Golf";
+             d.handling.massKg = 750;
+             d.handling.frontalAreaM2 = 1.7f;
+         }),
+    With(Roster("HotRod", Unlock::Distance1, 0, "Desbloqueado_HotRod", 3.0f, 300, "HR", 'Z',
+                kVariantN, 0),
+         [](CarDefinition& d) { d.bodyTexture = true; }),
+    Roster("Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", 6.0f, 245, "D", 'Z', kVariantP,
+           0),
+    With(Roster("Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", 4.5f, 270, "M", 'Z',
+                kVariantN, 0),
+         [](CarDefinition& d) {
+             d.bigCar = true;
+             d.handling.massKg = 2000;
+             d.handling.grip = 0.9f;
+             d.handling.dragCoefficient = 0.45f;
+             d.handling.frontalAreaM2 = 3.1f;
+         }),
+    With(Outside("MX5", kVariantF, 2), [](CarDefinition& d) { d.exhaustCount = 1; }),
+    Outside("Golf", kVariantP, 0),
+    Outside("Mini", kVariantP, 0),
+});
+
+static_assert(TableProblem(kDefinitions).empty(), "a car definition is out of range");
+
+std::vector<std::reference_wrapper<const CarDefinition>> Customizable() {
+    std::vector<std::reference_wrapper<const CarDefinition>> out;
+    for (const CarDefinition& d : kDefinitions)
+        if (d.customizable) out.emplace_back(d);
+    return out;
+}
+
+}  // namespace
+
+std::span<const CarDefinition> CarDefinitions() {
+    return kDefinitions;
+}
+
+std::span<const std::reference_wrapper<const CarDefinition>> CustomizableCars() {
+    static const std::vector<std::reference_wrapper<const CarDefinition>> cars = Customizable();
+    return cars;
+}
+
+const CarDefinition* FindDefinition(std::string_view model) {
+    for (const CarDefinition& d : kDefinitions)
+        if (d.model == model) return &d;
+    return nullptr;
+}
+
+const CarDefinition* RosterAt(int index) {
+    if (!Within(index, 0, kRosterSize - 1)) return nullptr;
+    for (const CarDefinition& d : kDefinitions)
+        if (d.rosterIndex == index) return &d;
+    return nullptr;
+}
+
+const CarDefinition* CustomizableAt(int index) {
+    const CarDefinition* d = RosterAt(index);
+    return d && d->customizable ? d : nullptr;
+}
+
+const CarDefinition& RequireDefinition(std::string_view model) {
+    if (const CarDefinition* d = FindDefinition(model)) return *d;
+    std::fprintf(stderr, "no car definition for %s\n", std::string(model).c_str());
+    std::abort();
+}
+
+std::array<std::string_view, kRosterSize> TemplateFields() {
+    std::array<std::string_view, kRosterSize> fields{};
+    for (int i = 0; i < kRosterSize; ++i)
+        fields[static_cast<std::size_t>(i)] = RosterAt(i)->TemplateField();
+    return fields;
+}
+
+int PlaceOf(Unlock rule) {
+    for (const CarDefinition& d : kDefinitions)
+        if (d.OnRoster() && d.unlock == rule) return d.rosterIndex;
+    return kNoRosterPlace;
+}
+
+void StoreFirstRunWrites(engine::Store& store, const CarDefinition& car,
+                         const FirstRunBlock& block, int configuredRimColour) {
+    for (const FirstRunWrite& w : block.Writes()) {
+        const int value =
+            w.source == FirstRunWrite::Value::ConfiguredRimColour ? configuredRimColour : w.value;
+        switch (w.key) {
+            case FirstRunWrite::Key::Record:
+                store.SetInt(car.Key(w.name), value);
+                break;
+            case FirstRunWrite::Key::Absolute:
+                store.SetInt(w.name, value);
+                break;
+            case FirstRunWrite::Key::Marker:
+                store.SetInt(car.MarkerKey(), value);
+                break;
+        }
+    }
+}
+
+}  // namespace brontavel

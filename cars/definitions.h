@@ -1,0 +1,449 @@
+#pragma once
+// One definition per car model: its roster place, price and unlock rule, display stats and
+// class letters, the customization it offers (capabilities and flags) with its first-run
+// blocks, and its handling. Everything else about a car is derived from its definition: the
+// tab locks, the "classCar" letter, the menu's script slot, the spawner's template field.
+//
+// Data only: no engine types beyond the store the first-run writes go to.
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Store;
+}
+
+namespace brontavel {
+
+// ---- the roster
+
+inline constexpr int kRosterSize = 20;
+inline constexpr int kNoRosterPlace = -1;
+
+// The roster in order: the place of a model is its index here (the roster index everywhere:
+// garage display, "CarSelected", "unlockCar<n>", the spawner).
+inline constexpr std::array<std::string_view, kRosterSize> kRosterOrder{
+    "Skyline", "GT86",       "M3",   "Challenger", "Mustang", "Camaro", "M4",
+    "Viper",   "GTR",        "R8",   "Porsche911", "F458",    "SVJ",    "Bugatti",
+    "Regera",  "STO",        "CanAm", "HotRod",    "Cayenne", "Wrangler"};
+
+// How the garage gives a car.
+enum class Unlock : unsigned char {
+    NotSold,         // outside the roster
+    Owned,           // the starter car, owned from the start
+    Coins,           // bought for its price
+    CoinsWithGoals,  // bought for its price once the three goals are met
+    Review,          // given for the store review
+    Distance1,       // free once the first distance goal is driven
+    Distance2,       // free once the second distance goal is driven
+    Bundles,         // free once every cash bundle is found
+};
+
+// ---- customization
+
+// Sizes of the customization choices.
+inline constexpr int kRimSetCount = 10;  // rim sets 0..9, four wheel objects each
+inline constexpr int kWheelsPerSet = 4;
+inline constexpr int kRimColourChoices = 15;
+inline constexpr int kPaintColourChoices = 30;
+inline constexpr int kFinishCount = 5;  // 0 gloss, 1 metallic, 2 chrome, 3 matte, 4 satin
+inline constexpr int kDesignCount = 15;  // designs 1..15, 0 none
+inline constexpr int kFlameChoices = 5;
+inline constexpr int kMaxSpoilers = 3;  // spoilers 1..spoiler count, 0 none
+
+// What a family member offers besides the nitro flame colour, which every member has.
+// Garage variants: F full, P no spoilers, N no rims (and no spoilers), O nitro colour only.
+// Driving variants: F full, P no spoilers, L no rims, O nitro colour only.
+struct Capabilities {
+    bool rims = false;      // rim sets and rim colour
+    bool paint = false;     // paint colours, finishes and designs
+    bool spoilers = false;  // spoiler choice (the definition's spoiler count says how many)
+    constexpr bool operator==(const Capabilities&) const = default;
+};
+inline constexpr Capabilities kVariantF{true, true, true};
+inline constexpr Capabilities kVariantP{true, true, false};
+inline constexpr Capabilities kVariantN{false, true, false};  // the driving variant L alike
+inline constexpr Capabilities kVariantO{false, false, false};
+
+// What the paint's diffuse texture gets while no design is on.
+enum class NoDesignMap : unsigned char {
+    BodyTexture,  // the car's body texture
+    Cleared,      // no texture
+    Kept,         // whatever it already holds
+};
+
+// The record keys, after the prefix.
+namespace record {
+inline constexpr std::string_view kWheels = "Wheels";
+inline constexpr std::string_view kColorW = "ColorW";
+inline constexpr std::string_view kColor = "Color";
+inline constexpr std::string_view kIntTypeColor = "IntTypeColor";
+inline constexpr std::string_view kDesing = "Desing";
+inline constexpr std::string_view kDsgnYesNo = "DsgnYesNo";
+inline constexpr std::string_view kNitroColor = "NitroColor";
+inline constexpr std::string_view kAleron = "Aleron";
+}  // namespace record
+
+// One store write of a first-run block.
+struct FirstRunWrite {
+    enum class Key : unsigned char {
+        Record,    // the prefix followed by `name`
+        Absolute,  // `name` as it is ("SkylineNOS")
+        Marker,    // "Firts<prefix>" = 1
+    };
+    enum class Value : unsigned char {
+        Literal,              // `value`
+        ConfiguredRimColour,  // the applier's configured rim colour
+    };
+    Key key = Key::Record;
+    std::string_view name;
+    int value = 0;
+    Value source = Value::Literal;
+};
+
+constexpr FirstRunWrite Write(std::string_view suffix, int value) {
+    return {FirstRunWrite::Key::Record, suffix, value, FirstRunWrite::Value::Literal};
+}
+constexpr FirstRunWrite WriteAbsolute(std::string_view key, int value) {
+    return {FirstRunWrite::Key::Absolute, key, value, FirstRunWrite::Value::Literal};
+}
+inline constexpr FirstRunWrite kWriteMarker{
+    FirstRunWrite::Key::Marker, {}, 1, FirstRunWrite::Value::Literal};
+inline constexpr FirstRunWrite kWriteConfiguredRimColour{
+    FirstRunWrite::Key::Record, record::kColorW, 0, FirstRunWrite::Value::ConfiguredRimColour};
+
+// The writes a class makes while the car's marker reads 0, in order. A block is written out
+// at compile time: one longer than its storage does not build.
+struct FirstRunBlock {
+    static constexpr std::size_t kMaxWrites = 8;
+
+    bool present = false;    // false: no block and no marker (the record is read as it is)
+    int rimColourLook = -1;  // rim colour put on the wheels before the writes; -1: none
+    std::array<FirstRunWrite, kMaxWrites> writes{};
+    std::size_t count = 0;
+
+    constexpr FirstRunBlock() = default;
+    consteval FirstRunBlock(std::initializer_list<FirstRunWrite> list, int rimColour = -1)
+        : present(true), rimColourLook(rimColour) {
+        if (list.size() > kMaxWrites) throw "a first-run block holds at most kMaxWrites writes";
+        for (const FirstRunWrite& w : list)
+            writes[count++] = w;
+    }
+    constexpr std::span<const FirstRunWrite> Writes() const { return {writes.data(), count}; }
+};
+
+// The driving appliers' usual block: rim colour 9 (index 8) on the wheels, the configured rim
+// colour stored, then the marker.
+inline constexpr FirstRunBlock kBlockG{{kWriteConfiguredRimColour, kWriteMarker}, 8};
+
+// ---- handling
+//
+// The car physics controller's numbers for one car: a plausible mid-size car by default, and
+// each definition overrides only the values in which its car differs.
+
+struct TorquePoint {
+    float rpm = 0;
+    float torqueNm = 0;
+};
+
+struct TorqueCurve {
+    static constexpr std::size_t kMaxPoints = 8;
+    std::array<TorquePoint, kMaxPoints> points{};
+    std::size_t count = 0;
+
+    constexpr TorqueCurve() = default;
+    consteval TorqueCurve(std::initializer_list<TorquePoint> list) {
+        if (list.size() > kMaxPoints) throw "a torque curve holds at most kMaxPoints points";
+        for (const TorquePoint& p : list)
+            points[count++] = p;
+    }
+    constexpr std::span<const TorquePoint> Points() const { return {points.data(), count}; }
+};
+
+struct GearRatios {
+    static constexpr std::size_t kMaxGears = 8;
+    std::array<float, kMaxGears> ratios{};
+    std::size_t count = 0;
+
+    constexpr GearRatios() = default;
+    consteval GearRatios(std::initializer_list<float> list) {
+        if (list.size() > kMaxGears) throw "a gearbox holds at most kMaxGears forward gears";
+        for (float r : list)
+            ratios[count++] = r;
+    }
+    constexpr std::span<const float> Forward() const { return {ratios.data(), count}; }
+};
+
+struct Handling {
+    float massKg = 0;
+    TorqueCurve torque;  // engine torque over rpm
+    GearRatios gears;    // forward gears, first to top
+    float finalDrive = 0;
+    float maxRpm = 0;
+    float grip = 0;             // tyre friction, 1 = an ordinary road tyre
+    float dragCoefficient = 0;  // Cd
+    float frontalAreaM2 = 0;
+    float brakeTorqueNm = 0;  // per wheel
+};
+
+inline constexpr Handling kDefaultHandling{
+    .massKg = 1400,
+    .torque = {{1000, 170}, {2500, 230}, {4000, 260}, {5500, 245}, {6500, 210}},
+    .gears = {3.6f, 2.2f, 1.5f, 1.15f, 0.92f, 0.78f},
+    .finalDrive = 3.7f,
+    .maxRpm = 6800,
+    .grip = 1.0f,
+    .dragCoefficient = 0.32f,
+    .frontalAreaM2 = 2.2f,
+    .brakeTorqueNm = 1800,
+};
+
+// The values of one car that differ from the defaults.
+struct HandlingOverrides {
+    std::optional<float> massKg;
+    std::optional<TorqueCurve> torque;
+    std::optional<GearRatios> gears;
+    std::optional<float> finalDrive;
+    std::optional<float> maxRpm;
+    std::optional<float> grip;
+    std::optional<float> dragCoefficient;
+    std::optional<float> frontalAreaM2;
+    std::optional<float> brakeTorqueNm;
+};
+
+// The overrides laid over a base.
+constexpr Handling Resolve(const HandlingOverrides& o, const Handling& base = kDefaultHandling) {
+    Handling h = base;
+    if (o.massKg) h.massKg = *o.massKg;
+    if (o.torque) h.torque = *o.torque;
+    if (o.gears) h.gears = *o.gears;
+    if (o.finalDrive) h.finalDrive = *o.finalDrive;
+    if (o.maxRpm) h.maxRpm = *o.maxRpm;
+    if (o.grip) h.grip = *o.grip;
+    if (o.dragCoefficient) h.dragCoefficient = *o.dragCoefficient;
+    if (o.frontalAreaM2) h.frontalAreaM2 = *o.frontalAreaM2;
+    if (o.brakeTorqueNm) h.brakeTorqueNm = *o.brakeTorqueNm;
+    return h;
+}
+
+// ---- the definition
+
+struct CarDefinition {
+    std::string_view model;  // "<model>NOS", Customization<model>, <model>City
+
+    // Roster: the place comes from kRosterOrder (kNoRosterPlace outside it).
+    int rosterIndex = kNoRosterPlace;
+    Unlock unlock = Unlock::NotSold;
+    int price = 0;                 // coins; 0 when not sold for coins
+    std::string_view unlockEvent;  // analytics event when obtained
+    float power = 0;               // 0-100 km/h, s
+    float speed = 0;               // top speed, km/h
+    std::string_view classCar;     // the "classCar" letter
+    char badge = 0;                // the class badge shown in the garage
+    std::string_view templateField;  // the spawner's template field; "" = the model name
+    std::string_view menuSlot;       // the menu's "<slot>Script"; "" = the model name
+    bool bigCar = false;             // the garage's orbit camera sits higher
+
+    // Customization. A car that is not yet customizable gets the menu's placeholder
+    // controller and no driving template; its capabilities still say which tabs it offers.
+    bool customizable = false;
+    std::string_view prefix;  // starts every record key ("Golf" for the CanAm)
+    Capabilities garage;
+    Capabilities driving;
+    int spoilerCount = 0;  // 0, 2 or 3
+    bool bodyTexture = false;
+    NoDesignMap garageNoDesign = NoDesignMap::Cleared;
+    NoDesignMap drivingNoDesign = NoDesignMap::Kept;
+    FirstRunBlock garageFirstRun;
+    FirstRunBlock drivingFirstRun = kBlockG;
+    int drivingRimColour = 0;      // the applier's configured rim colour (its first run stores it)
+    int exhaustCount = 2;          // 1: only Exhaust1
+    int designBuyThreshold = 250;  // coins from which the design buy button is enabled
+    bool reapplyResetsFlamePreview = false;  // the garage re-apply also resets the flame preview
+    bool startSetsReflection = false;  // the garage start ends by putting the reflection map on
+    bool applyReflectionFirst = false;  // the applier puts the reflection map on before applying
+
+    HandlingOverrides handling;
+
+    std::string Key(std::string_view suffix) const {
+        return std::string(prefix) + std::string(suffix);
+    }
+    std::string MarkerKey() const { return "Firts" + std::string(prefix); }
+    std::string NitroCounterKey() const { return std::string(model) + "NOS"; }
+    std::string GarageClassName() const { return "Customization" + std::string(model); }
+    std::string DrivingClassName() const { return std::string(model) + "City"; }
+    std::string_view TemplateField() const { return templateField.empty() ? model : templateField; }
+    std::string MenuScriptName() const {
+        return std::string(menuSlot.empty() ? model : menuSlot) + "Script";
+    }
+    constexpr Handling ResolvedHandling() const { return Resolve(handling); }
+    constexpr bool OnRoster() const { return rosterIndex != kNoRosterPlace; }
+};
+
+// ---- validation: what a definition must hold; "" when it does
+
+constexpr bool Within(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
+
+constexpr std::string_view FirstRunProblem(const CarDefinition& d, const FirstRunBlock& b) {
+    if (!b.present) return b.count == 0 ? "" : "an absent first-run block with writes";
+    if (b.rimColourLook != -1 && !Within(b.rimColourLook, 0, kRimColourChoices - 1))
+        return "first-run rim colour out of range";
+    int markers = 0;
+    for (const FirstRunWrite& w : b.Writes()) {
+        if (w.key == FirstRunWrite::Key::Marker) {
+            ++markers;
+            continue;
+        }
+        if (w.name.empty()) return "a first-run write without a key";
+        if (w.key != FirstRunWrite::Key::Record || w.source != FirstRunWrite::Value::Literal)
+            continue;
+        const int v = w.value;
+        if (w.name == record::kWheels && !Within(v, 0, kRimSetCount - 1))
+            return "first-run rim set out of range";
+        if (w.name == record::kColorW && !Within(v, 0, kRimColourChoices - 1))
+            return "first-run rim colour out of range";
+        if (w.name == record::kColor && !Within(v, 0, kPaintColourChoices - 1))
+            return "first-run paint colour out of range";
+        if (w.name == record::kIntTypeColor && !Within(v, 0, kFinishCount - 1))
+            return "first-run finish out of range";
+        if (w.name == record::kNitroColor && !Within(v, 0, kFlameChoices - 1))
+            return "first-run flame colour out of range";
+        if (w.name == record::kAleron && !Within(v, 0, d.spoilerCount))
+            return "first-run spoiler out of range";
+    }
+    if (markers != 1) return "a first-run block writes its marker exactly once";
+    return "";
+}
+
+constexpr std::string_view HandlingProblem(const Handling& h) {
+    if (!(h.massKg > 0)) return "mass must be positive";
+    if (h.torque.count < 2) return "a torque curve needs two points or more";
+    float rpm = 0;
+    for (const TorquePoint& p : h.torque.Points()) {
+        if (!(p.rpm > rpm)) return "torque curve rpm must rise";
+        if (!(p.torqueNm > 0)) return "torque must be positive";
+        rpm = p.rpm;
+    }
+    if (!(h.maxRpm >= rpm)) return "max rpm below the torque curve";
+    if (h.gears.count < 1) return "at least one forward gear";
+    float ratio = 1e9f;
+    for (float r : h.gears.Forward()) {
+        if (!(r > 0 && r < ratio)) return "gear ratios must be positive and fall";
+        ratio = r;
+    }
+    if (!(h.finalDrive > 0)) return "final drive must be positive";
+    if (!(h.grip > 0)) return "grip must be positive";
+    if (!(h.dragCoefficient > 0) || !(h.frontalAreaM2 > 0)) return "drag must be positive";
+    if (!(h.brakeTorqueNm > 0)) return "brake torque must be positive";
+    return "";
+}
+
+constexpr bool IsBadge(char c) {
+    return c == 'D' || c == 'M' || c == 'C' || c == 'B' || c == 'A' || c == 'S' || c == 'Z';
+}
+
+constexpr std::string_view DefinitionProblem(const CarDefinition& d) {
+    if (d.model.empty()) return "no model name";
+    if (d.prefix.empty()) return "no key prefix";
+    if (d.OnRoster()) {
+        if (!Within(d.rosterIndex, 0, kRosterSize - 1)) return "roster place out of range";
+        if (d.unlock == Unlock::NotSold) return "a roster car needs an unlock rule";
+        if (d.classCar.empty()) return "a roster car needs a class letter";
+        if (!IsBadge(d.badge)) return "a roster car needs a class badge";
+        if (!(d.power > 0) || !(d.speed > 0)) return "a roster car needs its stats";
+    } else if (d.unlock != Unlock::NotSold) {
+        return "a car outside the roster is not sold";
+    }
+    if (d.price < 0) return "negative price";
+    const bool forCoins = d.unlock == Unlock::Coins || d.unlock == Unlock::CoinsWithGoals;
+    if (forCoins != (d.price > 0)) return "a price exactly when sold for coins";
+    if (!Within(d.spoilerCount, 0, kMaxSpoilers) || d.spoilerCount == 1)
+        return "spoiler count is 0, 2 or 3";
+    if (d.garage.spoilers != (d.spoilerCount > 0) || d.driving.spoilers != (d.spoilerCount > 0))
+        return "spoilers offered exactly when the car has some";
+    if (d.garage.spoilers && !d.garage.rims) return "a car with spoilers has rims";
+    if (d.garage.rims && !d.garage.paint) return "a car with rims has paint";
+    if (!Within(d.exhaustCount, 1, 2)) return "exhaust count is 1 or 2";
+    if (!Within(d.drivingRimColour, 0, kRimColourChoices - 1))
+        return "configured rim colour out of range";
+    if (d.designBuyThreshold < 0) return "negative design threshold";
+    if (!d.bodyTexture &&
+        (d.garageNoDesign == NoDesignMap::BodyTexture || d.drivingNoDesign == NoDesignMap::BodyTexture))
+        return "no body texture to show without a design";
+    if (auto p = FirstRunProblem(d, d.garageFirstRun); !p.empty()) return p;
+    if (auto p = FirstRunProblem(d, d.drivingFirstRun); !p.empty()) return p;
+    if (auto p = HandlingProblem(d.ResolvedHandling()); !p.empty()) return p;
+    return "";
+}
+
+// The whole table: each definition, one per model, the roster places those of kRosterOrder.
+constexpr std::string_view TableProblem(std::span<const CarDefinition> table) {
+    for (const CarDefinition& d : table)
+        if (auto p = DefinitionProblem(d); !p.empty()) return p;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        for (std::size_t j = i + 1; j < table.size(); ++j) {
+            if (table[i].model == table[j].model) return "two definitions of one model";
+            if (table[i].OnRoster() && table[i].rosterIndex == table[j].rosterIndex)
+                return "two cars on one roster place";
+        }
+    for (int place = 0; place < kRosterSize; ++place) {
+        int found = 0;
+        for (const CarDefinition& d : table)
+            if (d.rosterIndex == place) {
+                ++found;
+                if (d.model != kRosterOrder[static_cast<std::size_t>(place)])
+                    return "a roster place that is not the roster order's";
+            }
+        if (found != 1) return "a roster place without its car";
+    }
+    return "";
+}
+
+// ---- what derives from a definition
+
+// The tabs the garage locks for a car. Paint and design go together, as do rims and rim paint;
+// the nitro-colour tab is never locked.
+struct TabLocks {
+    bool spoiler = false;
+    bool paintAndDesign = false;
+    bool rims = false;
+    bool bigCar = false;  // the orbit camera sits higher
+    constexpr bool operator==(const TabLocks&) const = default;
+};
+
+constexpr TabLocks TabLocksOf(const CarDefinition& d) {
+    return {!d.garage.spoilers, !d.garage.paint, !d.garage.rims, d.bigCar};
+}
+
+// ---- the table
+
+// Every definition: the roster in order, then the cars outside it.
+std::span<const CarDefinition> CarDefinitions();
+// The cars the customization family serves (those with `customizable`), in table order.
+std::span<const std::reference_wrapper<const CarDefinition>> CustomizableCars();
+// The definition of a model, or nullptr.
+const CarDefinition* FindDefinition(std::string_view model);
+// The definition on a roster place, or nullptr outside 0..19.
+const CarDefinition* RosterAt(int index);
+// The definition on a roster place when the family serves it, or nullptr.
+const CarDefinition* CustomizableAt(int index);
+// The definition of a model that must exist; a missing one is a build mistake and stops the
+// program.
+const CarDefinition& RequireDefinition(std::string_view model);
+// The spawner's template fields, by roster place.
+std::array<std::string_view, kRosterSize> TemplateFields();
+// The place of the roster car given by an unlock rule, or kNoRosterPlace.
+int PlaceOf(Unlock rule);
+
+// Stores the block's writes in order; `configuredRimColour` fills the writes that take it.
+void StoreFirstRunWrites(engine::Store& store, const CarDefinition& car,
+                         const FirstRunBlock& block, int configuredRimColour);
+
+}  // namespace brontavel

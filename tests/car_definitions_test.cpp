@@ -1,0 +1,257 @@
+// The car definitions: one per model, the roster order, what derives from them (tab locks,
+// class letters, badges, the menu's script slots, the spawner's template fields), the checks
+// every definition passes, the handling defaults and overrides, and the reward of purchases
+// made while another writer raises the balance.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/runner.h"
+#include "cars/definitions.h"
+#include "cars/nitro_target.h"
+#include "customization/members.h"
+#include "garage/change_car.h"
+#include "garage/manager_menu.h"
+#include "tests/harness.h"
+
+namespace {
+
+using namespace brontavel;
+
+// ---- the table
+
+TEST(CarDefinitions, TwentyThreeModelsTheRosterInOrderThenThreeOutside) {
+    const auto defs = CarDefinitions();
+    ASSERT_EQ(defs.size(), 23u);
+    EXPECT_EQ(TableProblem(defs), "");
+    std::set<std::string_view> models;
+    for (const CarDefinition& d : defs)
+        EXPECT_TRUE(models.insert(d.model).second) << d.model;
+    for (int i = 0; i < kRosterSize; ++i) {
+        ASSERT_NE(RosterAt(i), nullptr) << i;
+        EXPECT_EQ(RosterAt(i)->model, kRosterOrder[static_cast<size_t>(i)]);
+        EXPECT_EQ(RosterAt(i)->rosterIndex, i);
+        EXPECT_EQ(FindDefinition(kRosterOrder[static_cast<size_t>(i)]), RosterAt(i));
+    }
+    for (const char* outside : {"MX5", "Golf", "Mini"}) {
+        const CarDefinition* d = FindDefinition(outside);
+        ASSERT_NE(d, nullptr) << outside;
+        EXPECT_FALSE(d->OnRoster());
+        EXPECT_EQ(d->unlock, Unlock::NotSold);
+    }
+    EXPECT_EQ(RosterAt(-1), nullptr);
+    EXPECT_EQ(RosterAt(kRosterSize), nullptr);
+    EXPECT_EQ(FindDefinition("Nope"), nullptr);
+    EXPECT_EQ(RequireDefinition("CanAm").prefix, "Golf");
+    EXPECT_EQ(NitroCounterKey(16), "CanAmNOS");
+}
+
+// What the garage and the spawner read of each roster car, as the game's tables have it.
+struct RosterRow {
+    const char* model;
+    Unlock unlock;
+    int price;
+    const char* event;
+    const char* classCar;
+    char badge;
+    const char* templateField;
+    const char* script;
+    const char* locked;  // A spoiler, P paint and design, L rims and rim paint, B big car
+};
+
+constexpr RosterRow kRosterTable[kRosterSize] = {
+    {"Skyline", Unlock::Owned, 0, "", "D", 'D', "Skyline", "SkylineScript", ""},
+    {"GT86", Unlock::Coins, 4000, "Compra_GT86", "M", 'M', "GT86", "GT86Script", ""},
+    {"M3", Unlock::Coins, 5000, "Compra_M3", "M", 'M', "M3", "M3Script", ""},
+    {"Challenger", Unlock::Coins, 7000, "Compra_Challenger", "M", 'M', "Challenger",
+     "ChallengerScript", ""},
+    {"Mustang", Unlock::Coins, 6500, "Compra_Mustang", "M", 'M', "Mustang", "MustangScript", "A"},
+    {"Camaro", Unlock::Coins, 8500, "Compra_Camaro", "M", 'M', "Camaro", "CamaroScript", "A"},
+    {"M4", Unlock::Coins, 7500, "Compra_M4", "C", 'C', "M4", "M4Script", ""},
+    {"Viper", Unlock::Coins, 10000, "Compra_Corvette", "C", 'C', "Corvette", "ViperScript", "A"},
+    {"GTR", Unlock::Coins, 11000, "Compra_GTR", "C", 'C', "GTR", "GTRScript", "A"},
+    {"R8", Unlock::Coins, 15000, "Compra_R8", "B", 'B', "R8", "R8Script", "A"},
+    {"Porsche911", Unlock::Coins, 14000, "Compra_911", "B", 'B', "P911", "P911Script", ""},
+    {"F458", Unlock::Coins, 17000, "Compra_F458", "B", 'B', "F458", "F458Script", ""},
+    {"SVJ", Unlock::Coins, 25000, "Compra_Aventador", "A", 'A', "Aventador", "SVJScript", "A"},
+    {"Bugatti", Unlock::Coins, 30000, "Compra_Chiron", "A", 'A', "Bugatti", "BugattiScript", ""},
+    {"Regera", Unlock::Coins, 45000, "Compra_Regera", "A", 'A', "Regera", "RegeraScript", "A"},
+    {"STO", Unlock::CoinsWithGoals, 50000, "Desbloqueado_Huracan", "A", 'S', "STO", "STOScript",
+     "APL"},
+    {"CanAm", Unlock::Review, 0, "Desbloqueado_CanAm", "CA", 'Z', "CanAm", "CanAmScript", "APL"},
+    {"HotRod", Unlock::Distance1, 0, "Desbloqueado_HotRod", "HR", 'Z', "HotRod", "HotRodScript",
+     "AL"},
+    {"Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", "D", 'Z', "Cayenne",
+     "CayenneScript", "A"},
+    {"Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", "M", 'Z', "Wrangler",
+     "WranglerScript", "ALB"},
+};
+
+TEST(CarDefinitions, RosterDataAndEverythingDerivedMatchTheGameTables) {
+    auto has = [](const char* s, char c) { return std::string(s).find(c) != std::string::npos; };
+    const auto fields = TemplateFields();
+    for (int i = 0; i < kRosterSize; ++i) {
+        const RosterRow& want = kRosterTable[i];
+        const CarDefinition& d = *RosterAt(i);
+        SCOPED_TRACE(want.model);
+        EXPECT_EQ(d.model, want.model);
+        EXPECT_EQ(d.unlock, want.unlock);
+        EXPECT_EQ(d.price, want.price);
+        EXPECT_EQ(d.unlockEvent, want.event);
+        EXPECT_STREQ(ChangeCar::ClassOf(i), want.classCar);
+        EXPECT_EQ(d.badge, want.badge);
+        EXPECT_EQ(fields[static_cast<size_t>(i)], want.templateField);
+        EXPECT_EQ(d.MenuScriptName(), want.script);
+        const TabLocks locks = TabLocksOf(d);
+        EXPECT_EQ(locks.spoiler, has(want.locked, 'A'));
+        EXPECT_EQ(locks.paintAndDesign, has(want.locked, 'P'));
+        EXPECT_EQ(locks.rims, has(want.locked, 'L'));
+        EXPECT_EQ(locks.bigCar, has(want.locked, 'B'));
+        if (d.unlock != Unlock::Coins) {
+            EXPECT_EQ(PlaceOf(d.unlock), i);
+        }
+    }
+    EXPECT_STREQ(ChangeCar::ClassOf(-3), "D");
+    EXPECT_EQ(ChangeCar::ClassOf(20), nullptr);
+}
+
+TEST(CarDefinitions, FamilyNamesAndMenuSlotsComeFromTheDefinitions) {
+    EXPECT_EQ(GarageMember("CustomizationGT86"), FindDefinition("GT86"));
+    EXPECT_EQ(DrivingMember("GT86City"), FindDefinition("GT86"));
+    // A car the family does not serve yet has no member, and nothing is added for it.
+    EXPECT_EQ(GarageMember("CustomizationSkyline"), nullptr);
+    EXPECT_EQ(DrivingMember("Nope"), nullptr);
+    engine::Runtime rt;
+    engine::GameObject& car = rt.CreateObject("Car");
+    EXPECT_EQ(AddCustomization(car, "CustomizationSkyline"), nullptr);
+    CustomizationController* gt86 = AddCustomization(car, "CustomizationGT86");
+    ASSERT_NE(gt86, nullptr);
+    EXPECT_EQ(&gt86->profile(), FindDefinition("GT86"));
+    EXPECT_EQ(gt86->COCHEAHORA, 1);
+
+    engine::GameObject& menuObject = rt.CreateObject("Menu");
+    auto& menu = menuObject.AddComponent<ManagerMenu>();
+    menu.carScripts[1] = gt86;
+    EXPECT_EQ(menu.Script("GT86Script"), gt86);
+    EXPECT_EQ(menu.Script("P911Script"), nullptr);  // the Porsche911's slot, empty here
+    EXPECT_EQ(menu.Script("Porsche911Script"), nullptr);
+}
+
+// ---- checks
+
+CarDefinition Valid() {
+    return RequireDefinition("GT86");
+}
+
+struct BadCase {
+    const char* what;
+    void (*spoil)(CarDefinition&);
+};
+
+const BadCase kBadCases[] = {
+    {"no prefix", [](CarDefinition& d) { d.prefix = ""; }},
+    {"roster place 20", [](CarDefinition& d) { d.rosterIndex = 20; }},
+    {"roster car not sold", [](CarDefinition& d) { d.unlock = Unlock::NotSold; }},
+    {"outside the roster but sold", [](CarDefinition& d) { d.rosterIndex = kNoRosterPlace; }},
+    {"negative price", [](CarDefinition& d) { d.price = -1; }},
+    {"coins without a price", [](CarDefinition& d) { d.price = 0; }},
+    {"a price for a reward car", [](CarDefinition& d) { d.unlock = Unlock::Distance1; }},
+    {"no class letter", [](CarDefinition& d) { d.classCar = ""; }},
+    {"no such badge", [](CarDefinition& d) { d.badge = 'Q'; }},
+    {"four spoilers", [](CarDefinition& d) { d.spoilerCount = 4; }},
+    {"one spoiler", [](CarDefinition& d) { d.spoilerCount = 1; }},
+    {"spoilers without the capability", [](CarDefinition& d) { d.garage = kVariantP; }},
+    {"three exhausts", [](CarDefinition& d) { d.exhaustCount = 3; }},
+    {"no exhaust", [](CarDefinition& d) { d.exhaustCount = 0; }},
+    {"configured rim colour 15", [](CarDefinition& d) { d.drivingRimColour = 15; }},
+    {"negative design threshold", [](CarDefinition& d) { d.designBuyThreshold = -1; }},
+    {"body map without a body texture", [](CarDefinition& d) { d.bodyTexture = false; }},
+    {"first-run rim set 10",
+     [](CarDefinition& d) { d.garageFirstRun = {{Write(record::kWheels, 10), kWriteMarker}}; }},
+    {"first-run spoiler beyond the count",
+     [](CarDefinition& d) { d.garageFirstRun = {{Write(record::kAleron, 4), kWriteMarker}}; }},
+    {"first-run block without its marker",
+     [](CarDefinition& d) { d.drivingFirstRun = {{Write(record::kColor, 2)}}; }},
+    {"first-run block with two markers",
+     [](CarDefinition& d) { d.drivingFirstRun = {{kWriteMarker, kWriteMarker}}; }},
+    {"zero mass", [](CarDefinition& d) { d.handling.massKg = 0.0f; }},
+    {"torque curve going back",
+     [](CarDefinition& d) { d.handling.torque = TorqueCurve{{3000, 200}, {2000, 250}}; }},
+    {"rising gear ratios", [](CarDefinition& d) { d.handling.gears = GearRatios{2.0f, 3.0f}; }},
+    {"max rpm below the curve", [](CarDefinition& d) { d.handling.maxRpm = 5000.0f; }},
+    {"no grip", [](CarDefinition& d) { d.handling.grip = 0.0f; }},
+};
+
+TEST(CarDefinitions, EveryOutOfRangeValueIsCaught) {
+    ASSERT_EQ(DefinitionProblem(Valid()), "");
+    for (const BadCase& c : kBadCases) {
+        CarDefinition d = Valid();
+        c.spoil(d);
+        EXPECT_NE(DefinitionProblem(d), "") << c.what;
+    }
+}
+
+TEST(CarDefinitions, TheTableCheckCatchesSharedPlacesAndModelsAndAWrongOrder) {
+    std::array<CarDefinition, 23> table{};
+    std::copy(CarDefinitions().begin(), CarDefinitions().end(), table.begin());
+    ASSERT_EQ(TableProblem(table), "");
+
+    auto twoOnOnePlace = table;
+    twoOnOnePlace[2].rosterIndex = 1;
+    EXPECT_NE(TableProblem(twoOnOnePlace), "");
+    auto twice = table;
+    twice[21].model = twice[20].model;
+    EXPECT_NE(TableProblem(twice), "");
+    auto swapped = table;
+    std::swap(swapped[3].rosterIndex, swapped[4].rosterIndex);
+    EXPECT_NE(TableProblem(swapped), "");
+}
+
+// ---- handling
+
+TEST(CarHandling, DefaultsArePlausibleAndOverridesChangeOnlyTheirValues) {
+    EXPECT_EQ(HandlingProblem(kDefaultHandling), "");
+    const Handling skyline = RosterAt(0)->ResolvedHandling();
+    EXPECT_EQ(skyline.massKg, kDefaultHandling.massKg);
+    EXPECT_EQ(skyline.torque.count, kDefaultHandling.torque.count);
+
+    const Handling wrangler = RequireDefinition("Wrangler").ResolvedHandling();
+    EXPECT_GT(wrangler.massKg, kDefaultHandling.massKg);
+    EXPECT_GT(wrangler.frontalAreaM2, kDefaultHandling.frontalAreaM2);
+    EXPECT_EQ(wrangler.gears.count, kDefaultHandling.gears.count);
+    EXPECT_EQ(wrangler.finalDrive, kDefaultHandling.finalDrive);
+    EXPECT_EQ(wrangler.brakeTorqueNm, kDefaultHandling.brakeTorqueNm);
+
+    HandlingOverrides grip;
+    grip.grip = 1.3f;
+    const Handling h = Resolve(grip);
+    EXPECT_EQ(h.grip, 1.3f);
+    EXPECT_EQ(h.massKg, kDefaultHandling.massKg);
+    EXPECT_EQ(h.maxRpm, kDefaultHandling.maxRpm);
+    for (const CarDefinition& d : CarDefinitions())
+        EXPECT_EQ(HandlingProblem(d.ResolvedHandling()), "") << d.model;
+}
+
+// ---- purchases charge the balance as it is stored at the moment of the purchase
+
+TEST(GaragePurchases, CoinsAnotherWriterAddsWhileTheGarageIsOpenAreKept) {
+    brontavel::Runner runner({.storePath = ":memory:"});
+    std::istringstream in(
+        "set Privacy int:1\nset firstCoins int:1\nset coins int:5000\n"
+        "wait 1\nclick ClickGarage\nwait 1\nclick BNextCar\nwait 0.5\n"
+        // The coins video pays while the GT86 is on display.
+        "set coins int:9000\n"
+        "click BuyCarButton\nframes 1\nclick ConfirmBuyCarButton\nget coins\n"
+        "wait 21\nclick BCustomize\nwait 1\nclick ClickPintura\nwait 1\nclick BP7\nframes 1\n"
+        "set coins int:7000\n"
+        "click ComprarPintura\nget coins\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(runner.RunScript(in, out, err), 0) << err.str();
+    // 9000 - 4000 for the car; then 7000 - 200 for the GT86's first metallic paint.
+    EXPECT_EQ(out.str(), "coins=int:5000\ncoins=int:6800\n");
+}
+
+}  // namespace
