@@ -308,6 +308,8 @@ bool MeshCollider::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHi
 namespace {
 
 constexpr int kStaticTag = 1, kBodyTag = 2;
+// Static boxes with a half size above this (m) go to Bullet as triangles.
+constexpr float kLargeBox = 50;
 
 void* SeqPtr(std::uint64_t seq) {
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(seq));
@@ -793,6 +795,20 @@ void Physics::SyncBullet() {
         } else if (p.shape.kind == ShapeKind::Sphere) {
             s.shape = std::make_unique<btSphereShape>(p.shape.sphere.radius);
             s.object->setWorldTransform(Pose(p.shape.sphere.center, rot));
+        } else if (std::max({p.shape.box.half.x, p.shape.box.half.y, p.shape.box.half.z}) >
+                   kLargeBox) {
+            // A large box (ground) as its twelve triangles: rays and contacts stay exact.
+            const Vector3 hf = p.shape.box.half;
+            s.points.clear();
+            for (int k = 0; k < 8; ++k)
+                s.points.push_back(ToBt({k & 1 ? hf.x : -hf.x, k & 2 ? hf.y : -hf.y,
+                                         k & 4 ? hf.z : -hf.z}));
+            s.indices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                         2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+            s.mesh = std::make_unique<btTriangleIndexVertexArray>(
+                12, s.indices.data(), 3 * sizeof(int), 8, &s.points[0][0], sizeof(btVector3));
+            s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+            s.object->setWorldTransform(Pose(p.shape.box.center, rot));
         } else {
             s.shape = std::make_unique<btBoxShape>(ToBt(p.shape.box.half));
             s.object->setWorldTransform(Pose(p.shape.box.center, rot));

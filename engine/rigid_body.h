@@ -64,6 +64,7 @@ class RigidBody : public Component {
   private:
     friend class Physics;
     friend btRigidBody* BulletBody(RigidBody& b);
+    friend class CarController;
     Physics* physics_ = nullptr;
     std::uint64_t seq_ = 0;
     Vector3 force_{}, torque_{};
