@@ -16,7 +16,7 @@ namespace {
 engine::GameObject* FindInCar(engine::GameObject& o, std::string_view name) {
     for (engine::GameObject* ch : o.children()) {
         if (ch->destroyed()) continue;
-        if (ch->name() == name && ch->activeInHierarchy()) return ch;
+        if (ch->name() == name && ch->activeSelf()) return ch;
         if (auto* found = FindInCar(*ch, name)) return found;
     }
     return nullptr;

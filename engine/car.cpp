@@ -326,7 +326,7 @@ void CarController::FixedUpdate() {
         w->brakeForce_ = brakeForce;
         vehicle_->applyEngineForce(motor, i);
         vehicle_->setBrake(brakeForce * dt, i);
-        vehicle_->setSteeringValue(w->steers_ ? -steerDeg_ * kPi / 180 : 0, i);
+        vehicle_->setSteeringValue(w->steers_ ? steerDeg_ * kPi / 180 : 0, i);
         vehicle_->getWheelInfo(i).m_frictionSlip = slip;
     }
 
