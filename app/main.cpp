@@ -12,7 +12,7 @@ int Usage(const std::string& why) {
     std::cerr
         << "brontavel: " << why << "\n"
         << "usage: brontavel [--headless --script FILE|-] [--store PATH|:memory:] [--dt SECONDS]\n"
-           "                 [--screen WxH@DPI] [--lang xx] [--region XX] [--fps N]\n";
+           "                 [--screen WxH@DPI] [--lang xx] [--region XX] [--fps N] [--scene NAME]\n";
     return 2;
 }
 
@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
             if (!value(options.language)) return Usage("--lang needs a code");
         } else if (a == "--region") {
             if (!value(options.region)) return Usage("--region needs a code");
+        } else if (a == "--scene") {
+            if (!value(options.scene) || options.scene.empty()) return Usage("--scene needs a name");
         } else if (a == "--fps") {
             if (!value(v) || !engine::ParseInt(v, options.fps) || options.fps < 1 ||
                 options.fps > 1000)

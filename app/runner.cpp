@@ -1,13 +1,17 @@
 #include "app/runner.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <istream>
 #include <ostream>
 
+#include "driving/car_additions.h"
 #include "engine/ads.h"
+#include "engine/rigid_body.h"
+#include "engine/vehicle.h"
 #include "engine/analytics.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
@@ -266,7 +270,14 @@ Runner::~Runner() = default;
 void Runner::EnsureLaunched() {
     if (launched_) return;
     launched_ = true;
+    if (options_.scene.empty()) {
+        rt_->Launch();
+        return;
+    }
+    // Keep-alive objects and services come up as at a normal start; the named scene then
+    // replaces the first one at the next frame.
     rt_->Launch();
+    rt_->LoadScene(options_.scene);
 }
 
 void Runner::RunFrames(long long n) {
@@ -401,6 +412,29 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         if (cmd == "tap") RunFrames(1);
         return Outcome::Ok;
     }
+    if (cmd == "tilt") {
+        float x;
+        if (!ParseBounded(arg, -1.0f, 1.0f, x)) return fail("bad tilt " + Quote(arg) + " (-1 to 1)");
+        rt_->Get<engine::DeviceTilt>().x = x;
+        return Outcome::Ok;
+    }
+    if (cmd == "teleport") {
+        float v[4];
+        std::string rest = arg;
+        for (int k = 0; k < 4; ++k) {
+            auto [word, tail] = Head(rest);
+            if (!ParseBounded(word, -100000.0f, 100000.0f, v[k]))
+                return fail("expected: teleport X Y Z YAW (each -100000 to 100000), not " +
+                            Quote(arg));
+            rest = tail;
+        }
+        if (!rest.empty()) return fail("expected: teleport X Y Z YAW, not " + Quote(arg));
+        engine::GameObject* car = rt_->Find("Player(Clone)");
+        auto* body = car ? car->GetComponent<engine::RigidBody>() : nullptr;
+        if (!body) return fail("no player car");
+        body->Teleport({v[0], v[1], v[2]}, engine::Quaternion::Euler(0, v[3], 0), true);
+        return Outcome::Ok;
+    }
     if (cmd == "drag") {
         auto [xs, ys] = Head(arg);
         float dx, dy;
@@ -483,6 +517,7 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         return Outcome::Ok;
     };
     if (cmd == "camera") return bare(&Runner::DescribeCamera);
+    if (cmd == "car") return bare(&Runner::DescribeCar);
     if (cmd == "graphics") return bare(&Runner::DescribeGraphics);
     if (cmd == "sounds") return bare(&Runner::DescribeSounds);
     if (cmd == "services") return bare(&Runner::DescribeServices);
@@ -719,6 +754,33 @@ void Runner::DescribeSounds(std::ostream& out) {
     });
 }
 
+void Runner::DescribeCar(std::ostream& out) {
+    engine::GameObject* car = rt_->Find("Player(Clone)");
+    auto* c = car ? car->GetComponent<engine::CarController>() : nullptr;
+    if (!c) {
+        out << "car none\n";
+        return;
+    }
+    auto one = [](float v) {
+        char buf[64];
+        double r = std::round(static_cast<double>(v) * 10) / 10;
+        if (r == 0) r = 0;
+        std::snprintf(buf, sizeof buf, "%.1f", r);
+        return std::string(buf);
+    };
+    const engine::Transform& t = car->transform();
+    engine::Vector3 p = t.position();
+    double yaw = std::fmod(static_cast<double>(t.eulerAngles().y), 360.0);
+    if (yaw < 0) yaw += 360;
+    if (std::round(yaw * 10) / 10 >= 360) yaw = 0;
+    auto* game = dynamic_cast<GameCarController*>(c);
+    out << "car x=" << one(p.x) << " y=" << one(p.y) << " z=" << one(p.z)
+        << " yaw=" << one(static_cast<float>(yaw)) << " speed=" << one(c->speed())
+        << " gear=" << c->gear() << " rpm=" << one(c->rpm())
+        << " flying=" << (game ? game->flying : 0) << " grounded=" << c->groundedWheels()
+        << " nos=" << one(c->nitro.level) << " torque=" << one(c->engineTorque) << "\n";
+}
+
 void Runner::DescribeServices(std::ostream& out) {
     out << "consent: " << (rt_->store().GetInt("Privacy") == 1 ? "yes" : "no") << "\n";
     for (const auto& step : rt_->Get<engine::ServiceSteps>().steps())
@@ -740,7 +802,7 @@ int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) 
     if (Refuse(err)) return kExitInUse;
     out << "brontavel: type commands (wait, frames, fps, click, select, slide, press, release, "
            "tap, drag, key, back, get, set, scene, find, text, anim, fill, alpha, buttons, "
-           "camera, graphics, audio, controller, sounds, events, opened, services, ads, "
+           "camera, car, tilt, teleport, graphics, audio, controller, sounds, events, opened, services, ads, "
            "notifications, clock, app), 'app quit' to leave\n";
     ReportStore(err, &out);
     EnsureLaunched();

@@ -17,6 +17,7 @@ struct RunnerOptions {
     std::string language = "en", region = "US";
     bool headless = true;
     int fps = 0;  // above 0: the frame rate the render-scale component reports
+    std::string scene;  // the scene to start with, by name; empty: build scene 0
 };
 
 // The exit code when the save file is in use by another process.
@@ -58,6 +59,7 @@ class Runner {
     void DescribeGraphics(std::ostream& out);
     void DescribeSounds(std::ostream& out);
     void DescribeServices(std::ostream& out);
+    void DescribeCar(std::ostream& out);
     // The primary pointer held for half a second of frames, moved (dx, dy) in equal steps.
     Outcome Drag(float dx, float dy, std::string& error);
 

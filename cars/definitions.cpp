@@ -30,7 +30,7 @@ consteval std::array<CarDefinition, N> PlaceOnRoster(std::array<CarDefinition, N
 constexpr CarDefinition Roster(std::string_view model, Unlock unlock, int price,
                                std::string_view event, float power, float speed,
                                std::string_view classCar, char badge, Capabilities variant,
-                               int spoilers) {
+                               int spoilers, HandlingOverrides handling) {
     CarDefinition d;
     d.model = model;
     d.unlock = unlock;
@@ -44,6 +44,7 @@ constexpr CarDefinition Roster(std::string_view model, Unlock unlock, int price,
     d.garage = variant;
     d.driving = variant;
     d.spoilerCount = spoilers;
+    d.handling = handling;
     return d;
 }
 
@@ -85,75 +86,69 @@ constexpr CarDefinition kGT86{
                         Write(kColor, 13), Write(kAleron, 1), kWriteMarker}},
     .drivingFirstRun = kBlockG,
     .drivingRimColour = 8,
+    .handling = Drive(1240, Drivetrain::Rear, 7400, 153, 5.029f, 0.2236f),
 };
 
 constexpr auto kDefinitions = PlaceOnRoster(std::array<CarDefinition, 23>{
-    Roster("Skyline", Unlock::Owned, 0, "", 7.6f, 225, "D", 'D', kVariantF, 2),
+    Roster("Skyline", Unlock::Owned, 0, "", 7.6f, 225, "D", 'D', kVariantF, 2,
+           Drive(1560, Drivetrain::All, 7000, 202, 4.863f, 0.2989f)),
     kGT86,
-    Roster("M3", Unlock::Coins, 5000, "Compra_M3", 6.8f, 230, "M", 'M', kVariantF, 2),
+    Roster("M3", Unlock::Coins, 5000, "Compra_M3", 6.8f, 230, "M", 'M', kVariantF, 2,
+           Drive(1500, Drivetrain::Rear, 7500, 205, 5.097f, 0.3089f)),
     With(Roster("Challenger", Unlock::Coins, 7000, "Compra_Challenger", 4.3f, 275, "M", 'M',
-                kVariantF, 3),
+                kVariantF, 3, Drive(1940, Drivetrain::Rear, 6500, 521, 3.695f, 0.4196f)),
          [](CarDefinition& d) { d.bodyTexture = true; }),
-    Roster("Mustang", Unlock::Coins, 6500, "Compra_Mustang", 4.6f, 250, "M", 'M', kVariantP, 0),
-    With(Roster("Camaro", Unlock::Coins, 8500, "Compra_Camaro", 5.2f, 250, "M", 'M', kVariantP, 0),
+    Roster("Mustang", Unlock::Coins, 6500, "Compra_Mustang", 4.6f, 250, "M", 'M', kVariantP, 0,
+           Drive(1700, Drivetrain::Rear, 7500, 357, 4.689f, 0.4412f)),
+    With(Roster("Camaro", Unlock::Coins, 8500, "Compra_Camaro", 5.2f, 250, "M", 'M', kVariantP, 0,
+                Drive(1650, Drivetrain::Rear, 6500, 352, 4.064f, 0.371f)),
          [](CarDefinition& d) { d.designBuyThreshold = 1200; }),
-    With(Roster("M4", Unlock::Coins, 7500, "Compra_M4", 4.3f, 250, "C", 'C', kVariantF, 2),
+    With(Roster("M4", Unlock::Coins, 7500, "Compra_M4", 4.3f, 250, "C", 'C', kVariantF, 2,
+                Drive(1580, Drivetrain::Rear, 7200, 372, 4.502f, 0.4441f)),
          [](CarDefinition& d) { d.bodyTexture = true; }),
-    With(Roster("Viper", Unlock::Coins, 10000, "Compra_Corvette", 3.5f, 315, "C", 'C', kVariantP,
-                0),
+    With(Roster("Viper", Unlock::Coins, 10000, "Compra_Corvette", 3.5f, 315, "C", 'C', kVariantP, 0,
+                Drive(1520, Drivetrain::Rear, 6500, 511, 3.226f, 0.2766f)),
          [](CarDefinition& d) { d.templateField = "Corvette"; }),
-    Roster("GTR", Unlock::Coins, 11000, "Compra_GTR", 3.0f, 310, "C", 'C', kVariantP, 0),
-    Roster("R8", Unlock::Coins, 15000, "Compra_R8", 3.9f, 310, "B", 'B', kVariantP, 0),
-    With(Roster("Porsche911", Unlock::Coins, 14000, "Compra_911", 3.25f, 315, "B", 'B',
-                kVariantF, 2),
+    Roster("GTR", Unlock::Coins, 11000, "Compra_GTR", 3.0f, 310, "C", 'C', kVariantP, 0,
+           Drive(1750, Drivetrain::All, 7000, 636, 3.53f, 0.3952f)),
+    Roster("R8", Unlock::Coins, 15000, "Compra_R8", 3.9f, 310, "B", 'B', kVariantP, 0,
+           Drive(1590, Drivetrain::All, 8500, 363, 4.286f, 0.2658f)),
+    With(Roster("Porsche911", Unlock::Coins, 14000, "Compra_911", 3.25f, 315, "B", 'B', kVariantF,
+                2, Drive(1500, Drivetrain::All, 7500, 470, 3.722f, 0.2955f)),
          [](CarDefinition& d) {
              d.templateField = "P911";
              d.menuSlot = "P911";
              d.bodyTexture = true;
          }),
-    Roster("F458", Unlock::Coins, 17000, "Compra_F458", 3.3f, 325, "B", 'B', kVariantF, 2),
-    With(Roster("SVJ", Unlock::Coins, 25000, "Compra_Aventador", 2.75f, 360, "A", 'A', kVariantP,
-                0),
+    Roster("F458", Unlock::Coins, 17000, "Compra_F458", 3.3f, 325, "B", 'B', kVariantF, 2,
+           Drive(1480, Drivetrain::Rear, 9000, 389, 4.329f, 0.2664f)),
+    With(Roster("SVJ", Unlock::Coins, 25000, "Compra_Aventador", 2.75f, 360, "A", 'A', kVariantP, 0,
+                Drive(1575, Drivetrain::All, 8500, 563, 3.691f, 0.2718f)),
          [](CarDefinition& d) {
              d.templateField = "Aventador";
              d.bodyTexture = true;
          }),
-    With(Roster("Bugatti", Unlock::Coins, 30000, "Compra_Chiron", 2.5f, 430, "A", 'A', kVariantF,
-                2),
-         [](CarDefinition& d) {
-             d.handling.massKg = 1995;
-             d.handling.torque = TorqueCurve{{2000, 1300}, {4000, 1600}, {6000, 1500}, {6700, 1350}};
-             d.handling.maxRpm = 6700;
-             d.handling.gears = GearRatios{3.5f, 2.3f, 1.7f, 1.3f, 1.05f, 0.85f, 0.7f};
-         }),
-    Roster("Regera", Unlock::Coins, 45000, "Compra_Regera", 2.15f, 410, "A", 'A', kVariantP, 0),
-    With(Roster("STO", Unlock::CoinsWithGoals, 50000, "Desbloqueado_Huracan", 2.15f, 435, "A",
-                'S', kVariantO, 0),
+    Roster("Bugatti", Unlock::Coins, 30000, "Compra_Chiron", 2.5f, 430, "A", 'A', kVariantF, 2,
+           Drive(1995, Drivetrain::All, 6700, 1109, 2.436f, 0.2482f)),
+    Roster("Regera", Unlock::Coins, 45000, "Compra_Regera", 2.15f, 410, "A", 'A', kVariantP, 0,
+           Drive(1470, Drivetrain::All, 8250, 757, 3.145f, 0.2439f)),
+    With(Roster("STO", Unlock::CoinsWithGoals, 50000, "Desbloqueado_Huracan", 2.15f, 435, "A", 'S',
+                kVariantO, 0, Drive(1340, Drivetrain::All, 8500, 692, 3.054f, 0.1919f)),
          [](CarDefinition& d) {
              d.startSetsReflection = true;
              d.applyReflectionFirst = true;
          }),
     With(Roster("CanAm", Unlock::Review, 0, "Desbloqueado_CanAm", 4.0f, 160, "CA", 'Z', kVariantO,
-                0),
-         [](CarDefinition& d) {
-             d.prefix = "Golf";
-             d.handling.massKg = 750;
-             d.handling.frontalAreaM2 = 1.7f;
-         }),
+                0, Drive(700, Drivetrain::Rear, 8000, 167, 7.816f, 0.8848f)),
+         [](CarDefinition& d) { d.prefix = "Golf"; }),
     With(Roster("HotRod", Unlock::Distance1, 0, "Desbloqueado_HotRod", 3.0f, 300, "HR", 'Z',
-                kVariantN, 0),
+                kVariantN, 0, Drive(1100, Drivetrain::Rear, 6500, 422, 3.387f, 0.269f)),
          [](CarDefinition& d) { d.bodyTexture = true; }),
     Roster("Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", 6.0f, 245, "D", 'Z', kVariantP,
-           0),
+           0, Drive(2100, Drivetrain::All, 6500, 384, 4.147f, 0.4209f)),
     With(Roster("Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", 4.5f, 270, "M", 'Z',
-                kVariantN, 0),
-         [](CarDefinition& d) {
-             d.bigCar = true;
-             d.handling.massKg = 2000;
-             d.handling.grip = 0.9f;
-             d.handling.dragCoefficient = 0.45f;
-             d.handling.frontalAreaM2 = 3.1f;
-         }),
+                kVariantN, 0, Drive(2000, Drivetrain::All, 6500, 509, 3.763f, 0.4311f)),
+         [](CarDefinition& d) { d.bigCar = true; }),
     With(Outside("MX5", kVariantF, 2), [](CarDefinition& d) { d.exhaustCount = 1; }),
     Outside("Golf", kVariantP, 0),
     Outside("Mini", kVariantP, 0),
@@ -216,8 +211,8 @@ int PlaceOf(Unlock rule) {
     return kNoRosterPlace;
 }
 
-void StoreFirstRunWrites(engine::Store& store, const CarDefinition& car,
-                         const FirstRunBlock& block, int configuredRimColour) {
+void StoreFirstRunWrites(engine::Store& store, const CarDefinition& car, const FirstRunBlock& block,
+                         int configuredRimColour) {
     for (const FirstRunWrite& w : block.Writes()) {
         const int value =
             w.source == FirstRunWrite::Value::ConfiguredRimColour ? configuredRimColour : w.value;

@@ -28,9 +28,9 @@ inline constexpr int kNoRosterPlace = -1;
 // The roster in order: the place of a model is its index here (the roster index everywhere:
 // garage display, "CarSelected", "unlockCar<n>", the spawner).
 inline constexpr std::array<std::string_view, kRosterSize> kRosterOrder{
-    "Skyline", "GT86",       "M3",   "Challenger", "Mustang", "Camaro", "M4",
-    "Viper",   "GTR",        "R8",   "Porsche911", "F458",    "SVJ",    "Bugatti",
-    "Regera",  "STO",        "CanAm", "HotRod",    "Cayenne", "Wrangler"};
+    "Skyline", "GT86", "M3",    "Challenger", "Mustang", "Camaro",  "M4",
+    "Viper",   "GTR",  "R8",    "Porsche911", "F458",    "SVJ",     "Bugatti",
+    "Regera",  "STO",  "CanAm", "HotRod",     "Cayenne", "Wrangler"};
 
 // How the garage gives a car.
 enum class Unlock : unsigned char {
@@ -51,7 +51,7 @@ inline constexpr int kRimSetCount = 10;  // rim sets 0..9, four wheel objects ea
 inline constexpr int kWheelsPerSet = 4;
 inline constexpr int kRimColourChoices = 15;
 inline constexpr int kPaintColourChoices = 30;
-inline constexpr int kFinishCount = 5;  // 0 gloss, 1 metallic, 2 chrome, 3 matte, 4 satin
+inline constexpr int kFinishCount = 5;   // 0 gloss, 1 metallic, 2 chrome, 3 matte, 4 satin
 inline constexpr int kDesignCount = 15;  // designs 1..15, 0 none
 inline constexpr int kFlameChoices = 5;
 inline constexpr int kMaxSpoilers = 3;  // spoilers 1..spoiler count, 0 none
@@ -144,11 +144,16 @@ inline constexpr FirstRunBlock kBlockG{{kWriteConfiguredRimColour, kWriteMarker}
 // ---- handling
 //
 // The car physics controller's numbers for one car: a plausible mid-size car by default, and
-// each definition overrides only the values in which its car differs.
+// each definition overrides only the values in which its car differs (matched to the car's
+// 0-100 km/h time and top speed).
 
+enum class Drivetrain : unsigned char { Front, Rear, All };
+
+// One point of the torque curve: a share of the maximum engine speed, and the share of the peak
+// torque the engine gives there.
 struct TorquePoint {
-    float rpm = 0;
-    float torqueNm = 0;
+    float rpmShare = 0;
+    float torqueShare = 0;
 };
 
 struct TorqueCurve {
@@ -180,55 +185,90 @@ struct GearRatios {
 };
 
 struct Handling {
-    float massKg = 0;
-    TorqueCurve torque;  // engine torque over rpm
-    GearRatios gears;    // forward gears, first to top
-    float finalDrive = 0;
+    float mass = 0;  // kg
+    Drivetrain drive = Drivetrain::Rear;
+    float maxTorque = 0;  // N m, the peak
+    TorqueCurve torque;   // the shape of the torque over the engine speed
+    float idleRpm = 0;
     float maxRpm = 0;
-    float grip = 0;             // tyre friction, 1 = an ordinary road tyre
-    float dragCoefficient = 0;  // Cd
-    float frontalAreaM2 = 0;
-    float brakeTorqueNm = 0;  // per wheel
+    GearRatios gears;  // forward gears, first to top
+    float reverseGear = 0;
+    float finalDrive = 0;  // top gear reaches the maximum engine speed at the top speed
+    float grip = 0;        // tyre friction
+    float handbrakeGrip = 0;
+    float dragCoefficient = 0;  // N per (m/s)^2
+    float rollingResistance = 0;
+    float brakeTorque = 0;  // N m per wheel
+    float handbrakeTorque = 0;
+    float steerAngle = 0;  // degrees at standstill
+    float highSpeedSteerAngle = 0;
+    float nitroForce = 0;   // N
+    float wheelRadius = 0;  // m
 };
 
 inline constexpr Handling kDefaultHandling{
-    .massKg = 1400,
-    .torque = {{1000, 170}, {2500, 230}, {4000, 260}, {5500, 245}, {6500, 210}},
-    .gears = {3.6f, 2.2f, 1.5f, 1.15f, 0.92f, 0.78f},
-    .finalDrive = 3.7f,
-    .maxRpm = 6800,
-    .grip = 1.0f,
-    .dragCoefficient = 0.32f,
-    .frontalAreaM2 = 2.2f,
-    .brakeTorqueNm = 1800,
+    .mass = 1500,
+    .drive = Drivetrain::Rear,
+    .maxTorque = 400,
+    .torque = {{0.14f, 0.65f}, {0.36f, 0.85f}, {0.57f, 1.0f}, {0.79f, 1.0f}, {1.0f, 0.85f}},
+    .idleRpm = 900,
+    .maxRpm = 7000,
+    .gears = {3.6f, 2.3f, 1.65f, 1.27f, 1.0f, 0.82f},
+    .reverseGear = 3.3f,
+    .finalDrive = 3.5f,
+    .grip = 1.8f,
+    .handbrakeGrip = 0.3f,
+    .dragCoefficient = 0.35f,
+    .rollingResistance = 0.015f,
+    .brakeTorque = 2800,
+    .handbrakeTorque = 4000,
+    .steerAngle = 35,
+    .highSpeedSteerAngle = 7,
+    .nitroForce = 5000,
+    .wheelRadius = 0.34f,
 };
 
 // The values of one car that differ from the defaults.
 struct HandlingOverrides {
-    std::optional<float> massKg;
+    std::optional<float> mass;
+    std::optional<Drivetrain> drive;
+    std::optional<float> maxTorque;
     std::optional<TorqueCurve> torque;
+    std::optional<float> maxRpm;
     std::optional<GearRatios> gears;
     std::optional<float> finalDrive;
-    std::optional<float> maxRpm;
     std::optional<float> grip;
     std::optional<float> dragCoefficient;
-    std::optional<float> frontalAreaM2;
-    std::optional<float> brakeTorqueNm;
+    std::optional<float> brakeTorque;
 };
 
 // The overrides laid over a base.
 constexpr Handling Resolve(const HandlingOverrides& o, const Handling& base = kDefaultHandling) {
     Handling h = base;
-    if (o.massKg) h.massKg = *o.massKg;
+    if (o.mass) h.mass = *o.mass;
+    if (o.drive) h.drive = *o.drive;
+    if (o.maxTorque) h.maxTorque = *o.maxTorque;
     if (o.torque) h.torque = *o.torque;
+    if (o.maxRpm) h.maxRpm = *o.maxRpm;
     if (o.gears) h.gears = *o.gears;
     if (o.finalDrive) h.finalDrive = *o.finalDrive;
-    if (o.maxRpm) h.maxRpm = *o.maxRpm;
     if (o.grip) h.grip = *o.grip;
     if (o.dragCoefficient) h.dragCoefficient = *o.dragCoefficient;
-    if (o.frontalAreaM2) h.frontalAreaM2 = *o.frontalAreaM2;
-    if (o.brakeTorqueNm) h.brakeTorqueNm = *o.brakeTorqueNm;
+    if (o.brakeTorque) h.brakeTorque = *o.brakeTorque;
     return h;
+}
+
+// The usual per-car values: mass, drive, engine speed and peak torque, final drive and drag.
+constexpr HandlingOverrides Drive(float mass, Drivetrain drive, float maxRpm, float maxTorque,
+                                  float finalDrive, float drag) {
+    HandlingOverrides o;
+    o.mass = mass;
+    o.drive = drive;
+    o.maxRpm = maxRpm;
+    o.maxTorque = maxTorque;
+    o.finalDrive = finalDrive;
+    o.dragCoefficient = drag;
+    return o;
 }
 
 // ---- the definition
@@ -239,12 +279,12 @@ struct CarDefinition {
     // Roster: the place comes from kRosterOrder (kNoRosterPlace outside it).
     int rosterIndex = kNoRosterPlace;
     Unlock unlock = Unlock::NotSold;
-    int price = 0;                 // coins; 0 when not sold for coins
-    std::string_view unlockEvent;  // analytics event when obtained
-    float power = 0;               // 0-100 km/h, s
-    float speed = 0;               // top speed, km/h
-    std::string_view classCar;     // the "classCar" letter
-    char badge = 0;                // the class badge shown in the garage
+    int price = 0;                   // coins; 0 when not sold for coins
+    std::string_view unlockEvent;    // analytics event when obtained
+    float power = 0;                 // 0-100 km/h, s
+    float speed = 0;                 // top speed, km/h
+    std::string_view classCar;       // the "classCar" letter
+    char badge = 0;                  // the class badge shown in the garage
     std::string_view templateField;  // the spawner's template field; "" = the model name
     std::string_view menuSlot;       // the menu's "<slot>Script"; "" = the model name
     bool bigCar = false;             // the garage's orbit camera sits higher
@@ -265,7 +305,7 @@ struct CarDefinition {
     int exhaustCount = 2;          // 1: only Exhaust1
     int designBuyThreshold = 250;  // coins from which the design buy button is enabled
     bool reapplyResetsFlamePreview = false;  // the garage re-apply also resets the flame preview
-    bool startSetsReflection = false;  // the garage start ends by putting the reflection map on
+    bool startSetsReflection = false;   // the garage start ends by putting the reflection map on
     bool applyReflectionFirst = false;  // the applier puts the reflection map on before applying
 
     HandlingOverrides handling;
@@ -323,25 +363,28 @@ constexpr std::string_view FirstRunProblem(const CarDefinition& d, const FirstRu
 }
 
 constexpr std::string_view HandlingProblem(const Handling& h) {
-    if (!(h.massKg > 0)) return "mass must be positive";
+    if (!(h.mass > 0)) return "mass must be positive";
+    if (!(h.maxTorque > 0)) return "peak torque must be positive";
     if (h.torque.count < 2) return "a torque curve needs two points or more";
-    float rpm = 0;
+    float share = 0;
     for (const TorquePoint& p : h.torque.Points()) {
-        if (!(p.rpm > rpm)) return "torque curve rpm must rise";
-        if (!(p.torqueNm > 0)) return "torque must be positive";
-        rpm = p.rpm;
+        if (!(p.rpmShare > share) || p.rpmShare > 1) return "torque curve points must rise to 1";
+        if (!(p.torqueShare > 0) || p.torqueShare > 1) return "torque shares lie in 0..1";
+        share = p.rpmShare;
     }
-    if (!(h.maxRpm >= rpm)) return "max rpm below the torque curve";
+    if (!(h.idleRpm > 0) || !(h.maxRpm > h.idleRpm)) return "max rpm above idle";
     if (h.gears.count < 1) return "at least one forward gear";
     float ratio = 1e9f;
     for (float r : h.gears.Forward()) {
         if (!(r > 0 && r < ratio)) return "gear ratios must be positive and fall";
         ratio = r;
     }
-    if (!(h.finalDrive > 0)) return "final drive must be positive";
-    if (!(h.grip > 0)) return "grip must be positive";
-    if (!(h.dragCoefficient > 0) || !(h.frontalAreaM2 > 0)) return "drag must be positive";
-    if (!(h.brakeTorqueNm > 0)) return "brake torque must be positive";
+    if (!(h.reverseGear > 0) || !(h.finalDrive > 0)) return "final drive must be positive";
+    if (!(h.grip > 0) || !(h.handbrakeGrip > 0)) return "grip must be positive";
+    if (!(h.dragCoefficient > 0) || h.rollingResistance < 0) return "drag must be positive";
+    if (!(h.brakeTorque > 0) || !(h.handbrakeTorque > 0)) return "brake torque must be positive";
+    if (!(h.steerAngle > 0) || !(h.highSpeedSteerAngle > 0)) return "steering must be positive";
+    if (h.nitroForce < 0 || !(h.wheelRadius > 0)) return "wheel radius must be positive";
     return "";
 }
 
@@ -374,8 +417,8 @@ constexpr std::string_view DefinitionProblem(const CarDefinition& d) {
     if (!Within(d.drivingRimColour, 0, kRimColourChoices - 1))
         return "configured rim colour out of range";
     if (d.designBuyThreshold < 0) return "negative design threshold";
-    if (!d.bodyTexture &&
-        (d.garageNoDesign == NoDesignMap::BodyTexture || d.drivingNoDesign == NoDesignMap::BodyTexture))
+    if (!d.bodyTexture && (d.garageNoDesign == NoDesignMap::BodyTexture ||
+                           d.drivingNoDesign == NoDesignMap::BodyTexture))
         return "no body texture to show without a design";
     if (auto p = FirstRunProblem(d, d.garageFirstRun); !p.empty()) return p;
     if (auto p = FirstRunProblem(d, d.drivingFirstRun); !p.empty()) return p;
@@ -443,7 +486,7 @@ std::array<std::string_view, kRosterSize> TemplateFields();
 int PlaceOf(Unlock rule);
 
 // Stores the block's writes in order; `configuredRimColour` fills the writes that take it.
-void StoreFirstRunWrites(engine::Store& store, const CarDefinition& car,
-                         const FirstRunBlock& block, int configuredRimColour);
+void StoreFirstRunWrites(engine::Store& store, const CarDefinition& car, const FirstRunBlock& block,
+                         int configuredRimColour);
 
 }  // namespace brontavel

@@ -4,6 +4,8 @@
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
 #include "scenes/garage_car.h"
+#include "scenes/physics_car.h"
+#include "scenes/proving_ground.h"
 #include "scenes/settings_ui.h"
 #include "scenes/zone_scenes.h"
 #include "shell/change_scene.h"
@@ -28,6 +30,8 @@ void InstallScenes(engine::Runtime& rt) {
         {"Port", [](engine::Scene& s) { BuildZoneScene(s, "Port"); }},
     });
     RegisterStreamedScenes(rt);
+    RegisterPhysicsCarTemplates(rt);
+    rt.RegisterScene("ProvingGround", BuildProvingGround);
 }
 
 void BuildDrivingScene(engine::Scene& scene) {

@@ -177,11 +177,11 @@ const BadCase kBadCases[] = {
      [](CarDefinition& d) { d.drivingFirstRun = {{Write(record::kColor, 2)}}; }},
     {"first-run block with two markers",
      [](CarDefinition& d) { d.drivingFirstRun = {{kWriteMarker, kWriteMarker}}; }},
-    {"zero mass", [](CarDefinition& d) { d.handling.massKg = 0.0f; }},
+    {"zero mass", [](CarDefinition& d) { d.handling.mass = 0.0f; }},
     {"torque curve going back",
-     [](CarDefinition& d) { d.handling.torque = TorqueCurve{{3000, 200}, {2000, 250}}; }},
+     [](CarDefinition& d) { d.handling.torque = TorqueCurve{{0.5f, 0.9f}, {0.3f, 1.0f}}; }},
     {"rising gear ratios", [](CarDefinition& d) { d.handling.gears = GearRatios{2.0f, 3.0f}; }},
-    {"max rpm below the curve", [](CarDefinition& d) { d.handling.maxRpm = 5000.0f; }},
+    {"max rpm below idle", [](CarDefinition& d) { d.handling.maxRpm = 500.0f; }},
     {"no grip", [](CarDefinition& d) { d.handling.grip = 0.0f; }},
 };
 
@@ -214,22 +214,23 @@ TEST(CarDefinitions, TheTableCheckCatchesSharedPlacesAndModelsAndAWrongOrder) {
 
 TEST(CarHandling, DefaultsArePlausibleAndOverridesChangeOnlyTheirValues) {
     EXPECT_EQ(HandlingProblem(kDefaultHandling), "");
-    const Handling skyline = RosterAt(0)->ResolvedHandling();
-    EXPECT_EQ(skyline.massKg, kDefaultHandling.massKg);
-    EXPECT_EQ(skyline.torque.count, kDefaultHandling.torque.count);
-
+    // A car's own values lie over the defaults; what it leaves alone stays the default.
     const Handling wrangler = RequireDefinition("Wrangler").ResolvedHandling();
-    EXPECT_GT(wrangler.massKg, kDefaultHandling.massKg);
-    EXPECT_GT(wrangler.frontalAreaM2, kDefaultHandling.frontalAreaM2);
+    EXPECT_EQ(wrangler.mass, 2000);
+    EXPECT_EQ(wrangler.drive, Drivetrain::All);
     EXPECT_EQ(wrangler.gears.count, kDefaultHandling.gears.count);
-    EXPECT_EQ(wrangler.finalDrive, kDefaultHandling.finalDrive);
-    EXPECT_EQ(wrangler.brakeTorqueNm, kDefaultHandling.brakeTorqueNm);
+    EXPECT_EQ(wrangler.grip, kDefaultHandling.grip);
+    EXPECT_EQ(wrangler.brakeTorque, kDefaultHandling.brakeTorque);
+    // Outside the roster nothing is tuned yet.
+    const Handling mx5 = RequireDefinition("MX5").ResolvedHandling();
+    EXPECT_EQ(mx5.mass, kDefaultHandling.mass);
+    EXPECT_EQ(mx5.finalDrive, kDefaultHandling.finalDrive);
 
     HandlingOverrides grip;
     grip.grip = 1.3f;
     const Handling h = Resolve(grip);
     EXPECT_EQ(h.grip, 1.3f);
-    EXPECT_EQ(h.massKg, kDefaultHandling.massKg);
+    EXPECT_EQ(h.mass, kDefaultHandling.mass);
     EXPECT_EQ(h.maxRpm, kDefaultHandling.maxRpm);
     for (const CarDefinition& d : CarDefinitions())
         EXPECT_EQ(HandlingProblem(d.ResolvedHandling()), "") << d.model;

@@ -1,0 +1,46 @@
+#include "driving/car_tuning.h"
+
+#include "driving/car_nitro.h"
+
+namespace brontavel {
+
+engine::CarTuning TuningFrom(const Handling& h) {
+    engine::CarTuning t;
+    t.mass = h.mass;
+    t.drive = h.drive == Drivetrain::Front ? engine::DriveWheels::Front
+              : h.drive == Drivetrain::All ? engine::DriveWheels::All
+                                           : engine::DriveWheels::Rear;
+    t.maxTorque = h.maxTorque;
+    t.torqueCurve.clear();
+    for (const TorquePoint& p : h.torque.Points())
+        t.torqueCurve.emplace_back(p.rpmShare * h.maxRpm, p.torqueShare);
+    t.idleRpm = h.idleRpm;
+    t.maxRpm = h.maxRpm;
+    const auto gears = h.gears.Forward();
+    t.gears.assign(gears.begin(), gears.end());
+    t.reverseGear = h.reverseGear;
+    t.finalDrive = h.finalDrive;
+    t.grip = h.grip;
+    t.handbrakeGrip = h.handbrakeGrip;
+    t.dragCoefficient = h.dragCoefficient;
+    t.rollingResistance = h.rollingResistance;
+    t.brakeTorque = h.brakeTorque;
+    t.handbrakeTorque = h.handbrakeTorque;
+    t.steerAngle = h.steerAngle;
+    t.highSpeedSteerAngle = h.highSpeedSteerAngle;
+    t.nitroForce = h.nitroForce;
+    t.wheelRadius = h.wheelRadius;
+    return t;
+}
+
+void NitroLink::FixedUpdate() {
+    auto* car = GetComponent<engine::CarController>();
+    if (!car) return;
+    if (auto* n = GetComponent<CarNitro>()) car->nitro.enabled = n->nitroEnabled;
+    std::vector<ExhaustFlame*> flames;
+    gameObject().GetComponentsInChildren(flames, true);
+    for (ExhaustFlame* f : flames)
+        if (auto* e = f->GetComponent<engine::CarExhaust>()) e->boostColor = f->boostFlameColor;
+}
+
+}  // namespace brontavel
