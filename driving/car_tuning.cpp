@@ -1,6 +1,7 @@
 #include "driving/car_tuning.h"
 
 #include "driving/car_nitro.h"
+#include "engine/runtime.h"
 
 namespace brontavel {
 
@@ -33,14 +34,24 @@ engine::CarTuning TuningFrom(const Handling& h) {
     return t;
 }
 
-void NitroLink::FixedUpdate() {
-    auto* car = GetComponent<engine::CarController>();
-    if (!car) return;
-    if (auto* n = GetComponent<CarNitro>()) car->nitro.enabled = n->nitroEnabled;
+void NitroLink::Gather() {
+    gatheredAt_ = rt().structureEpoch();
+    car_ = GetComponent<engine::CarController>();
+    nitro_ = GetComponent<CarNitro>();
+    flames_.clear();
     std::vector<ExhaustFlame*> flames;
     gameObject().GetComponentsInChildren(flames, true);
     for (ExhaustFlame* f : flames)
-        if (auto* e = f->GetComponent<engine::CarExhaust>()) e->boostColor = f->boostFlameColor;
+        if (auto* e = f->GetComponent<engine::CarExhaust>()) flames_.emplace_back(f, e);
+}
+
+void NitroLink::FixedUpdate() {
+    if (gatheredAt_ != rt().structureEpoch()) Gather();
+    auto* car = car_.get();
+    if (!car) return;
+    if (auto* n = nitro_.get()) car->nitro.enabled = n->nitroEnabled;
+    for (auto& [flame, exhaust] : flames_)
+        if (flame && exhaust) exhaust->boostColor = flame->boostFlameColor;
 }
 
 }  // namespace brontavel

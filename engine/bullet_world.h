@@ -63,6 +63,10 @@ struct Physics::World {
         bool kinematic = false, gravity = true, canSleep = true;
         bool seen = false;
         std::vector<std::uint64_t> wanted;  // colliders found this step
+        // The body's colliders as last gathered, and the tree and registry state then.
+        std::vector<Collider*> gatheredColliders;
+        std::uint64_t gatheredTree = 0, gatheredShapes = 0;
+        bool gathered = false;
     };
     std::map<std::uint64_t, Static> statics;  // by collider seq
     std::map<std::uint64_t, Body> bodies;     // by body seq

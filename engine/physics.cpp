@@ -471,12 +471,14 @@ void Physics::Register(Collider& c) {
     if (c.physics_) c.physics_->Unregister(c);
     c.physics_ = this;
     c.seq_ = nextSeq_++;
+    ++shapeEpoch_;
     entries_.push_back({&c, Ref<Collider>(&c), c.seq_, true});
 }
 
 void Physics::Unregister(Collider& c) {
     if (c.physics_ != this) return;
     std::uint64_t seq = c.seq_;
+    ++shapeEpoch_;
     c.physics_ = nullptr;
     c.seq_ = 0;
     size_t i = IndexOf(seq);
@@ -497,6 +499,7 @@ void Physics::Register(RigidBody& b) {
     if (b.physics_) b.physics_->Unregister(b);
     b.physics_ = this;
     b.seq_ = nextSeq_++;
+    ++shapeEpoch_;
     bodyTokens_[b.seq_] = b.LifeTokenPtr();
     world_->bodies[b.seq_].component = &b;
 }
@@ -504,6 +507,7 @@ void Physics::Register(RigidBody& b) {
 void Physics::Unregister(RigidBody& b) {
     if (b.physics_ != this) return;
     std::uint64_t seq = b.seq_;
+    ++shapeEpoch_;
     // What the body was doing is kept for when it comes back.
     if (btRigidBody* body = world_->BodyOf(b)) {
         b.velocity_ = FromBt(body->getLinearVelocity());
@@ -608,12 +612,24 @@ btRigidBody* BulletBody(RigidBody& b) {
     Physics::World::Body& rec = it->second;
     const float dt = b.rt().time().fixedDeltaTime;
 
-    std::vector<Collider*> cols;
-    GatherBodyColliders(b.gameObject(), b, cols);
-    std::erase_if(cols, [&](Collider* c) { return c->physics_ != b.physics_; });
-    // Children by registration number, so a contact's child index names its collider.
-    std::sort(cols.begin(), cols.end(), [](Collider* x, Collider* y) { return x->seq_ < y->seq_; });
+    // The colliders that make up the body, gathered again only when the object tree or the
+    // registered colliders changed since the last time.
+    const std::uint64_t tree = b.rt().structureEpoch(), shapes = b.physics_->shapeEpoch();
+    if (!rec.gathered || rec.gatheredTree != tree || rec.gatheredShapes != shapes) {
+        std::vector<Collider*> found;
+        GatherBodyColliders(b.gameObject(), b, found);
+        std::erase_if(found, [&](Collider* c) { return c->physics_ != b.physics_; });
+        // Children by registration number, so a contact's child index names its collider.
+        std::sort(found.begin(), found.end(),
+                  [](Collider* x, Collider* y) { return x->seq_ < y->seq_; });
+        rec.gatheredColliders = std::move(found);
+        rec.gatheredTree = tree;
+        rec.gatheredShapes = shapes;
+        rec.gathered = true;
+    }
+    const std::vector<Collider*>& cols = rec.gatheredColliders;
     std::vector<std::uint64_t> wanted;
+    wanted.reserve(cols.size());
     for (Collider* c : cols)
         wanted.push_back(c->seq_);
 

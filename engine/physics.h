@@ -209,6 +209,9 @@ class Physics {
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hit,
                  std::uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
 
+    // Changes whenever a collider or a body registers or leaves.
+    std::uint64_t shapeEpoch() const { return shapeEpoch_; }
+
     // Gravity of the Bullet world (m/s^2).
     Vector3 gravity() const { return gravity_; }
     void SetGravity(Vector3 g);
@@ -278,6 +281,7 @@ class Physics {
     std::unique_ptr<World> world_;
     Vector3 gravity_{0, -9.81f, 0};
     std::uint64_t nextSeq_ = 1;
+    std::uint64_t shapeEpoch_ = 1;  // changes whenever a collider or body comes or goes
     std::vector<Entry> entries_;  // sorted by seq
     std::map<std::uint64_t, std::weak_ptr<LifeToken>> bodyTokens_;
     std::vector<Pair> pairs_;     // last step's overlaps, sorted

@@ -79,7 +79,7 @@ size_t Runtime::NextServiceSlot() {
 
 void Runtime::Register(GameObject* o) {
     objects_.emplace(o, std::unique_ptr<GameObject>(o));
-    orderDirty_ = true;
+    MarkOrderDirty();
 }
 
 void Runtime::SetBuildList(std::vector<SceneEntry> scenes) {
@@ -208,7 +208,7 @@ void Runtime::DropPassLists() {
     updateList_.clear();
     lateList_.clear();
     ++orderGen_;
-    orderDirty_ = true;
+    MarkOrderDirty();
 }
 
 // Components made since the last rebuild wait for the next one (their object's change marked
@@ -290,6 +290,7 @@ void Runtime::WakeComponent(Component& c) {
 void Runtime::Activate(GameObject& o) {
     if (o.destroyed() || !o.activeSelf_ || o.activeInHierarchy_) return;
     if (o.parent_ && !o.parent_->activeInHierarchy_) return;
+    ++structureEpoch_;
     // Switching on changes no order: the components go back into their places in the lists.
     o.activeInHierarchy_ = true;
     for (auto& c : o.components_)
@@ -308,6 +309,7 @@ void Runtime::Activate(GameObject& o) {
 
 void Runtime::Deactivate(GameObject& o) {
     if (!o.activeInHierarchy_) return;
+    ++structureEpoch_;
     o.activeInHierarchy_ = false;
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -367,7 +369,7 @@ GameObject* Runtime::InstantiateAt(const Template& t, GameObject* parent, const 
     }
     if (pos) root->transform().SetPosition(*pos);
     if (rot) root->transform().SetRotation(*rot);
-    orderDirty_ = true;
+    MarkOrderDirty();
     if (root->scene_ && root->scene_->open_) Activate(*root);
     return root;
 }
@@ -389,7 +391,7 @@ void Runtime::Destroy(GameObject* obj) {
     if (!obj || obj->destroyed()) return;
     KillTree(*obj);
     destroyQueue_.push_back(obj);
-    orderDirty_ = true;
+    MarkOrderDirty();
 }
 
 void Runtime::Destroy(Component* c) {
@@ -398,7 +400,7 @@ void Runtime::Destroy(Component* c) {
     NotifyGone(*c);
     StopRoutines(*c);
     componentQueue_.push_back(c);
-    orderDirty_ = true;
+    MarkOrderDirty();
 }
 
 // Runs the due OnDisable and OnDestroy callbacks of a destroyed tree, pre-order.
@@ -654,7 +656,7 @@ void Runtime::OpenScene(int buildIndex, const std::string& name, LoadMode mode) 
     builder(*scene);
     scene->open_ = true;
     if (mode == LoadMode::Single || !active_) active_ = scene;
-    orderDirty_ = true;
+    MarkOrderDirty();
     // A snapshot: an object that keeps itself alive leaves the scene's roots while waking.
     std::vector<GameObject*> roots = scene->roots_;
     for (GameObject* root : roots)
@@ -682,7 +684,7 @@ void Runtime::CloseScene(Scene* s) {
         std::vector<Scene*> open = openScenes();
         active_ = open.empty() ? nullptr : open.front();
     }
-    orderDirty_ = true;
+    MarkOrderDirty();
 }
 
 bool Runtime::SetActiveScene(Scene* s) {
@@ -722,7 +724,7 @@ void Runtime::DontDestroyOnLoad(GameObject& obj) {
     keepAlive_->roots_.push_back(root);
     bool wasOpen = root->scene_ && root->scene_->open_;
     root->SetSceneRecursive(keepAlive_);
-    orderDirty_ = true;
+    MarkOrderDirty();
     if (!wasOpen) Activate(*root);
 }
 

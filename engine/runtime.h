@@ -179,6 +179,9 @@ class Runtime {
     Log& log() { return log_; }
     bool headless() const { return headless_; }
     const std::string& assetDir() const { return assetDir_; }
+    // Changes whenever an object or component is added, destroyed, moved in the hierarchy or
+    // switched on or off: what caches of the object tree compare against.
+    std::uint64_t structureEpoch() const { return structureEpoch_; }
     const std::string& saveDir() const { return saveDir_; }
 
     // Hooks for engine services: run at fixed points of the frame, in registration order.
@@ -266,7 +269,10 @@ class Runtime {
     void VisitNamed(std::string_view name, const std::function<bool(GameObject&)>& fn) const;
     std::vector<Ref<Component>> AwakeComponents() const;
     void RebuildOrder();
-    void MarkOrderDirty() { orderDirty_ = true; }
+    void MarkOrderDirty() {
+        orderDirty_ = true;
+        ++structureEpoch_;
+    }
     // Empties the pass lists before components are freed; they are rebuilt before next use.
     void DropPassLists();
     void ResumeRoutines(bool endOfFrame);
@@ -298,6 +304,7 @@ class Runtime {
     std::vector<std::unique_ptr<Scene>> closedScenes_;
     std::vector<Component*> startQueue_;
     bool orderDirty_ = true;
+    std::uint64_t structureEpoch_ = 1;
     std::uint32_t orderGen_ = 1;  // numbering of the pass lists; components made later hold 0
     // Sorted by scene order; only components whose class overrides the callback and that are
     // enabled on active objects (plus, until the next rebuild, ones destroyed since).

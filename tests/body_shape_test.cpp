@@ -1,0 +1,61 @@
+// A body's shape follows the colliders on its object tree, also when the tree changes after
+// the body first stepped (a collider added below it, or an object moved under it).
+#include <gtest/gtest.h>
+
+#include "engine/physics.h"
+#include "engine/rigid_body.h"
+#include "engine/runtime.h"
+
+using namespace engine;
+
+namespace {
+
+// A 1 m ball resting on flat ground, settled.
+struct Ball {
+    Runtime rt;
+    GameObject& ball;
+    Ball() : ball(rt.CreateObject("Ball")) {
+        auto& ground = rt.CreateObject("Ground");
+        ground.AddComponent<BoxCollider>(Vector3{0, -0.5f, 0}, Vector3{100, 1, 100});
+        ball.transform().localPosition = {0, 0.5f, 0};
+        ball.AddComponent<SphereCollider>(Vector3{}, 0.5f);
+        ball.AddComponent<RigidBody>().mass = 10;
+        Run(2);
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i)
+            rt.Tick(0.02f);
+    }
+    float height() const { return ball.transform().position().y; }
+};
+
+}  // namespace
+
+TEST(BodyShape, FollowsColliderChangesAfterTheFirstStep) {
+    enum class Change { AddChildCollider, MoveObjectUnder, SwitchChildOn };
+    for (Change change :
+         {Change::AddChildCollider, Change::MoveObjectUnder, Change::SwitchChildOn}) {
+        SCOPED_TRACE(static_cast<int>(change));
+        Ball b;
+        ASSERT_NEAR(b.height(), 0.5f, 0.05f);
+        // A box reaching 1 m below the ball's centre: once it is part of the body, the body
+        // stands on it, about half a metre higher.
+        GameObject* leg = nullptr;
+        if (change == Change::MoveObjectUnder) {
+            leg = &b.rt.CreateObject("Leg");
+            leg->transform().localPosition = {20, 0.5f, 0};
+            leg->AddComponent<BoxCollider>(Vector3{0, -0.5f, 0}, Vector3{0.2f, 1, 0.2f});
+            b.Run(0.1f);
+            leg->SetParent(&b.ball, false);
+            leg->transform().localPosition = {};
+        } else {
+            leg = &b.ball.CreateChild("Leg");
+            if (change == Change::SwitchChildOn) leg->SetActive(false);
+            leg->AddComponent<BoxCollider>(Vector3{0, -0.5f, 0}, Vector3{0.2f, 1, 0.2f});
+            b.Run(0.1f);
+            if (change == Change::SwitchChildOn) leg->SetActive(true);
+        }
+        b.Run(2);
+        EXPECT_GT(b.height(), 0.8f);
+    }
+}
