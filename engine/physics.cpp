@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/bullet_world.h"
+#include "engine/rigid_body.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -215,22 +217,232 @@ bool SphereCollider::Raycast(Vector3 origin, Vector3 dir, float maxDist, Raycast
     return true;
 }
 
+RigidBody* Collider::attachedRigidbody() const {
+    for (GameObject* o = &gameObject(); o; o = o->parent())
+        if (auto* rb = o->GetComponent<RigidBody>()) return rb;
+    return nullptr;
+}
+
+// ---- mesh collider
+
+namespace {
+
+// Local bounds of a vertex list.
+void LocalBounds(const std::vector<Vector3>& v, Vector3& lo, Vector3& hi) {
+    lo = hi = v.empty() ? Vector3{} : v[0];
+    for (const Vector3& p : v) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+}
+
+// Ray against one triangle; the distance along dir, or a negative value for none.
+float RayTriangle(Vector3 o, Vector3 d, Vector3 a, Vector3 b, Vector3 c, Vector3& normal) {
+    Vector3 e1 = b - a, e2 = c - a;
+    Vector3 p = Vector3::Cross(d, e2);
+    float det = Vector3::Dot(e1, p);
+    if (Abs(det) < 1e-12f) return -1;
+    float inv = 1.0f / det;
+    Vector3 t = o - a;
+    float u = Vector3::Dot(t, p) * inv;
+    if (u < 0 || u > 1) return -1;
+    Vector3 q = Vector3::Cross(t, e1);
+    float v = Vector3::Dot(d, q) * inv;
+    if (v < 0 || u + v > 1) return -1;
+    float dist = Vector3::Dot(e2, q) * inv;
+    normal = Vector3::Cross(e1, e2).Normalized();
+    if (Vector3::Dot(normal, d) > 0) normal = -normal;
+    return dist;
+}
+
+}  // namespace
+
+WorldBox MeshCollider::worldBox() const {
+    Vector3 lo, hi;
+    LocalBounds(vertices, lo, hi);
+    const Transform& t = transform();
+    Quaternion r = t.rotation();
+    Vector3 s = t.lossyScale();
+    WorldBox b;
+    b.center = t.TransformPoint((lo + hi) * 0.5f);
+    b.axis[0] = r * Vector3{1, 0, 0};
+    b.axis[1] = r * Vector3{0, 1, 0};
+    b.axis[2] = r * Vector3{0, 0, 1};
+    Vector3 size = hi - lo;
+    b.half = {Abs(size.x * s.x) * 0.5f, Abs(size.y * s.y) * 0.5f, Abs(size.z * s.z) * 0.5f};
+    return b;
+}
+
+Vector3 MeshCollider::ClosestPoint(Vector3 p) const {
+    return ClosestOnBox(worldBox(), p);
+}
+
+bool MeshCollider::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const {
+    const Transform& t = transform();
+    float best = -1;
+    Vector3 bestNormal{};
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        auto at = [&](size_t k) {
+            int idx = triangles[i + k];
+            return idx >= 0 && static_cast<size_t>(idx) < vertices.size()
+                       ? t.TransformPoint(vertices[static_cast<size_t>(idx)])
+                       : Vector3{};
+        };
+        Vector3 n;
+        float d = RayTriangle(origin, dir, at(0), at(1), at(2), n);
+        if (d >= 0 && d <= maxDist && (best < 0 || d < best)) {
+            best = d;
+            bestNormal = n;
+        }
+    }
+    if (best < 0) return false;
+    hit.collider = const_cast<MeshCollider*>(this);
+    hit.distance = best;
+    hit.point = origin + dir * best;
+    hit.normal = bestNormal;
+    return true;
+}
+
+// ---- the Bullet world
+
+namespace {
+
+constexpr int kStaticTag = 1, kBodyTag = 2;
+
+void* SeqPtr(std::uint64_t seq) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(seq));
+}
+std::uint64_t PtrSeq(const void* p) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+btTransform Pose(Vector3 p, Quaternion q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+// Bullet's damping that gives v *= 1 / (1 + drag dt) per step of dt.
+float Damping(float drag, float dt) {
+    if (!(drag > 0) || !(dt > 0)) return 0;
+    return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
+}
+
+// A Bullet shape for a collider, relative to the frame `frame` (world): the child's local
+// pose comes back in local.
+std::unique_ptr<btCollisionShape> ShapeFor(const Collider& c, const btTransform& frame,
+                                           btTransform& local) {
+    const Transform& t = c.transform();
+    btTransform inv = frame.inverse();
+    if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const Vector3& v : mesh->vertices)
+            hull->addPoint(inv * ToBt(t.TransformPoint(v)), false);
+        hull->recalcLocalAabb();
+        local.setIdentity();
+        return hull;
+    }
+    WorldShape s = c.worldShape();
+    if (s.kind == ShapeKind::Sphere) {
+        local = inv * Pose(s.sphere.center, Quaternion{});
+        local.setRotation(btQuaternion::getIdentity());
+        return std::make_unique<btSphereShape>(s.sphere.radius);
+    }
+    local = inv * Pose(s.box.center, t.rotation());
+    return std::make_unique<btBoxShape>(ToBt(s.box.half));
+}
+
+}  // namespace
+
+btRigidBody* Physics::World::BodyOf(const RigidBody& b) {
+    auto it = bodies.find(b.seq_);
+    return it == bodies.end() ? nullptr : it->second.body.get();
+}
+
+void Physics::World::RemoveBody(std::uint64_t seq) {
+    auto it = bodies.find(seq);
+    if (it == bodies.end()) return;
+    for (auto a = actions.begin(); a != actions.end();) {
+        if (a->second.body == seq) {
+            dynamics.removeAction(a->second.action.get());
+            a = actions.erase(a);
+        } else {
+            ++a;
+        }
+    }
+    if (it->second.body) dynamics.removeRigidBody(it->second.body.get());
+    bodies.erase(it);
+}
+
+void Physics::World::RemoveStatic(std::uint64_t seq) {
+    auto it = statics.find(seq);
+    if (it == statics.end()) return;
+    if (it->second.object) dynamics.removeCollisionObject(it->second.object.get());
+    statics.erase(it);
+}
+
+std::uint64_t Physics::World::AddAction(std::uint64_t bodySeq, std::unique_ptr<btActionInterface> a,
+                                        std::unique_ptr<btVehicleRaycaster> r) {
+    std::uint64_t id = nextAction++;
+    dynamics.addAction(a.get());
+    actions[id] = {bodySeq, std::move(a), std::move(r)};
+    return id;
+}
+
+void Physics::World::RemoveAction(std::uint64_t id) {
+    auto it = actions.find(id);
+    if (it == actions.end()) return;
+    dynamics.removeAction(it->second.action.get());
+    actions.erase(it);
+}
+
+btActionInterface* Physics::World::ActionOf(std::uint64_t id) {
+    auto it = actions.find(id);
+    return it == actions.end() ? nullptr : it->second.action.get();
+}
+
 // ---- the service
 
-Physics::Physics(Runtime& rt) : rt_(rt) {
+Physics::Physics(Runtime& rt) : rt_(rt), world_(std::make_unique<World>()) {
+    world_->dynamics.setGravity(ToBt(gravity_));
     rt_.OnFixedStep([this] { Step(); });
     rt_.OnComponentGone([this](Component& c) {
         if (auto* col = dynamic_cast<Collider*>(&c)) Unregister(*col);
+        if (auto* rb = dynamic_cast<RigidBody*>(&c)) Unregister(*rb);
     });
 }
 
 Physics::~Physics() {
-    // Colliders that outlive the service must not call back into it.
+    // Colliders and bodies that outlive the service must not call back into it.
     for (auto& e : entries_)
         if (e.registered && !e.ref.Token().expired()) {
             e.collider->physics_ = nullptr;
             e.collider->seq_ = 0;
         }
+    for (auto& [seq, b] : world_->bodies)
+        if (b.component && bodyTokens_.count(seq) && !bodyTokens_[seq].expired()) {
+            b.component->physics_ = nullptr;
+            b.component->seq_ = 0;
+        }
+    for (auto& e : entries_)
+        if (e.proxy)
+            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+                                         &world_->dispatcher);
+    while (!world_->actions.empty())
+        world_->RemoveAction(world_->actions.begin()->first);
+    while (!world_->bodies.empty())
+        world_->RemoveBody(world_->bodies.begin()->first);
+    while (!world_->statics.empty())
+        world_->RemoveStatic(world_->statics.begin()->first);
+}
+
+void Physics::SetGravity(Vector3 g) {
+    gravity_ = g;
+    world_->dynamics.setGravity(ToBt(g));
+    for (auto& [seq, b] : world_->bodies)
+        if (b.body && b.gravity) b.body->setGravity(ToBt(g));
+}
+
+size_t Physics::bodyCount() const {
+    return world_->bodies.size();
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -266,8 +478,39 @@ void Physics::Unregister(Collider& c) {
     c.physics_ = nullptr;
     c.seq_ = 0;
     size_t i = IndexOf(seq);
-    if (i < entries_.size()) entries_[i].registered = false;
+    if (i < entries_.size()) {
+        Entry& e = entries_[i];
+        e.registered = false;
+        if (e.proxy) {
+            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+                                         &world_->dispatcher);
+            e.proxy = nullptr;
+        }
+    }
+    world_->RemoveStatic(seq);
     std::erase_if(pairs_, [seq](const Pair& p) { return p.a == seq || p.b == seq; });
+}
+
+void Physics::Register(RigidBody& b) {
+    if (b.physics_) b.physics_->Unregister(b);
+    b.physics_ = this;
+    b.seq_ = nextSeq_++;
+    bodyTokens_[b.seq_] = b.LifeTokenPtr();
+    world_->bodies[b.seq_].component = &b;
+}
+
+void Physics::Unregister(RigidBody& b) {
+    if (b.physics_ != this) return;
+    std::uint64_t seq = b.seq_;
+    // What the body was doing is kept for when it comes back.
+    if (btRigidBody* body = world_->BodyOf(b)) {
+        b.velocity_ = FromBt(body->getLinearVelocity());
+        b.angularVelocity_ = FromBt(body->getAngularVelocity());
+    }
+    b.physics_ = nullptr;
+    b.seq_ = 0;
+    world_->RemoveBody(seq);
+    bodyTokens_.erase(seq);
 }
 
 size_t Physics::IndexOf(std::uint64_t seq) const {
@@ -293,65 +536,393 @@ size_t Physics::colliderCount() const {
 void Physics::Compact() {
     // Entries whose collider was freed without unregistering are dropped here too. After
     // this every entry's collider stays in memory until the frame ends.
-    std::erase_if(entries_,
-                  [](const Entry& e) { return !e.registered || e.ref.Token().expired(); });
+    for (auto& e : entries_)
+        if (e.registered && e.ref.Token().expired()) {
+            if (e.proxy)
+                world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+                                             &world_->dispatcher);
+            e.proxy = nullptr;
+            world_->RemoveStatic(e.seq);
+            e.registered = false;
+        }
+    std::erase_if(entries_, [](const Entry& e) { return !e.registered; });
+    for (auto it = bodyTokens_.begin(); it != bodyTokens_.end();) {
+        if (it->second.expired()) {
+            world_->RemoveBody(it->first);
+            it = bodyTokens_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
-void Physics::FindPairs(std::vector<Pair>& out) {
-    out.clear();
+void Physics::PoseColliders() {
     posed_.clear();
-    Vector3 sum{}, sumSq{};
+    posedOf_.assign(entries_.size(), -1);
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
+        Entry& e = entries_[i];
         if (!e.registered || !Live(*e.collider)) continue;
         Posed p;
         p.shape = e.collider->worldShape();
         p.box = BoundsOf(p.shape);
         p.entry = static_cast<std::uint32_t>(i);
-        Vector3 mid = p.box.center();
-        sum += mid;
-        sumSq += Vector3::Scale(mid, mid);
+        btVector3 lo = ToBt(p.box.min), hi = ToBt(p.box.max);
+        if (!e.proxy) {
+            e.proxy = world_->overlap.createProxy(lo, hi, 0, SeqPtr(e.seq), 1, -1,
+                                                  &world_->dispatcher);
+        } else {
+            world_->overlap.setAabb(static_cast<btBroadphaseProxy*>(e.proxy), lo, hi,
+                                    &world_->dispatcher);
+        }
+        posedOf_[i] = static_cast<std::int32_t>(posed_.size());
         posed_.push_back(p);
     }
-    if (posed_.size() < 2) return;
+}
 
-    // Sweep along the axis where the colliders are spread the most; keep the next one at hand
-    // for a quick second cut.
-    float n = static_cast<float>(posed_.size());
-    Vector3 var = sumSq / n - Vector3::Scale(sum / n, sum / n);
-    int order[3] = {0, 1, 2};
-    std::sort(order, order + 3, [&](int a, int b) { return Comp(var, a) > Comp(var, b); });
-    proxies_.clear();
-    for (size_t i = 0; i < posed_.size(); ++i) {
-        const Aabb& b = posed_[i].box;
-        proxies_.push_back({Comp(b.min, order[0]), Comp(b.max, order[0]), Comp(b.min, order[1]),
-                            Comp(b.max, order[1]), static_cast<std::uint32_t>(i)});
+namespace {
+
+// The colliders that make up a body: solid, live, below it and not under another body.
+void GatherBodyColliders(GameObject& o, RigidBody& body, std::vector<Collider*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& c : o.components()) {
+        auto* col = dynamic_cast<Collider*>(c.get());
+        if (col && !col->isTrigger && Live(*col)) out.push_back(col);
+        if (auto* other = dynamic_cast<RigidBody*>(c.get()); other && other != &body) return;
     }
-    std::sort(proxies_.begin(), proxies_.end(), [](const Proxy& a, const Proxy& b) {
-        return a.lo < b.lo || (a.lo == b.lo && a.posed < b.posed);
-    });
+    for (GameObject* ch : o.children())
+        if (!ch->destroyed() && !ch->GetComponent<RigidBody>())
+            GatherBodyColliders(*ch, body, out);
+}
 
-    const int third = order[2];
-    const Proxy* px = proxies_.data();
-    const size_t count = proxies_.size();
-    for (size_t i = 0; i < count; ++i) {
-        const Proxy& p = px[i];
-        for (size_t j = i + 1; j < count && px[j].lo <= p.hi; ++j) {
-            const Proxy& q = px[j];
-            if (p.lo2 > q.hi2 || q.lo2 > p.hi2) continue;
-            const Posed& pa = posed_[std::min(p.posed, q.posed)];
-            const Posed& pb = posed_[std::max(p.posed, q.posed)];
-            if (Comp(pa.box.min, third) > Comp(pb.box.max, third) ||
-                Comp(pb.box.min, third) > Comp(pa.box.max, third))
-                continue;
-            Collider& a = *entries_[pa.entry].collider;
-            Collider& b = *entries_[pb.entry].collider;
-            if (&a.gameObject() == &b.gameObject()) continue;
-            if (!LayersCollide(a.layer(), b.layer())) continue;
-            if (!ShapesOverlap(pa.shape, pb.shape)) continue;
-            out.push_back({entries_[pa.entry].seq, entries_[pb.entry].seq,
-                           a.isTrigger || b.isTrigger, pa.entry, pb.entry});
+}  // namespace
+
+// Brings the Bullet body of b up to date with its component: shape, mass, flags and a pose a
+// script has set. Returns the Bullet body (null when b is not registered here).
+btRigidBody* BulletBody(RigidBody& b) {
+    if (!b.physics_) return nullptr;
+    Physics::World& w = b.physics_->world();
+    auto it = w.bodies.find(b.seq_);
+    if (it == w.bodies.end()) return nullptr;
+    Physics::World::Body& rec = it->second;
+    const float dt = b.rt().time().fixedDeltaTime;
+
+    std::vector<Collider*> cols;
+    GatherBodyColliders(b.gameObject(), b, cols);
+    std::erase_if(cols, [&](Collider* c) { return c->physics_ != b.physics_; });
+    // Children by registration number, so a contact's child index names its collider.
+    std::sort(cols.begin(), cols.end(), [](Collider* x, Collider* y) { return x->seq_ < y->seq_; });
+    std::vector<std::uint64_t> wanted;
+    for (Collider* c : cols)
+        wanted.push_back(c->seq_);
+
+    const Transform& t = b.transform();
+    Vector3 pos = t.position();
+    Quaternion rot = t.rotation();
+    btTransform objPose = Pose(pos, rot);
+    btTransform com = objPose * btTransform(btQuaternion::getIdentity(), ToBt(b.centerOfMass));
+
+    bool rebuild = !rec.body || wanted != rec.colliders;
+    if (rebuild) {
+        Vector3 v = b.velocity_, av = b.angularVelocity_;
+        bool hadBody = rec.body != nullptr;
+        if (hadBody) {
+            v = FromBt(rec.body->getLinearVelocity());
+            av = FromBt(rec.body->getAngularVelocity());
+            w.dynamics.removeRigidBody(rec.body.get());
+            // Actions hold the body: they are rebuilt by their owners.
+            for (auto a = w.actions.begin(); a != w.actions.end();) {
+                if (a->second.body == b.seq_) {
+                    w.dynamics.removeAction(a->second.action.get());
+                    a = w.actions.erase(a);
+                } else {
+                    ++a;
+                }
+            }
         }
+        rec.body.reset();
+        rec.children.clear();
+        rec.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(cols.size()));
+        rec.colliders.clear();
+        for (Collider* c : cols) {
+            if (c->physics_ != b.physics_) continue;
+            btTransform local;
+            auto shape = ShapeFor(*c, com, local);
+            rec.compound->addChildShape(local, shape.get());
+            rec.children.push_back(std::move(shape));
+            rec.colliders.push_back(c->seq_);
+        }
+        // colliders must be sorted the same way as wanted for the comparison above
+        rec.motion = std::make_unique<btDefaultMotionState>(com);
+        btVector3 inertia(0, 0, 0);
+        float mass = b.isKinematic ? 0.0f : std::max(b.mass, 1e-4f);
+        if (mass > 0) {
+            if (rec.compound->getNumChildShapes() > 0)
+                rec.compound->calculateLocalInertia(mass, inertia);
+            else
+                inertia = btVector3(mass, mass, mass);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, rec.motion.get(), rec.compound.get(),
+                                                      inertia);
+        rec.body = std::make_unique<btRigidBody>(info);
+        rec.body->setUserIndex(kBodyTag);
+        rec.body->setUserPointer(SeqPtr(b.seq_));
+        w.dynamics.addRigidBody(rec.body.get());
+        rec.body->setLinearVelocity(ToBt(v));
+        rec.body->setAngularVelocity(ToBt(av));
+        rec.mass = b.mass;
+        rec.kinematic = b.isKinematic;
+        rec.drag = rec.angularDrag = -1;
+        rec.gravity = !b.useGravity;  // forces the flag below
+        rec.canSleep = !b.canSleep;
+        rec.position = pos;
+        rec.rotation = rot;
+    }
+    btRigidBody* body = rec.body.get();
+    if (b.isKinematic != rec.kinematic || (!b.isKinematic && b.mass != rec.mass)) {
+        // Mass or kind changed: Bullet takes it only outside the world.
+        w.dynamics.removeRigidBody(body);
+        float mass = b.isKinematic ? 0.0f : std::max(b.mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0 && rec.compound->getNumChildShapes() > 0)
+            rec.compound->calculateLocalInertia(mass, inertia);
+        else if (mass > 0)
+            inertia = btVector3(mass, mass, mass);
+        body->setMassProps(mass, inertia);
+        body->updateInertiaTensor();
+        int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (b.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body->setCollisionFlags(flags);
+        w.dynamics.addRigidBody(body);
+        rec.mass = b.mass;
+        rec.kinematic = b.isKinematic;
+        rec.canSleep = !b.canSleep;
+    }
+    if (b.isKinematic) body->setCollisionFlags(body->getCollisionFlags() |
+                                               btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.drag != rec.drag || b.angularDrag != rec.angularDrag) {
+        body->setDamping(Damping(b.drag, dt), Damping(b.angularDrag, dt));
+        rec.drag = b.drag;
+        rec.angularDrag = b.angularDrag;
+    }
+    if (b.useGravity != rec.gravity) {
+        body->setGravity(b.useGravity ? w.dynamics.getGravity() : btVector3(0, 0, 0));
+        rec.gravity = b.useGravity;
+    }
+    bool noSleep = !b.canSleep || b.isKinematic;
+    if (noSleep != !rec.canSleep) {
+        body->forceActivationState(noSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        rec.canSleep = !noSleep;
+    }
+    // A kinematic body follows its transform; a dynamic one moved by a script is put there.
+    if (b.isKinematic) {
+        rec.motion->setWorldTransform(com);
+        rec.position = pos;
+        rec.rotation = rot;
+    } else if (!rebuild && (pos != rec.position || rot != rec.rotation)) {
+        body->setWorldTransform(com);
+        body->setInterpolationWorldTransform(com);
+        rec.motion->setWorldTransform(com);
+        body->activate(true);
+        rec.position = pos;
+        rec.rotation = rot;
+    }
+    return body;
+}
+
+// Solid colliders without a body become static objects; bodies get their forces.
+void Physics::SyncBullet() {
+    World& w = *world_;
+    for (auto& [seq, s] : w.statics)
+        s.seen = false;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        e.onBody = false;
+        if (!e.registered || !Live(*e.collider) || e.collider->isTrigger) continue;
+        RigidBody* rb = e.collider->attachedRigidbody();
+        if (rb && rb->physics_ == this && Live(*rb)) {
+            e.onBody = true;
+            continue;
+        }
+        Posed p;
+        p.shape = e.collider->worldShape();
+        World::Static& s = w.statics[e.seq];
+        s.seen = true;
+        const Transform& t = e.collider->transform();
+        Vector3 pos = t.position(), scale = t.lossyScale();
+        Quaternion rot = t.rotation();
+        bool mesh = dynamic_cast<MeshCollider*>(e.collider) != nullptr;
+        bool same = s.object && scale == s.scale &&
+                    (mesh || (p.shape.kind == s.posed.kind &&
+                              (p.shape.kind == ShapeKind::Sphere
+                                   ? p.shape.sphere.radius == s.posed.sphere.radius
+                                   : p.shape.box.half == s.posed.box.half)));
+        if (same) {
+            if (pos != s.position || rot != s.rotation) {
+                // Moved by its transform: the shape's offset turns with it.
+                btTransform frame = Pose(pos, rot);
+                WorldShape ws = p.shape;
+                Vector3 c = ws.kind == ShapeKind::Sphere ? ws.sphere.center : ws.box.center;
+                s.object->setWorldTransform(mesh ? frame : Pose(c, rot));
+                w.dynamics.updateSingleAabb(s.object.get());
+                s.position = pos;
+                s.rotation = rot;
+            }
+            continue;
+        }
+        if (s.object) w.dynamics.removeCollisionObject(s.object.get());
+        s.object = std::make_unique<btCollisionObject>();
+        if (auto* m = dynamic_cast<MeshCollider*>(e.collider)) {
+            s.points.clear();
+            for (const Vector3& v : m->vertices)
+                s.points.push_back(ToBt(Vector3::Scale(v, scale)));
+            s.indices.clear();
+            for (int idx : m->triangles)
+                s.indices.push_back(idx >= 0 && static_cast<size_t>(idx) < m->vertices.size() ? idx
+                                                                                              : 0);
+            while (s.indices.size() % 3)
+                s.indices.pop_back();
+            if (s.indices.empty() || s.points.empty()) {
+                s.shape = std::make_unique<btSphereShape>(0.0f);
+            } else {
+                s.mesh = std::make_unique<btTriangleIndexVertexArray>(
+                    static_cast<int>(s.indices.size() / 3), s.indices.data(), 3 * sizeof(int),
+                    static_cast<int>(s.points.size()), &s.points[0][0], sizeof(btVector3));
+                s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+            }
+            s.object->setWorldTransform(Pose(pos, rot));
+        } else if (p.shape.kind == ShapeKind::Sphere) {
+            s.shape = std::make_unique<btSphereShape>(p.shape.sphere.radius);
+            s.object->setWorldTransform(Pose(p.shape.sphere.center, rot));
+        } else {
+            s.shape = std::make_unique<btBoxShape>(ToBt(p.shape.box.half));
+            s.object->setWorldTransform(Pose(p.shape.box.center, rot));
+        }
+        s.object->setCollisionShape(s.shape.get());
+        s.object->setUserIndex(kStaticTag);
+        s.object->setUserPointer(SeqPtr(e.seq));
+        w.dynamics.addCollisionObject(s.object.get());
+        s.posed = p.shape;
+        s.scale = scale;
+        s.position = pos;
+        s.rotation = rot;
+    }
+    for (auto it = w.statics.begin(); it != w.statics.end();) {
+        if (!it->second.seen) {
+            if (it->second.object) w.dynamics.removeCollisionObject(it->second.object.get());
+            it = w.statics.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    for (auto& [seq, rec] : w.bodies) {
+        RigidBody* rb = rec.component;
+        if (!rb || !Live(*rb)) continue;
+        btRigidBody* body = BulletBody(*rb);
+        if (!body) continue;
+        if (!rb->isKinematic) {
+            if (rb->force_ != Vector3{} || rb->torque_ != Vector3{} || rb->impulse_ != Vector3{} ||
+                rb->angularImpulse_ != Vector3{})
+                body->activate(true);
+            body->applyCentralForce(ToBt(rb->force_));
+            body->applyTorque(ToBt(rb->torque_));
+            body->applyCentralImpulse(ToBt(rb->impulse_));
+            body->applyTorqueImpulse(ToBt(rb->angularImpulse_));
+        }
+        rb->force_ = rb->torque_ = rb->impulse_ = rb->angularImpulse_ = {};
+        if (rb->sleepWanted_) {
+            body->setActivationState(ISLAND_SLEEPING);
+            rb->sleepWanted_ = false;
+        }
+    }
+}
+
+// Solid pairs with a body, from the contact manifolds of the step just taken.
+void Physics::CollectContacts(std::vector<Pair>& out) {
+    out.clear();
+    World& w = *world_;
+    auto colliderOf = [&](const btCollisionObject* o, int index) -> std::uint64_t {
+        if (o->getUserIndex() == kStaticTag) return PtrSeq(o->getUserPointer());
+        if (o->getUserIndex() != kBodyTag) return 0;
+        auto it = w.bodies.find(PtrSeq(o->getUserPointer()));
+        if (it == w.bodies.end() || it->second.colliders.empty()) return 0;
+        const auto& cols = it->second.colliders;
+        // The compound's child index; shape order follows the sorted collider list.
+        size_t k = index >= 0 && static_cast<size_t>(index) < cols.size()
+                       ? static_cast<size_t>(index)
+                       : 0;
+        return cols[k];
+    };
+    const int n = w.dispatcher.getNumManifolds();
+    for (int m = 0; m < n; ++m) {
+        btPersistentManifold* man = w.dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* oa = man->getBody0();
+        const btCollisionObject* ob = man->getBody1();
+        for (int k = 0; k < man->getNumContacts(); ++k) {
+            const btManifoldPoint& pt = man->getContactPoint(k);
+            if (pt.getDistance() > 0.001f) continue;
+            std::uint64_t sa = colliderOf(oa, pt.m_index0);
+            std::uint64_t sb = colliderOf(ob, pt.m_index1);
+            if (!sa || !sb || sa == sb) continue;
+            // The impulse on body 0 is along the normal on body 1.
+            Vector3 imp = FromBt(pt.m_normalWorldOnB) * pt.getAppliedImpulse();
+            Pair p{std::min(sa, sb), std::max(sa, sb), false};
+            p.impulse = sa < sb ? imp : -imp;
+            p.contacts = 1;
+            out.push_back(p);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    // One pair per collider pair: impulses and contacts summed.
+    size_t keep = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (keep > 0 && out[keep - 1].a == out[i].a && out[keep - 1].b == out[i].b) {
+            out[keep - 1].impulse += out[i].impulse;
+            out[keep - 1].contacts += out[i].contacts;
+        } else {
+            out[keep++] = out[i];
+        }
+    }
+    out.resize(keep);
+    // Only pairs of live colliders on allowed layers, with their places in entries_.
+    std::erase_if(out, [&](Pair& p) {
+        p.ia = static_cast<std::uint32_t>(IndexOf(p.a));
+        p.ib = static_cast<std::uint32_t>(IndexOf(p.b));
+        Collider* a = Current(p.ia, p.a);
+        Collider* b = Current(p.ib, p.b);
+        if (!a || !b || &a->gameObject() == &b->gameObject()) return true;
+        return !LayersCollide(a->layer(), b->layer());
+    });
+}
+
+void Physics::FindPairs(std::vector<Pair>& out) {
+    out.clear();
+    World& w = *world_;
+    w.overlap.calculateOverlappingPairs(&w.dispatcher);
+    btOverlappingPairCache* cache = w.overlap.getOverlappingPairCache();
+    btBroadphasePairArray& arr = cache->getOverlappingPairArray();
+    for (int k = 0; k < arr.size(); ++k) {
+        const btBroadphasePair& bp = arr[k];
+        size_t i = IndexOf(PtrSeq(bp.m_pProxy0->m_clientObject));
+        size_t j = IndexOf(PtrSeq(bp.m_pProxy1->m_clientObject));
+        if (i >= entries_.size() || j >= entries_.size()) continue;
+        if (posedOf_[i] < 0 || posedOf_[j] < 0) continue;
+        if (i > j) std::swap(i, j);
+        const Entry& ea = entries_[i];
+        const Entry& eb = entries_[j];
+        Collider& a = *ea.collider;
+        Collider& b = *eb.collider;
+        bool trigger = a.isTrigger || b.isTrigger;
+        // Solid pairs with a body come from Bullet's contacts.
+        if (!trigger && (ea.onBody || eb.onBody)) continue;
+        const Posed& pa = posed_[static_cast<size_t>(posedOf_[i])];
+        const Posed& pb = posed_[static_cast<size_t>(posedOf_[j])];
+        if (!pa.box.Intersects(pb.box)) continue;
+        if (&a.gameObject() == &b.gameObject()) continue;
+        if (!LayersCollide(a.layer(), b.layer())) continue;
+        if (!ShapesOverlap(pa.shape, pb.shape)) continue;
+        out.push_back({ea.seq, eb.seq, trigger, static_cast<std::uint32_t>(i),
+                       static_cast<std::uint32_t>(j)});
     }
     std::sort(out.begin(), out.end());
 }
@@ -365,7 +936,44 @@ void Physics::Step() {
     } reset{stepping_};
 
     Compact();
+    const float dt = rt_.time().fixedDeltaTime;
+    World& w = *world_;
+    if (!w.bodies.empty()) {
+        SyncBullet();
+        w.dynamics.stepSimulation(dt, 0, dt);
+        // Bodies move their transforms.
+        for (auto& [seq, rec] : w.bodies) {
+            RigidBody* rb = rec.component;
+            if (!rec.body || !rb || rb->isKinematic || !Live(*rb)) continue;
+            const btTransform& com = rec.body->getWorldTransform();
+            Quaternion rot = FromBt(com.getRotation());
+            Vector3 pos = FromBt(com.getOrigin()) - rot * rb->centerOfMass;
+            if (pos != rec.position || rot != rec.rotation) {
+                Transform& t = rb->transform();
+                t.SetPosition(pos);
+                t.SetRotation(rot);
+                // What the transform holds now (a parent's scale may round it).
+                rec.position = t.position();
+                rec.rotation = t.rotation();
+            }
+        }
+        CollectContacts(contacts_);
+    } else {
+        contacts_.clear();
+        for (auto& e : entries_)
+            e.onBody = false;
+        if (!w.statics.empty()) {
+            for (auto& [seq, s] : w.statics)
+                if (s.object) w.dynamics.removeCollisionObject(s.object.get());
+            w.statics.clear();
+        }
+    }
+    PoseColliders();
     FindPairs(scratch_);
+    if (!contacts_.empty()) {
+        scratch_.insert(scratch_.end(), contacts_.begin(), contacts_.end());
+        std::sort(scratch_.begin(), scratch_.end());
+    }
 
     exits_.clear();
     enters_.clear();
@@ -377,6 +985,8 @@ void Physics::Step() {
             Pair p = pairs_[i++];
             p.ia = static_cast<std::uint32_t>(IndexOf(p.a));
             p.ib = static_cast<std::uint32_t>(IndexOf(p.b));
+            p.impulse = {};
+            p.contacts = 0;
             if (Current(p.ia, p.a) && Current(p.ib, p.b)) exits_.push_back(p);
         } else if (i == pairs_.size() || scratch_[j] < pairs_[i]) {
             enters_.push_back(scratch_[j++]);
@@ -396,12 +1006,23 @@ void Physics::Step() {
 }
 
 void Physics::Deliver(Event ev, const Pair& p) {
-    DeliverSide(ev, p.trigger, p.ia, p.a, p.ib, p.b);
-    DeliverSide(ev, p.trigger, p.ib, p.b, p.ia, p.a);
+    DeliverSide(ev, p, true);
+    DeliverSide(ev, p, false);
 }
 
-void Physics::DeliverSide(Event ev, bool trigger, std::uint32_t self, std::uint64_t selfSeq,
-                          std::uint32_t other, std::uint64_t otherSeq) {
+namespace {
+
+// The velocity of a collider's body, or zero.
+Vector3 BodyVelocity(Collider& c) {
+    RigidBody* rb = c.attachedRigidbody();
+    return rb && rb->isActiveAndEnabled() ? rb->velocity() : Vector3{};
+}
+
+}  // namespace
+
+void Physics::DeliverSide(Event ev, const Pair& p, bool first) {
+    const std::uint32_t self = first ? p.ia : p.ib, other = first ? p.ib : p.ia;
+    const std::uint64_t selfSeq = first ? p.a : p.b, otherSeq = first ? p.b : p.a;
     Collider* me = Current(self, selfSeq);
     if (!me || !Current(other, otherSeq)) return;
     // Callbacks may add components; walk the list as it was. Nothing is freed mid-step.
@@ -414,10 +1035,12 @@ void Physics::DeliverSide(Event ev, bool trigger, std::uint32_t self, std::uint6
         if (!them || !Current(self, selfSeq)) return;  // a side went away in a callback
         Component* c = targets_[k];
         if (!Live(*c)) continue;
-        if (trigger) {
+        if (p.trigger) {
             (c->*kTriggerCalls[static_cast<int>(ev)])(*them);
         } else {
-            Collision col{them, &them->gameObject(), {}};
+            Collision col{them, &them->gameObject(), {}, first ? p.impulse : -p.impulse,
+                          p.contacts};
+            if (p.contacts > 0) col.relativeVelocity = BodyVelocity(*them) - BodyVelocity(*me);
             (c->*kCollisionCalls[static_cast<int>(ev)])(col);
         }
     }
@@ -435,13 +1058,43 @@ Collider* Physics::Queryable(const Entry& e, std::uint32_t layerMask, bool inclu
     return c;
 }
 
+namespace {
+
+struct SeqCollector : btBroadphaseAabbCallback {
+    std::vector<std::uint64_t>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(PtrSeq(proxy->m_clientObject));
+        return true;
+    }
+};
+
+struct RaySeqCollector : btBroadphaseRayCallback {
+    std::vector<std::uint64_t>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(PtrSeq(proxy->m_clientObject));
+        return true;
+    }
+};
+
+}  // namespace
+
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, std::uint32_t layerMask,
                                               bool includeTriggers) const {
     std::vector<Collider*> out;
     if (!(radius >= 0)) return out;
+    auto& self = const_cast<Physics&>(*this);
+    if (!stepping_) self.PoseColliders();
+    std::vector<std::uint64_t> seqs;
+    SeqCollector cb;
+    cb.out = &seqs;
+    Vector3 e{radius, radius, radius};
+    world_->overlap.aabbTest(ToBt(center - e), ToBt(center + e), cb);
+    std::sort(seqs.begin(), seqs.end());
     WorldShape s{ShapeKind::Sphere, {}, {center, radius}};
-    for (auto& e : entries_) {
-        Collider* c = Queryable(e, layerMask, includeTriggers);
+    for (std::uint64_t seq : seqs) {
+        size_t i = IndexOf(seq);
+        if (i >= entries_.size()) continue;
+        Collider* c = Queryable(entries_[i], layerMask, includeTriggers);
         if (c && ShapesOverlap(s, c->worldShape())) out.push_back(c);
     }
     return out;
@@ -451,10 +1104,29 @@ bool Physics::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hi
                       std::uint32_t layerMask, bool includeTriggers) const {
     Vector3 d = dir.Normalized();
     if (d == Vector3{} || !(maxDist >= 0)) return false;
+    auto& self = const_cast<Physics&>(*this);
+    if (!stepping_) self.PoseColliders();
+    std::vector<std::uint64_t> seqs;
+    RaySeqCollector cb;
+    cb.out = &seqs;
+    // Long rays are cut to a far but finite end, which the tree needs.
+    float len = std::min(maxDist, 1e6f);
+    btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
+    btVector3 dirBt = ToBt(d);
+    for (int k = 0; k < 3; ++k)
+        cb.m_rayDirectionInverse[k] = dirBt[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dirBt[k];
+    cb.m_signs[0] = cb.m_rayDirectionInverse[0] < 0;
+    cb.m_signs[1] = cb.m_rayDirectionInverse[1] < 0;
+    cb.m_signs[2] = cb.m_rayDirectionInverse[2] < 0;
+    cb.m_lambda_max = dirBt.dot(to - from);
+    world_->overlap.rayTest(from, to, cb);
+    std::sort(seqs.begin(), seqs.end());
     RaycastHit best;
     bool found = false;
-    for (auto& e : entries_) {
-        Collider* c = Queryable(e, layerMask, includeTriggers);
+    for (std::uint64_t seq : seqs) {
+        size_t i = IndexOf(seq);
+        if (i >= entries_.size()) continue;
+        Collider* c = Queryable(entries_[i], layerMask, includeTriggers);
         if (!c) continue;
         RaycastHit h;
         if (c->Raycast(origin, d, found ? best.distance : maxDist, h) &&

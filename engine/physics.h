@@ -22,16 +22,34 @@
 //
 // Callbacks may move, switch off or destroy objects and add colliders. Pairs are worked out
 // at the start of the step, so moves and new colliders count from the next step.
+//
+// Rigid bodies (engine/rigid_body.h) are simulated by Bullet. Each step first advances the
+// Bullet world by one fixed step (no substeps), writes the bodies' poses to their transforms,
+// and then finds the pairs: a solid pair with a rigid body on either side comes from Bullet's
+// contact manifolds (with the step's summed contact impulse); every pair with a trigger, and
+// solid pairs of colliders that move by their transforms, from the overlap test here. Solid
+// colliders without a body are static (or moved by their transforms) in the Bullet world too,
+// so bodies rest on them and wheels find them.
+//
+// The overlap test keeps a bounding-volume tree of every enabled collider's world box
+// (refreshed once per step), so the cost of a step grows with the colliders and their
+// overlaps, not with the number of pairs; the scene queries use the same tree.
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
 
+class btRigidBody;
+
 namespace engine {
 
 class Physics;
+class RigidBody;
+btRigidBody* BulletBody(RigidBody& b);
 
 // World-space axis-aligned box.
 struct Aabb {
@@ -55,7 +73,9 @@ struct RaycastHit {
 struct Collision {
     Collider* collider = nullptr;      // the other collider
     GameObject* gameObject = nullptr;  // its object
-    Vector3 relativeVelocity{};        // zero until bodies move by physics
+    Vector3 relativeVelocity{};        // the other side's velocity minus this side's
+    Vector3 impulse{};                 // summed contact impulse of the step (N s), on this side
+    int contactCount = 0;              // contact points of the step (0: from the overlap test)
 };
 
 // A box in world space: centre, three unit axes and the half size along each.
@@ -109,6 +129,9 @@ class Collider : public Component {
         return ShapesOverlap(worldShape(), other.worldShape());
     }
 
+    // The nearest rigid body on this object or above it, or null.
+    RigidBody* attachedRigidbody() const;
+
     // Registration with the Physics service. Subclasses that override these must call them.
     void OnEnable() override;
     void OnDisable() override;
@@ -116,6 +139,7 @@ class Collider : public Component {
 
   private:
     friend class Physics;
+    friend btRigidBody* BulletBody(RigidBody& b);
     Physics* physics_ = nullptr;
     std::uint64_t seq_ = 0;  // registration number; 0 while not registered
 };
@@ -148,6 +172,20 @@ class SphereCollider : public Collider {
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
 };
 
+// A triangle mesh (ground, roads, ramps): three indices a triangle into the local vertices.
+// Solid in the Bullet world; the overlap test and ClosestPoint use its turned local bounds;
+// raycasts hit the triangles. Change the mesh only while the collider is switched off.
+class MeshCollider : public Collider {
+  public:
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+
+    WorldBox worldBox() const;
+    WorldShape worldShape() const override { return {ShapeKind::Box, worldBox(), {}}; }
+    Vector3 ClosestPoint(Vector3 p) const override;
+    bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
+};
+
 // The per-run overlap service: rt.Get<Physics>(). Colliders register with it themselves.
 class Physics {
   public:
@@ -171,20 +209,33 @@ class Physics {
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hit,
                  std::uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
 
-    // One overlap step. The runtime runs it once per fixed step.
+    // Gravity of the Bullet world (m/s^2).
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(Vector3 g);
+
+    // One physics step: the Bullet world, then the pairs. The runtime runs it once per fixed
+    // step; steps stop while the time scale is 0.
     void Step();
 
     size_t colliderCount() const;
     size_t pairCount() const { return pairs_.size(); }
+    size_t bodyCount() const;
+
+    // The Bullet side (engine/bullet_world.h): bodies, static objects and vehicles.
+    struct World;
+    World& world() { return *world_; }
 
   private:
     friend class Collider;
+    friend class RigidBody;
 
     struct Entry {
         Collider* collider;
         Ref<Collider> ref;
         std::uint64_t seq;
         bool registered;
+        void* proxy = nullptr;  // its leaf in the overlap tree
+        bool onBody = false;    // solid and part of a rigid body at the last step
     };
     Collider* Queryable(const Entry& e, std::uint32_t layerMask, bool includeTriggers) const;
     struct Pair {
@@ -192,6 +243,8 @@ class Physics {
         bool trigger;
         // Their places in entries_, good only during the step that found the pair.
         std::uint32_t ia = 0, ib = 0;
+        Vector3 impulse{};  // on a, summed over the step's contact points
+        int contacts = 0;
         bool operator<(const Pair& o) const {
             return a != o.a ? a < o.a : (b != o.b ? b < o.b : trigger < o.trigger);
         }
@@ -203,14 +256,14 @@ class Physics {
         WorldShape shape;
         std::uint32_t entry;
     };
-    // Extents along the sweep axis and the next most spread one.
-    struct Proxy {
-        float lo, hi, lo2, hi2;
-        std::uint32_t posed;
-    };
-
     void Register(Collider& c);
     void Unregister(Collider& c);
+    void Register(RigidBody& b);
+    void Unregister(RigidBody& b);
+    // The world boxes of every live collider, into the tree; posed_ holds them afterwards.
+    void PoseColliders();
+    void SyncBullet();
+    void CollectContacts(std::vector<Pair>& out);
     size_t IndexOf(std::uint64_t seq) const;  // entries_.size() when not there
     // The collider at entries_[index] if it is still registered under seq and live, else
     // null. Only within a step: nothing is freed before the frame ends.
@@ -219,17 +272,20 @@ class Physics {
     void Compact();
     void FindPairs(std::vector<Pair>& out);
     void Deliver(Event ev, const Pair& p);
-    void DeliverSide(Event ev, bool trigger, std::uint32_t self, std::uint64_t selfSeq,
-                     std::uint32_t other, std::uint64_t otherSeq);
+    void DeliverSide(Event ev, const Pair& p, bool first);
 
     Runtime& rt_;
+    std::unique_ptr<World> world_;
+    Vector3 gravity_{0, -9.81f, 0};
     std::uint64_t nextSeq_ = 1;
     std::vector<Entry> entries_;  // sorted by seq
+    std::map<std::uint64_t, std::weak_ptr<LifeToken>> bodyTokens_;
     std::vector<Pair> pairs_;     // last step's overlaps, sorted
     std::vector<Pair> scratch_;
     std::vector<Pair> exits_, enters_, stays_;
     std::vector<Posed> posed_;
-    std::vector<Proxy> proxies_;
+    std::vector<std::int32_t> posedOf_;  // by entry index: its place in posed_, or -1
+    std::vector<Pair> contacts_;
     std::vector<Component*> targets_;
     std::uint32_t ignore_[kLayers] = {};  // bit b of ignore_[a]: layers a and b do not meet
     bool stepping_ = false;

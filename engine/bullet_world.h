@@ -1,0 +1,93 @@
+#pragma once
+// The Bullet side of the Physics service, for engine components that reach Bullet (the car
+// controller). Bullet's headers are seen only by the sources that include this one.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/physics.h"
+#include "engine/rigid_body.h"
+
+namespace engine {
+
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+struct Physics::World {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    // The overlap test's tree: every enabled collider's world box.
+    btDbvtBroadphase overlap;
+
+    // A solid collider without a body: a static object of its own.
+    struct Static {
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btTriangleIndexVertexArray> mesh;
+        std::vector<btVector3> points;
+        std::vector<int> indices;
+        std::unique_ptr<btCollisionObject> object;
+        WorldShape posed;  // what the shape was made from
+        Vector3 scale{};
+        Vector3 position{};
+        Quaternion rotation{};
+        bool seen = false;
+    };
+    struct Body {
+        RigidBody* component = nullptr;
+        std::unique_ptr<btCompoundShape> compound;
+        std::vector<std::unique_ptr<btCollisionShape>> children;
+        std::vector<std::uint64_t> colliders;  // collider seqs, by child index
+        std::unique_ptr<btDefaultMotionState> motion;
+        std::unique_ptr<btRigidBody> body;
+        // The pose last written to the transform; a different one was moved by a script.
+        Vector3 position{};
+        Quaternion rotation{};
+        float mass = -1, drag = -1, angularDrag = -1;
+        bool kinematic = false, gravity = true, canSleep = true;
+        bool seen = false;
+        std::vector<std::uint64_t> wanted;  // colliders found this step
+    };
+    std::map<std::uint64_t, Static> statics;  // by collider seq
+    std::map<std::uint64_t, Body> bodies;     // by body seq
+
+    // Actions stepped with the world (vehicles), by owner id; removed with their body.
+    struct Action {
+        std::uint64_t body;
+        std::unique_ptr<btActionInterface> action;
+        std::unique_ptr<btVehicleRaycaster> raycaster;
+    };
+    std::map<std::uint64_t, Action> actions;
+    std::uint64_t nextAction = 1;
+
+    // Collider seq of each Bullet object and child, for the contacts.
+    btRigidBody* BodyOf(const RigidBody& b);
+    void RemoveBody(std::uint64_t seq);
+    void RemoveStatic(std::uint64_t seq);
+    std::uint64_t AddAction(std::uint64_t bodySeq, std::unique_ptr<btActionInterface> a,
+                            std::unique_ptr<btVehicleRaycaster> r);
+    void RemoveAction(std::uint64_t id);
+    btActionInterface* ActionOf(std::uint64_t id);
+};
+
+// The Bullet body of a component, made now when it has none yet (null when the body is not
+// registered: switched off or destroyed).
+btRigidBody* BulletBody(RigidBody& b);
+
+}  // namespace engine
