@@ -29,6 +29,7 @@
 #include "scenes/scenes.h"
 #include "shell/ads.h"
 #include "shell/interstitial.h"
+#include "shell/scene_ids.h"
 
 namespace brontavel {
 
@@ -122,6 +123,15 @@ std::string Num(float v) {
     double r = std::round(static_cast<double>(v) * 1000) / 1000;
     if (r == 0) r = 0;  // no "-0"
     return engine::FloatToString(static_cast<float>(r));
+}
+
+// One decimal place, never "-0.0".
+std::string OneDecimal(float v) {
+    char buf[64];
+    double r = std::round(static_cast<double>(v) * 10) / 10;
+    if (r == 0) r = 0;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 1);
+    return ec == std::errc() ? std::string(buf, end) : engine::FloatToString(v);
 }
 
 std::string Vec(engine::Vector3 v) {
@@ -460,6 +470,23 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
             out << " " << s->buildIndex() << ":" << s->name()
                 << (s == rt_->activeScene() ? "*" : "");
         out << "\n";
+        return Outcome::Ok;
+    }
+    if (cmd == "where") {
+        if (!arg.empty()) return fail("where takes no argument");
+        engine::GameObject* car = rt_->Find("Player(Clone)");
+        if (!car) {
+            out << "where none\n";
+            return Outcome::Ok;
+        }
+        // The zone scenes and their streamed parts: every open scene but the menu and the base.
+        std::string zones;
+        for (engine::Scene* s : rt_->openScenes())
+            if (s->buildIndex() != kSceneMenu && s->buildIndex() != kSceneDriving)
+                zones += (zones.empty() ? "" : ",") + s->name();
+        const engine::Vector3 p = car->transform().position();
+        out << "where zones=" << zones << " x=" << OneDecimal(p.x) << " z=" << OneDecimal(p.z)
+            << "\n";
         return Outcome::Ok;
     }
     if (cmd == "find") {
@@ -801,8 +828,9 @@ void Runner::DescribeScreen(std::ostream& out) {
 int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) {
     if (Refuse(err)) return kExitInUse;
     out << "brontavel: type commands (wait, frames, fps, click, select, slide, press, release, "
-           "tap, drag, key, back, get, set, scene, find, text, anim, fill, alpha, buttons, "
-           "camera, car, tilt, teleport, graphics, audio, controller, sounds, events, opened, services, ads, "
+           "tap, drag, key, back, get, set, scene, where, find, text, anim, fill, alpha, "
+           "buttons, camera, car, tilt, teleport, graphics, audio, controller, sounds, events, "
+           "opened, services, ads, "
            "notifications, clock, app), 'app quit' to leave\n";
     ReportStore(err, &out);
     EnsureLaunched();

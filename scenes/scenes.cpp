@@ -1,12 +1,19 @@
 #include "scenes/scenes.h"
 
-#include "driving/driving_stubs.h"
+#include <algorithm>
+
+#include "cars/definitions.h"
+#include "driving/bootstrap.h"
+#include "driving/world_layout.h"
+#include "engine/animator.h"
+#include "engine/resources.h"
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
 #include "scenes/garage_car.h"
 #include "scenes/physics_car.h"
 #include "scenes/proving_ground.h"
 #include "scenes/settings_ui.h"
+#include "scenes/world_scene.h"
 #include "scenes/zone_scenes.h"
 #include "shell/change_scene.h"
 #include "shell/interstitial.h"
@@ -34,6 +41,41 @@ void InstallScenes(engine::Runtime& rt) {
     rt.RegisterScene("ProvingGround", BuildProvingGround);
 }
 
+namespace {
+
+// The course HUD of the challenges and missions, all active when the scene opens: the HUD
+// set-up finds them by name and hides what free drive does not show.
+void CourseHud(engine::GameObject& hud) {
+    constexpr const char* kButtons[] = {"BCollectx2", "BCollect", "ButtonRestart",
+                                        "ButtonSiguientePrueba", "ButtonRetryCheckpoint"};
+    constexpr const char* kTexts[] = {"TextCountdown", "TextCheckpoints", "TextObjetivoPursuit"};
+    for (std::string_view name : DisableUI::CourseHudNames()) {
+        if (name == "PanelSuperior") continue;  // the balance panel of the driving shell
+        const std::string n(name);
+        if (std::find(std::begin(kButtons), std::end(kButtons), name) != std::end(kButtons))
+            build::UiButton(hud, n);
+        else if (std::find(std::begin(kTexts), std::end(kTexts), name) != std::end(kTexts))
+            build::UiText(hud, n, "");
+        else
+            build::UiObject(hud, n);
+    }
+}
+
+// The car templates "Cars/<model>" that exist, in the spawner's fields; the challenge
+// templates "Challenges/<field>" likewise.
+void SetTemplates(engine::Runtime& rt, CreateCars& cars, CreateRaces& races) {
+    auto& resources = rt.Get<engine::Resources>();
+    const auto fields = TemplateFields();
+    for (int i = 0; i < kRosterSize; ++i)
+        if (const CarDefinition* row = RosterAt(i))
+            *cars.FieldNamed(fields[static_cast<size_t>(i)]) =
+                resources.LoadTemplate(DrivingTemplatePath(*row));
+    for (const CreateRaces::Field& f : CreateRaces::Fields())
+        races.*f.member = resources.LoadTemplate("Challenges/" + std::string(f.name));
+}
+
+}  // namespace
+
 void BuildDrivingScene(engine::Scene& scene) {
     build::ServiceHolders(scene, /*withFirebase=*/false);
     build::Localization(scene);
@@ -43,13 +85,26 @@ void BuildDrivingScene(engine::Scene& scene) {
     scene.Create("Notification").AddComponent<Notification>();
     auto& ghost = scene.Create("GhostPlayer").AddComponent<GhostPlayer>();
 
+    BuildWorld(scene, world::Owner::Base);
+
     auto& hud = build::Canvas(scene, "CanvasHUD");
     build::UiText(hud, "TextSpeed", "0");
+    CourseHud(hud);
+    auto& mapCanvas = build::UiObject(hud, "MapCanvas");
+    mapCanvas.AddComponent<engine::Animator>();
+    auto& minimapButton = build::UiButton(mapCanvas, "ButtonMinimap");
+    auto& distanceReward = build::UiObject(hud, "DistanceReward").AddComponent<engine::CanvasGroup>();
+    auto& fade = build::UiObject(hud, "FadeOff");
+    fade.AddComponent<engine::Animator>().SetEnabled(false);  // runs from the first second on
+    auto& fadeOff = fade.AddComponent<FadeOff>();
+    fadeOff.ButtonMinimap = &minimapButton;
     auto& adBreak = build::UiObject(hud, "PanelPausapublicitaria");
     auto& adBreakText = build::UiText(adBreak, "TimerPausaPublicitaria", "");
     adBreak.SetActive(false);
+    auto& controls = build::UiObject(hud, "Controller Buttons");
+    fadeOff.PanelButtons = &controls;
     for (const char* name : {"Gas", "Handbrake", "Brake", "Right", "Left", "RearView"}) {
-        auto& button = build::UiObject(hud, name);
+        auto& button = build::UiObject(controls, name);
         button.AddComponent<engine::Image>();
         button.AddComponent<engine::TouchButton>();
     }
@@ -59,8 +114,16 @@ void BuildDrivingScene(engine::Scene& scene) {
     backGarage.onClick.AddListener([p = engine::Ref<Pause>(&pause)] {
         if (auto* target = p.get()) target->Continue();
     });
+    // The car spawner wakes first and switches the challenge spawner on.
+    auto& cars = scene.Create("CreateCars").AddComponent<CreateCars>();
     auto& races = scene.Create("CreateRaces").AddComponent<CreateRaces>();
+    races.SetEnabled(false);
     races.distanceS = &ghost;
+    cars.racesScript = &races;
+    const world::Place& spawn = world::PlayerSpawn();
+    cars.spawnPosition = spawn.position;
+    cars.spawnRotation = engine::Quaternion::Euler(0, spawn.yaw, 0);
+    SetTemplates(scene.rt(), cars, races);
     backGarage.onClick.AddListener([&races] { races.LoadScene(0); });
 
     auto& manager = scene.Create("THE MANAGER").AddComponent<DisableUI>();
@@ -74,6 +137,8 @@ void BuildDrivingScene(engine::Scene& scene) {
     manager.RacePause = child("RacePause");
     manager.PanelPause = child("PanelPausa");
     manager.PanelSettings = child("PanelSettings");
+    manager.MapCanvas = &mapCanvas;
+    manager.DistanceReward = &distanceReward;
     scene.Create("InterstitialStartChallenge").AddComponent<InterstitialStartChallenge>();
     scene.Create("AddIntersticialBackGarage").AddComponent<AddIntersticialBackGarage>().backGarage =
         &backGarage;

@@ -1,32 +1,34 @@
-// The four zone scenes opened beside the driving scene, their streaming volumes and the
-// scenes those volumes stream in and out by name.
+// The four zone scenes opened beside the driving scene: each zone's own geometry, its
+// streaming volumes, and the scenes those volumes stream in and out by name.
 #include "scenes/zone_scenes.h"
 
 #include "engine/physics.h"
 #include "scenes/scenes.h"
+#include "scenes/world_scene.h"
 #include "shell/scene_streaming.h"
 
 namespace brontavel {
 
 namespace {
 
-constexpr const char* kZones[] = {"City", "Industry", "OffRoad", "Port"};
+constexpr world::Owner kZones[] = {world::Owner::City, world::Owner::Industry,
+                                   world::Owner::OffRoad, world::Owner::Port};
 
-// Volumes across the zone, south to north: from each the scenes on that side are visible;
-// the middle one sees both.
-struct Volume {
-    const char* name;
-    float z;
-    bool north, south;
-};
-constexpr Volume kVolumes[] = {
-    {"VolumeSouth", -200, false, true},
-    {"VolumeCentre", 0, true, true},
-    {"VolumeNorth", 200, true, false},
-};
+world::Owner ZoneNamed(std::string_view name) {
+    for (world::Owner z : kZones)
+        if (world::SceneName(z) == name) return z;
+    return world::Owner::City;
+}
 
+// A streamed part: a block of three props in the zone's north or south half.
 void BuildStreamedScene(engine::Scene& scene) {
-    auto& block = scene.Create(scene.name() + "Block");
+    const std::string& name = scene.name();
+    const bool north = name.ends_with("North");
+    const world::Owner zone = ZoneNamed(name.substr(0, name.size() - 5));
+    const world::Rect b = world::TheLayout().FindZone(zone)->bounds;
+    const auto c = b.center();
+    auto& block = scene.Create(name + "Block");
+    block.transform().localPosition = {c.x, 0, north ? (c.y + b.maxZ) / 2 : (c.y + b.minZ) / 2};
     for (int i = 1; i <= 3; ++i)
         block.CreateChild("Building" + std::to_string(i)).transform().localPosition = {
             static_cast<float>(i) * 30.0f - 60.0f, 0, 0};
@@ -36,9 +38,9 @@ void BuildStreamedScene(engine::Scene& scene) {
 
 std::vector<std::string> StreamedSceneNames() {
     std::vector<std::string> out;
-    for (const char* zone : kZones) {
-        out.push_back(std::string(zone) + "North");
-        out.push_back(std::string(zone) + "South");
+    for (world::Owner zone : kZones) {
+        out.push_back(std::string(world::SceneName(zone)) + "North");
+        out.push_back(std::string(world::SceneName(zone)) + "South");
     }
     return out;
 }
@@ -50,17 +52,22 @@ void RegisterStreamedScenes(engine::Runtime& rt) {
 
 void BuildZoneScene(engine::Scene& scene, const char* zoneName) {
     scene.Create(zoneName);
+    const world::Owner zone = ZoneNamed(zoneName);
+    BuildWorld(scene, zone);
     auto& volumes = scene.Create("StreamingVolumes");
-    const std::string zone = zoneName;
-    for (const Volume& v : kVolumes) {
+    const std::string name = zoneName;
+    for (const world::StreamingVolume& v : world::TheLayout().streaming) {
+        if (v.zone != zone) continue;
         auto& o = volumes.CreateChild(v.name);
-        o.transform().localPosition = {0, 0, v.z};
-        auto& box =
-            o.AddComponent<engine::BoxCollider>(engine::Vector3{}, engine::Vector3{400, 60, 120});
+        o.SetLayer(kVolumeLayer);
+        const auto c = v.area.center();
+        o.transform().localPosition = {c.x, (v.bottom + v.top) / 2, c.y};
+        auto& box = o.AddComponent<engine::BoxCollider>(
+            engine::Vector3{}, engine::Vector3{v.area.width(), v.top - v.bottom, v.area.depth()});
         box.isTrigger = true;
         auto& trigger = o.AddComponent<AdditiveSceneTrigger>();
-        if (v.north) trigger.visibleScenes.push_back(zone + "North");
-        if (v.south) trigger.visibleScenes.push_back(zone + "South");
+        if (v.north) trigger.visibleScenes.push_back(name + "North");
+        if (v.south) trigger.visibleScenes.push_back(name + "South");
     }
 }
 

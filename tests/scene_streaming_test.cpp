@@ -2,6 +2,7 @@
 // the frame, the trigger volumes, and the zone scenes' volumes in the game.
 #include <algorithm>
 
+#include "driving/world_layout.h"
 #include "engine/graphics.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
@@ -220,18 +221,26 @@ TEST(ZoneStreaming, DrivingThroughTheCityStreamsItsPartsAndKeepsBaseAndZone) {
     auto& coll = car.CreateChild("Coll");
     coll.SetTag("PlayerColl");
     coll.AddComponent<engine::BoxCollider>(engine::Vector3{}, engine::Vector3{2, 1.5f, 4});
-    auto driveTo = [&](float z) {
-        car.transform().localPosition = {0, 0, z};
+    // Along the City's north-south avenue, through its three streaming volumes.
+    auto volumeZ = [](const char* name) {
+        for (const auto& v : brontavel::world::TheLayout().streaming)
+            if (v.zone == brontavel::world::Owner::City && v.name == name) return v.area.center().y;
+        ADD_FAILURE() << name;
+        return 0.0f;
+    };
+    const float x = brontavel::world::TheLayout().FindRoad("NorthAvenue")->a.x;
+    auto driveTo = [&](const char* volume) {
+        car.transform().localPosition = {x, 0.5f, volumeZ(volume)};
         g.Frames(3, kDt);
     };
-    driveTo(200);
+    driveTo("VolumeNorth");
     EXPECT_EQ(g.Scenes(), "Driving* City CityNorth");
     EXPECT_TRUE(g.Active("CityNorthBlock"));
-    driveTo(0);
+    driveTo("VolumeCentre");
     EXPECT_EQ(g.Scenes(), "Driving* City CityNorth CitySouth");
-    driveTo(-200);
+    driveTo("VolumeSouth");
     EXPECT_EQ(g.Scenes(), "Driving* City CitySouth");
     EXPECT_FALSE(g.Active("CityNorthBlock"));
-    driveTo(200);
+    driveTo("VolumeNorth");
     EXPECT_EQ(g.Scenes(), "Driving* City CityNorth");
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "driving/driving_stubs.h"
+#include "driving/bootstrap.h"
 #include "engine/ads.h"
 #include "engine/crash_reporter.h"
 #include "engine/notifications.h"

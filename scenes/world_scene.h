@@ -1,0 +1,19 @@
+#pragma once
+// The world's objects, built from the layout (driving/world_layout.h): static colliders on
+// the world layer, trigger volumes on the volume layer, and the named places as empty objects.
+#include "driving/world_layout.h"
+#include "engine/runtime.h"
+
+namespace brontavel {
+
+// Layers of the world's colliders. The static world does not meet itself or the volumes, nor
+// do the volumes meet each other, so resting geometry makes no contact pairs; cars and their
+// triggers (layer 0) meet both.
+inline constexpr int kWorldLayer = 8;
+inline constexpr int kVolumeLayer = 9;
+
+// Everything of the layout that `owner`'s scene holds, under one root: "World" for the base
+// scene, "<Zone>World" for a zone scene. Zone streaming volumes are built by the zone scene.
+engine::GameObject& BuildWorld(engine::Scene& scene, world::Owner owner);
+
+}  // namespace brontavel
