@@ -328,6 +328,15 @@ float Damping(float drag, float dt) {
     return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
 }
 
+// Bullet's flags for a body of mass 0 or more: a massless body is kinematic here, never static
+// (a static one would not follow its motion state). Set before the body joins the world.
+void SetKind(btRigidBody& body, bool kinematic) {
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+}
+
 // A Bullet shape for a collider, relative to the frame `frame` (world): the child's local
 // pose comes back in local.
 std::unique_ptr<btCollisionShape> ShapeFor(const Collider& c, const btTransform& frame,
@@ -668,14 +677,15 @@ btRigidBody* BulletBody(RigidBody& b) {
         rec.body = std::make_unique<btRigidBody>(info);
         rec.body->setUserIndex(kBodyTag);
         rec.body->setUserPointer(SeqPtr(b.seq_));
+        SetKind(*rec.body, b.isKinematic);
         w.dynamics.addRigidBody(rec.body.get());
         rec.body->setLinearVelocity(ToBt(v));
         rec.body->setAngularVelocity(ToBt(av));
         rec.mass = b.mass;
         rec.kinematic = b.isKinematic;
         rec.drag = rec.angularDrag = -1;
-        rec.gravity = !b.useGravity;  // forces the flag below
-        rec.canSleep = !b.canSleep;
+        rec.gravity = !b.useGravity;  // forces the flags below
+        rec.canSleep = !b.canSleep || b.isKinematic;
         rec.position = pos;
         rec.rotation = rot;
     }
@@ -691,16 +701,12 @@ btRigidBody* BulletBody(RigidBody& b) {
             inertia = btVector3(mass, mass, mass);
         body->setMassProps(mass, inertia);
         body->updateInertiaTensor();
-        int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-        if (b.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        body->setCollisionFlags(flags);
+        SetKind(*body, b.isKinematic);
         w.dynamics.addRigidBody(body);
         rec.mass = b.mass;
         rec.kinematic = b.isKinematic;
-        rec.canSleep = !b.canSleep;
+        rec.canSleep = !b.canSleep || b.isKinematic;
     }
-    if (b.isKinematic) body->setCollisionFlags(body->getCollisionFlags() |
-                                               btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.drag != rec.drag || b.angularDrag != rec.angularDrag) {
         body->setDamping(Damping(b.drag, dt), Damping(b.angularDrag, dt));
         rec.drag = b.drag;
