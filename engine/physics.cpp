@@ -765,13 +765,15 @@ void Physics::SyncBullet() {
                                    ? p.shape.sphere.radius == s.posed.sphere.radius
                                    : p.shape.box.half == s.posed.box.half)));
         if (same) {
-            if (pos != s.position || rot != s.rotation) {
-                // Moved by its transform: the shape's offset turns with it.
-                btTransform frame = Pose(pos, rot);
-                WorldShape ws = p.shape;
-                Vector3 c = ws.kind == ShapeKind::Sphere ? ws.sphere.center : ws.box.center;
-                s.object->setWorldTransform(mesh ? frame : Pose(c, rot));
+            // Moved by its transform or by its centre: the shape's offset turns with it.
+            auto centre = [](const WorldShape& ws) {
+                return ws.kind == ShapeKind::Sphere ? ws.sphere.center : ws.box.center;
+            };
+            Vector3 c = centre(p.shape);
+            if (pos != s.position || rot != s.rotation || (!mesh && c != centre(s.posed))) {
+                s.object->setWorldTransform(mesh ? Pose(pos, rot) : Pose(c, rot));
                 w.dynamics.updateSingleAabb(s.object.get());
+                s.posed = p.shape;
                 s.position = pos;
                 s.rotation = rot;
             }

@@ -419,6 +419,23 @@ TEST_F(Bodies, ATriggerChildOfAMovingBodyMeetsAStaticVolume) {
                            "Gate:TriggerExit:Untagged", "Gate:TriggerExit:Sensor"}));
 }
 
+// A solid collider without a body whose centre changes: Bullet's object follows.
+TEST_F(Bodies, AStaticColliderWhoseCentreMovesCarriesBodiesWhereItIsNow) {
+    GameObject& shelf = rt.CreateObject("Shelf");
+    auto& board = shelf.AddComponent<BoxCollider>();
+    board.center = {0, -0.5f, 0};
+    board.size = {4, 1, 4};
+    GameObject& crate = Crate("Crate", {0, 0.5f, 0});
+    Step(20);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);  // resting on the shelf
+    board.center = {0, -1.5f, 0};  // the board drops by 1 m
+    Step(50);
+    EXPECT_NEAR(crate.transform().position().y, -0.5f, 0.02f);
+    board.center = {20, -1.5f, 0};  // and moves away
+    Step(40);
+    EXPECT_LT(crate.transform().position().y, -2);
+}
+
 // ---- time
 
 TEST_F(Bodies, TimeScaleZeroStopsBodiesAndALongFrameRunsSeveralSteps) {
