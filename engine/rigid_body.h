@@ -54,7 +54,7 @@ class RigidBody : public Component {
 
     // Puts the body, its transform (children follow) and Bullet's motion state at the pose at
     // once; the interpolation state is reset so nothing snaps back. Velocities are kept unless
-    // resetVelocity.
+    // resetVelocity; a kinematic body arrives at rest (the jump hits nothing on its way).
     void Teleport(Vector3 position, Quaternion rotation, bool resetVelocity = false);
 
     void OnEnable() override;

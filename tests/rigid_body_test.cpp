@@ -311,6 +311,23 @@ TEST(KinematicBodies, PushADynamicOne) {
 }
 
 // ---- teleport
+// A teleport is no move: the kinematic body arrives beside the crate without a blow.
+TEST_F(Bodies, ATeleportedKinematicBodyDoesNotHitWhatItLandsBeside) {
+    Ground();
+    GameObject& crate = Crate("Crate", {10, 0.5f, 0});
+    GameObject& wall = rt.CreateObject("Wall");
+    wall.transform().localPosition = {30, 0.5f, 0};
+    wall.AddComponent<BoxCollider>();
+    auto& rb = wall.AddComponent<RigidBody>();
+    rb.isKinematic = true;
+    Step(10);
+    rb.Teleport({10.999f, 0.5f, 0}, Quaternion::Identity());
+    Step(10);
+    EXPECT_NEAR(crate.transform().position().x, 10, 0.05f);
+    EXPECT_NEAR(wall.transform().position().x, 10.999f, 1e-4f);
+    EXPECT_LT(Body(crate).velocity().Magnitude(), 0.5f);
+}
+
 
 TEST_F(Bodies, TeleportMovesTheBodyAndItsChildrenAtOnceAndNothingSnapsBack) {
     Ground();
