@@ -605,6 +605,29 @@ void GatherBodyColliders(GameObject& o, RigidBody& body, std::vector<Collider*>&
             GatherBodyColliders(*ch, body, out);
 }
 
+// What a body's child shape is made of: the collider's own numbers and its place under the
+// body's object, all as set (never worked out from the moving pose).
+void AddShapeKey(const Collider& c, const GameObject& bodyObject, std::vector<float>& key) {
+    auto put = [&](Vector3 v) { key.insert(key.end(), {v.x, v.y, v.z}); };
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        put(box->center);
+        put(box->size);
+    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        put(sphere->center);
+        key.push_back(sphere->radius);
+    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+        key.push_back(static_cast<float>(mesh->vertices.size()));
+    }
+    for (const GameObject* o = &c.gameObject(); o && o != &bodyObject; o = o->parent()) {
+        const Transform& t = o->transform();
+        put(t.localPosition);
+        key.insert(key.end(), {t.localRotation.x, t.localRotation.y, t.localRotation.z,
+                               t.localRotation.w});
+        put(t.localScale);
+    }
+    put(bodyObject.transform().lossyScale());
+}
+
 }  // namespace
 
 // Brings the Bullet body of b up to date with its component: shape, mass, flags and a pose a
@@ -623,8 +646,11 @@ btRigidBody* BulletBody(RigidBody& b) {
     // Children by registration number, so a contact's child index names its collider.
     std::sort(cols.begin(), cols.end(), [](Collider* x, Collider* y) { return x->seq_ < y->seq_; });
     std::vector<std::uint64_t> wanted;
-    for (Collider* c : cols)
+    std::vector<float> key;
+    for (Collider* c : cols) {
         wanted.push_back(c->seq_);
+        AddShapeKey(*c, b.gameObject(), key);
+    }
 
     const Transform& t = b.transform();
     Vector3 pos = t.position();
@@ -632,7 +658,7 @@ btRigidBody* BulletBody(RigidBody& b) {
     btTransform objPose = Pose(pos, rot);
     btTransform com = objPose * btTransform(btQuaternion::getIdentity(), ToBt(b.centerOfMass));
 
-    bool rebuild = !rec.body || wanted != rec.colliders;
+    bool rebuild = !rec.body || wanted != rec.colliders || key != rec.shapeKey;
     if (rebuild) {
         Vector3 v = b.velocity_, av = b.angularVelocity_;
         bool hadBody = rec.body != nullptr;
@@ -663,6 +689,7 @@ btRigidBody* BulletBody(RigidBody& b) {
             rec.colliders.push_back(c->seq_);
         }
         // colliders must be sorted the same way as wanted for the comparison above
+        rec.shapeKey = std::move(key);
         rec.motion = std::make_unique<btDefaultMotionState>(com);
         btVector3 inertia(0, 0, 0);
         float mass = b.isKinematic ? 0.0f : std::max(b.mass, 1e-4f);

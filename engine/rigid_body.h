@@ -1,6 +1,7 @@
 #pragma once
 // A rigid body simulated by Bullet. The solid colliders on its object and below it (down to
-// another rigid body) make up its shape; the body moves its object's transform.
+// another rigid body) make up its shape; the body moves its object's transform. A collider's
+// centre, size or place under the body changed by a script reshapes it at the next step.
 //
 // - Forces added with AddForce are summed until the next physics step, applied over it and
 //   then cleared. Force and Impulse depend on the mass; Acceleration and VelocityChange do not.

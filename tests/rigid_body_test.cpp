@@ -453,6 +453,16 @@ TEST_F(Bodies, AStaticColliderWhoseCentreMovesCarriesBodiesWhereItIsNow) {
     EXPECT_LT(crate.transform().position().y, -2);
 }
 
+TEST_F(Bodies, ABodysColliderWhoseCentreMovesChangesTheBodysShape) {
+    Ground();
+    GameObject& crate = Crate("Crate", {0, 0.5f, 0});
+    Step(20);
+    crate.GetComponent<BoxCollider>()->center = {0, 1, 0};
+    Step(50);
+    // The shape rests on the ground again, its object a metre below it.
+    EXPECT_NEAR(crate.transform().position().y, -0.5f, 0.02f);
+}
+
 // ---- time
 
 TEST_F(Bodies, TimeScaleZeroStopsBodiesAndALongFrameRunsSeveralSteps) {
