@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/bullet_world.h"
 #include "engine/physics.h"
+#include "engine/rigid_body.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -67,5 +69,67 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(physics.pairCount());
 }
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+// Trigger volumes (checkpoints, zones) on a grid and bodies driving through them, each with a
+// solid sphere and a trigger child: one physics step, Bullet included. Arguments: volumes,
+// moving bodies.
+void BM_TriggerField(benchmark::State& state) {
+    engine::Runtime rt;
+    const int volumes = static_cast<int>(state.range(0));
+    const int movers = static_cast<int>(state.range(1));
+    const int perRow = 20;
+    const float spacing = 10;
+    const float length = spacing * perRow;
+    for (int i = 0; i < volumes; ++i) {
+        GameObject& v = rt.CreateObject("zone");
+        v.transform().localPosition = {spacing * static_cast<float>(i % perRow), 0,
+                                       spacing * static_cast<float>(i / perRow)};
+        auto& box = v.AddComponent<engine::BoxCollider>();
+        box.size = {4, 4, 4};
+        box.isTrigger = true;
+    }
+    const float rows = static_cast<float>((volumes + perRow - 1) / perRow);
+    std::vector<engine::RigidBody*> bodies;
+    for (int i = 0; i < movers; ++i) {
+        GameObject& car = rt.CreateObject("car");
+        // Lanes across the rows, a little apart so the bodies never touch.
+        float lane = spacing * rows * static_cast<float>(i) / static_cast<float>(movers);
+        car.transform().localPosition = {-spacing + 0.37f * static_cast<float>(i % 7), 0, lane};
+        car.AddComponent<engine::SphereCollider>().radius = 0.8f;
+        GameObject& sensor = car.CreateChild("sensor");
+        auto& s = sensor.AddComponent<engine::BoxCollider>();
+        s.size = {2, 1.5f, 4.5f};
+        s.isTrigger = true;
+        auto& rb = car.AddComponent<engine::RigidBody>();
+        rb.useGravity = false;
+        rb.canSleep = false;
+        rb.SetVelocity({25, 0, 0});  // 90 km/h along the rows
+        bodies.push_back(&rb);
+    }
+    auto& physics = rt.Get<engine::Physics>();
+    physics.Step();
+    size_t overlaps = 0, candidates = 0, steps = 0;
+    for (auto _ : state) {
+        physics.Step();
+        overlaps += physics.pairCount();
+        candidates += static_cast<size_t>(
+            physics.world().overlap.getOverlappingPairCache()->getNumOverlappingPairs());
+        ++steps;
+        // Past the last column a body starts the row again.
+        for (engine::RigidBody* rb : bodies) {
+            Vector3 p = rb->transform().position();
+            if (p.x > length) rb->Teleport({-spacing, p.y, p.z}, rb->transform().rotation());
+        }
+    }
+    state.counters["overlaps"] = static_cast<double>(overlaps) / static_cast<double>(steps);
+    // Pairs of the tree's boxes that the exact test looked at.
+    state.counters["candidates"] = static_cast<double>(candidates) / static_cast<double>(steps);
+}
+BENCHMARK(BM_TriggerField)
+    ->Args({300, 1})
+    ->Args({300, 10})
+    ->Args({300, 100})
+    ->Args({1200, 100})
+    ->Unit(benchmark::kNanosecond);
 
 }  // namespace

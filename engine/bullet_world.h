@@ -54,6 +54,7 @@ struct Physics::World {
         std::unique_ptr<btCompoundShape> compound;
         std::vector<std::unique_ptr<btCollisionShape>> children;
         std::vector<std::uint64_t> colliders;  // collider seqs, by child index
+        std::vector<float> shapeKey;           // what the children were made from
         std::unique_ptr<btDefaultMotionState> motion;
         std::unique_ptr<btRigidBody> body;
         // The pose last written to the transform; a different one was moved by a script.

@@ -328,6 +328,15 @@ float Damping(float drag, float dt) {
     return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
 }
 
+// Bullet's flags for a body of mass 0 or more: a massless body is kinematic here, never static
+// (a static one would not follow its motion state). Set before the body joins the world.
+void SetKind(btRigidBody& body, bool kinematic) {
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+}
+
 // A Bullet shape for a collider, relative to the frame `frame` (world): the child's local
 // pose comes back in local.
 std::unique_ptr<btCollisionShape> ShapeFor(const Collider& c, const btTransform& frame,
@@ -600,6 +609,29 @@ void GatherBodyColliders(GameObject& o, RigidBody& body, std::vector<Collider*>&
             GatherBodyColliders(*ch, body, out);
 }
 
+// What a body's child shape is made of: the collider's own numbers and its place under the
+// body's object, all as set (never worked out from the moving pose).
+void AddShapeKey(const Collider& c, const GameObject& bodyObject, std::vector<float>& key) {
+    auto put = [&](Vector3 v) { key.insert(key.end(), {v.x, v.y, v.z}); };
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        put(box->center);
+        put(box->size);
+    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        put(sphere->center);
+        key.push_back(sphere->radius);
+    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+        key.push_back(static_cast<float>(mesh->vertices.size()));
+    }
+    for (const GameObject* o = &c.gameObject(); o && o != &bodyObject; o = o->parent()) {
+        const Transform& t = o->transform();
+        put(t.localPosition);
+        key.insert(key.end(), {t.localRotation.x, t.localRotation.y, t.localRotation.z,
+                               t.localRotation.w});
+        put(t.localScale);
+    }
+    put(bodyObject.transform().lossyScale());
+}
+
 }  // namespace
 
 // Brings the Bullet body of b up to date with its component: shape, mass, flags and a pose a
@@ -630,8 +662,11 @@ btRigidBody* BulletBody(RigidBody& b) {
     const std::vector<Collider*>& cols = rec.gatheredColliders;
     std::vector<std::uint64_t> wanted;
     wanted.reserve(cols.size());
-    for (Collider* c : cols)
+    std::vector<float> key;
+    for (Collider* c : cols) {
         wanted.push_back(c->seq_);
+        AddShapeKey(*c, b.gameObject(), key);
+    }
 
     const Transform& t = b.transform();
     Vector3 pos = t.position();
@@ -639,7 +674,7 @@ btRigidBody* BulletBody(RigidBody& b) {
     btTransform objPose = Pose(pos, rot);
     btTransform com = objPose * btTransform(btQuaternion::getIdentity(), ToBt(b.centerOfMass));
 
-    bool rebuild = !rec.body || wanted != rec.colliders;
+    bool rebuild = !rec.body || wanted != rec.colliders || key != rec.shapeKey;
     if (rebuild) {
         Vector3 v = b.velocity_, av = b.angularVelocity_;
         bool hadBody = rec.body != nullptr;
@@ -670,6 +705,7 @@ btRigidBody* BulletBody(RigidBody& b) {
             rec.colliders.push_back(c->seq_);
         }
         // colliders must be sorted the same way as wanted for the comparison above
+        rec.shapeKey = std::move(key);
         rec.motion = std::make_unique<btDefaultMotionState>(com);
         btVector3 inertia(0, 0, 0);
         float mass = b.isKinematic ? 0.0f : std::max(b.mass, 1e-4f);
@@ -684,14 +720,15 @@ btRigidBody* BulletBody(RigidBody& b) {
         rec.body = std::make_unique<btRigidBody>(info);
         rec.body->setUserIndex(kBodyTag);
         rec.body->setUserPointer(SeqPtr(b.seq_));
+        SetKind(*rec.body, b.isKinematic);
         w.dynamics.addRigidBody(rec.body.get());
         rec.body->setLinearVelocity(ToBt(v));
         rec.body->setAngularVelocity(ToBt(av));
         rec.mass = b.mass;
         rec.kinematic = b.isKinematic;
         rec.drag = rec.angularDrag = -1;
-        rec.gravity = !b.useGravity;  // forces the flag below
-        rec.canSleep = !b.canSleep;
+        rec.gravity = !b.useGravity;  // forces the flags below
+        rec.canSleep = !b.canSleep || b.isKinematic;
         rec.position = pos;
         rec.rotation = rot;
     }
@@ -707,16 +744,12 @@ btRigidBody* BulletBody(RigidBody& b) {
             inertia = btVector3(mass, mass, mass);
         body->setMassProps(mass, inertia);
         body->updateInertiaTensor();
-        int flags = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-        if (b.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        body->setCollisionFlags(flags);
+        SetKind(*body, b.isKinematic);
         w.dynamics.addRigidBody(body);
         rec.mass = b.mass;
         rec.kinematic = b.isKinematic;
-        rec.canSleep = !b.canSleep;
+        rec.canSleep = !b.canSleep || b.isKinematic;
     }
-    if (b.isKinematic) body->setCollisionFlags(body->getCollisionFlags() |
-                                               btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.drag != rec.drag || b.angularDrag != rec.angularDrag) {
         body->setDamping(Damping(b.drag, dt), Damping(b.angularDrag, dt));
         rec.drag = b.drag;
@@ -775,13 +808,15 @@ void Physics::SyncBullet() {
                                    ? p.shape.sphere.radius == s.posed.sphere.radius
                                    : p.shape.box.half == s.posed.box.half)));
         if (same) {
-            if (pos != s.position || rot != s.rotation) {
-                // Moved by its transform: the shape's offset turns with it.
-                btTransform frame = Pose(pos, rot);
-                WorldShape ws = p.shape;
-                Vector3 c = ws.kind == ShapeKind::Sphere ? ws.sphere.center : ws.box.center;
-                s.object->setWorldTransform(mesh ? frame : Pose(c, rot));
+            // Moved by its transform or by its centre: the shape's offset turns with it.
+            auto centre = [](const WorldShape& ws) {
+                return ws.kind == ShapeKind::Sphere ? ws.sphere.center : ws.box.center;
+            };
+            Vector3 c = centre(p.shape);
+            if (pos != s.position || rot != s.rotation || (!mesh && c != centre(s.posed))) {
+                s.object->setWorldTransform(mesh ? Pose(pos, rot) : Pose(c, rot));
                 w.dynamics.updateSingleAabb(s.object.get());
+                s.posed = p.shape;
                 s.position = pos;
                 s.rotation = rot;
             }

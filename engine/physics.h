@@ -28,8 +28,8 @@
 // and then finds the pairs: a solid pair with a rigid body on either side comes from Bullet's
 // contact manifolds (with the step's summed contact impulse); every pair with a trigger, and
 // solid pairs of colliders that move by their transforms, from the overlap test here. Solid
-// colliders without a body are static (or moved by their transforms) in the Bullet world too,
-// so bodies rest on them and wheels find them.
+// colliders without a body are static (or moved by their transforms and centres) in the Bullet
+// world too, so bodies rest on them and wheels find them.
 //
 // The overlap test keeps a bounding-volume tree of every enabled collider's world box
 // (refreshed once per step), so the cost of a step grows with the colliders and their

@@ -122,6 +122,15 @@ void RigidBody::Teleport(Vector3 position, Quaternion rotation, bool resetVeloci
     if (!physics_) return;
     // Brings the Bullet body to the transform now (a moved transform is taken as a move).
     if (btRigidBody* b = BulletBody(*this)) {
+        if (isKinematic) {
+            // Already there: Bullet takes no velocity from the jump.
+            btTransform pose;
+            b->getMotionState()->getWorldTransform(pose);
+            b->setWorldTransform(pose);
+            b->setInterpolationWorldTransform(pose);
+            b->setLinearVelocity(btVector3(0, 0, 0));
+            b->setAngularVelocity(btVector3(0, 0, 0));
+        }
         if (resetVelocity) {
             b->setLinearVelocity(btVector3(0, 0, 0));
             b->setAngularVelocity(btVector3(0, 0, 0));

@@ -1,6 +1,7 @@
 #pragma once
 // A rigid body simulated by Bullet. The solid colliders on its object and below it (down to
-// another rigid body) make up its shape; the body moves its object's transform.
+// another rigid body) make up its shape; the body moves its object's transform. A collider's
+// centre, size or place under the body changed by a script reshapes it at the next step.
 //
 // - Forces added with AddForce are summed until the next physics step, applied over it and
 //   then cleared. Force and Impulse depend on the mass; Acceleration and VelocityChange do not.
@@ -54,7 +55,7 @@ class RigidBody : public Component {
 
     // Puts the body, its transform (children follow) and Bullet's motion state at the pose at
     // once; the interpolation state is reset so nothing snaps back. Velocities are kept unless
-    // resetVelocity.
+    // resetVelocity; a kinematic body arrives at rest (the jump hits nothing on its way).
     void Teleport(Vector3 position, Quaternion rotation, bool resetVelocity = false);
 
     void OnEnable() override;
