@@ -24,15 +24,24 @@ consteval std::array<CarDefinition, N> PlaceOnRoster(std::array<CarDefinition, N
     return table;
 }
 
-// A roster car the customization family does not serve yet: the garage shows it with the
-// placeholder controller, and its variant only decides which tabs are locked. Its record,
-// first-run blocks and looks come with its customization.
+// A car the customization family does not serve yet: its variant only decides which tabs are
+// locked. Its record, first-run blocks and looks come with its customization.
+constexpr CarDefinition Uncustomized(std::string_view model, Capabilities variant, int spoilers) {
+    CarDefinition d;
+    d.model = model;
+    d.prefix = model;
+    d.garage = variant;
+    d.driving = variant;
+    d.spoilerCount = spoilers;
+    return d;
+}
+
+// A roster car not customizable yet: the garage shows it with the placeholder controller.
 constexpr CarDefinition Roster(std::string_view model, Unlock unlock, int price,
                                std::string_view event, float power, float speed,
                                std::string_view classCar, char badge, Capabilities variant,
                                int spoilers, HandlingOverrides handling) {
-    CarDefinition d;
-    d.model = model;
+    CarDefinition d = Uncustomized(model, variant, spoilers);
     d.unlock = unlock;
     d.price = price;
     d.unlockEvent = event;
@@ -40,10 +49,6 @@ constexpr CarDefinition Roster(std::string_view model, Unlock unlock, int price,
     d.speed = speed;
     d.classCar = classCar;
     d.badge = badge;
-    d.prefix = model;
-    d.garage = variant;
-    d.driving = variant;
-    d.spoilerCount = spoilers;
     d.handling = handling;
     return d;
 }
@@ -56,13 +61,7 @@ constexpr CarDefinition With(CarDefinition d, F change) {
 
 // A car outside the roster, not customizable yet.
 constexpr CarDefinition Outside(std::string_view model, Capabilities variant, int spoilers) {
-    CarDefinition d;
-    d.model = model;
-    d.prefix = model;
-    d.garage = variant;
-    d.driving = variant;
-    d.spoilerCount = spoilers;
-    return d;
+    return Uncustomized(model, variant, spoilers);
 }
 
 constexpr CarDefinition kGT86{
