@@ -404,9 +404,17 @@ void TrafficManager::Recover(TrafficCar& car, float dt) {
         const TrafficLane& lane = lanes[static_cast<size_t>(best)];
         bestS = random_.Range(10.0f, std::max(10.0f, lane.length - 25));
     }
-    const Vector3 target = lanes[static_cast<size_t>(best)].At(bestS);
-    // Not onto the player's car.
-    if (player && Flat(player->transform().position() - target) < TrafficCar::kLength * 1.5f) return;
+    // Not onto the player's car: farther along the lane when it is there.
+    const TrafficLane& lane = lanes[static_cast<size_t>(best)];
+    const float end = std::max(10.0f, lane.length - 20);
+    bool clear = false;
+    for (float ahead = 0; ahead <= 30 && !clear; ahead += 10) {
+        const float s = std::min(bestS + ahead, end);
+        clear = !player ||
+                Flat(player->transform().position() - lane.At(s)) > TrafficCar::kLength * 2;
+        if (clear) bestS = s;
+    }
+    if (!clear) return;
     body->isKinematic = true;
     car.hit = false;
     Place(car, best, bestS);
