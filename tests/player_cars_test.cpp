@@ -1,6 +1,7 @@
 // Each roster car driven from the menu: the complete player car in free drive on the City's
 // main road; and the drives from the City into each other zone, on the ground all the way.
 #include <cstdio>
+#include <sstream>
 
 #include "cars/definitions.h"
 #include "engine/car.h"
@@ -99,6 +100,27 @@ TEST(ZoneDrive, FromTheCityAlongEachRoadTheZoneOpensAndTheCarStaysOnTheGround) {
             open = open || scene->name() == c.zone;
         EXPECT_TRUE(open) << c.zone;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrivingPrompt, TheScreenShowsTheCarsSpeedWhileDriving) {
+    brontavel::Runner runner({.storePath = ":memory:"});
+    std::istringstream in(
+        "set Privacy int:1\nset firstCoins int:1\nwait 1\nclick ClickGarage\nwait 1\n"
+        "click driveButton\nwait 1\npress Gas\nwait 3\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(runner.Interactive(in, out, err), 0);
+    const std::string screens = out.str();
+    // None in the menu; at a standstill and then at speed once driving.
+    const size_t driving = screens.find("scenes: 1:Driving*");
+    ASSERT_NE(driving, std::string::npos);
+    EXPECT_EQ(screens.substr(0, driving).find("speed: "), std::string::npos);
+    const size_t last = screens.rfind("speed: ");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_GT(std::stoi(screens.substr(last + 7)), 20) << screens.substr(last);
 }
 
 }  // namespace
