@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "driving/car_additions.h"
+#include "driving/traffic.h"
 #include "engine/ads.h"
 #include "engine/rigid_body.h"
 #include "engine/vehicle.h"
@@ -21,6 +22,7 @@
 #include "engine/input.h"
 #include "engine/notifications.h"
 #include "engine/numbers.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/render_scale.h"
 #include "engine/service_steps.h"
@@ -442,7 +444,13 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         engine::GameObject* car = rt_->Find("Player(Clone)");
         auto* body = car ? car->GetComponent<engine::RigidBody>() : nullptr;
         if (!body) return fail("no player car");
-        body->Teleport({v[0], v[1], v[2]}, engine::Quaternion::Euler(0, v[3], 0), true);
+        // Dropped onto the ground below the point (the car's own layer left out).
+        engine::Vector3 at{v[0], v[1], v[2]};
+        engine::RaycastHit hit;
+        const std::uint32_t others = ~(1u << static_cast<unsigned>(car->layer() & 31));
+        if (rt_->Get<engine::Physics>().Raycast(at, {0, -1, 0}, 1000, &hit, others))
+            at.y = hit.point.y;
+        body->Teleport(at, engine::Quaternion::Euler(0, v[3], 0), true);
         return Outcome::Ok;
     }
     if (cmd == "drag") {
@@ -545,6 +553,7 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     };
     if (cmd == "camera") return bare(&Runner::DescribeCamera);
     if (cmd == "car") return bare(&Runner::DescribeCar);
+    if (cmd == "traffic") return bare(&Runner::DescribeTraffic);
     if (cmd == "graphics") return bare(&Runner::DescribeGraphics);
     if (cmd == "sounds") return bare(&Runner::DescribeSounds);
     if (cmd == "services") return bare(&Runner::DescribeServices);
@@ -808,6 +817,17 @@ void Runner::DescribeCar(std::ostream& out) {
         << " nos=" << one(c->nitro.level) << " torque=" << one(c->engineTorque) << "\n";
 }
 
+void Runner::DescribeTraffic(std::ostream& out) {
+    int cars = 0, moving = 0;
+    rt_->ForEachObject([&](engine::GameObject& o) {
+        auto* car = o.activeInHierarchy() ? o.GetComponent<TrafficCar>() : nullptr;
+        if (!car) return;
+        ++cars;
+        if (car->currentSpeed() * 3.6f > 1) ++moving;
+    });
+    out << "traffic cars=" << cars << " moving=" << moving << "\n";
+}
+
 void Runner::DescribeServices(std::ostream& out) {
     out << "consent: " << (rt_->store().GetInt("Privacy") == 1 ? "yes" : "no") << "\n";
     for (const auto& step : rt_->Get<engine::ServiceSteps>().steps())
@@ -823,13 +843,17 @@ void Runner::DescribeScreen(std::ostream& out) {
     for (engine::Button* b : engine::ActiveButtons(*rt_))
         out << " " << b->name();
     out << "\nbalance: " << rt_->store().GetInt("coins") << "\n";
+    // While driving: the car's speed.
+    if (engine::GameObject* car = rt_->Find("Player(Clone)"))
+        if (auto* c = car->GetComponent<engine::CarController>())
+            out << "speed: " << static_cast<int>(std::lround(c->speed())) << " km/h\n";
 }
 
 int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) {
     if (Refuse(err)) return kExitInUse;
     out << "brontavel: type commands (wait, frames, fps, click, select, slide, press, release, "
            "tap, drag, key, back, get, set, scene, where, find, text, anim, fill, alpha, "
-           "buttons, camera, car, tilt, teleport, graphics, audio, controller, sounds, events, "
+           "buttons, camera, car, traffic, tilt, teleport, graphics, audio, controller, sounds, events, "
            "opened, services, ads, "
            "notifications, clock, app), 'app quit' to leave\n";
     ReportStore(err, &out);

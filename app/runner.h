@@ -60,6 +60,7 @@ class Runner {
     void DescribeSounds(std::ostream& out);
     void DescribeServices(std::ostream& out);
     void DescribeCar(std::ostream& out);
+    void DescribeTraffic(std::ostream& out);
     // The primary pointer held for half a second of frames, moved (dx, dy) in equal steps.
     Outcome Drag(float dx, float dy, std::string& error);
 

@@ -1,14 +1,20 @@
 // Six cars lapping the proving ground's course for 600 simulated seconds, headless, beside
-// six plain raycast vehicles in a bare Bullet world: the floor of our stack.
+// six plain raycast vehicles in a bare Bullet world: the floor of our stack; and six cars
+// lapping a City block with the traffic of quality 2 among them.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "driving/car_additions.h"
+#include "driving/traffic.h"
+#include "engine/ai_car.h"
+#include "shell/scene_ids.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "scenes/proving_ground.h"
@@ -63,6 +69,84 @@ void Race6Game(benchmark::State& state) {
     state.counters["peak_mb"] = PeakMegabytes();
 }
 BENCHMARK(Race6Game)->Name("Race6/Game")->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A lap of the City block between CityMain, CityStreetZ129 and the streets at x -1236 and
+// -667, clockwise in the right-hand lanes, a waypoint every 20 m.
+std::vector<engine::Vector3> CityLap() {
+    const float west = -1236 + 5.25f, east = -667 - 5.25f, south = -310 - 5.25f,
+                north = -129 + 5.25f;
+    const engine::Vector3 corners[] = {{west, 0, south}, {west, 0, north}, {east, 0, north},
+                                       {east, 0, south}};
+    std::vector<engine::Vector3> out;
+    for (int c = 0; c < 4; ++c) {
+        const engine::Vector3 a = corners[c], b = corners[(c + 1) % 4];
+        const float length = engine::Vector3::Distance(a, b);
+        const int n = static_cast<int>(length / 20);
+        for (int k = 0; k < n; ++k)
+            out.push_back(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)));
+    }
+    return out;
+}
+
+void Race6City(benchmark::State& state) {
+    double wall = 0;
+    int laps = 0, traffic = 0, hits = 0;
+    for (auto _ : state) {
+        engine::Runtime rt;
+        brontavel::InstallScenes(rt);
+        rt.store().SetInt("Privacy", 1);
+        rt.store().SetInt("firtsCheck", 1);
+        rt.store().SetInt("qualitySettings", 2);
+        rt.store().SetInt("CarSelected", 1);
+        rt.LoadScene(brontavel::kSceneDriving);
+        rt.LoadScene(brontavel::kSceneCity, engine::LoadMode::Additive);
+        rt.Tick(kFrame);
+        const auto lap = CityLap();
+        engine::GameObject& course = rt.CreateObject("Waypoints Container");
+        auto& container = course.AddComponent<engine::WaypointContainer>();
+        for (size_t i = 0; i < lap.size(); ++i) {
+            engine::GameObject& w = course.CreateChild("Waypoint " + std::to_string(i));
+            w.transform().localPosition = lap[i];
+        }
+        std::vector<brontavel::GameAiCarController*> drivers;
+        const auto* tpl = rt.Get<engine::Resources>().LoadTemplate("PhysicsCars/GT86");
+        engine::GameObject* player = rt.Find("Player(Clone)");
+        for (int k = 0; k < 6; ++k) {
+            const size_t at = static_cast<size_t>(k) * lap.size() / 6;
+            const engine::Vector3 dir = lap[(at + 1) % lap.size()] - lap[at];
+            const auto rot = engine::Quaternion::Euler(
+                0, std::atan2(dir.x, dir.z) * 57.2957795f, 0);
+            engine::GameObject* car = player;
+            if (k == 0)
+                player->GetComponent<engine::RigidBody>()->Teleport(lap[at], rot, true);
+            else
+                car = rt.Instantiate(*tpl, lap[at], rot);
+            auto& d = car->AddComponent<brontavel::GameAiCarController>();
+            d.waypointsContainer = &container;
+            d.currentWaypoint = static_cast<int>(at + 1);
+            d.TheWaypointAI = static_cast<int>(at + 1);
+            d.maximumSpeed = 80;
+            d.nextWaypointPassRadius = 12;
+            drivers.push_back(&d);
+        }
+        auto* manager = rt.Find("TrafficManager")->GetComponent<brontavel::TrafficManager>();
+        auto start = std::chrono::steady_clock::now();
+        const long frames = static_cast<long>(kSimSeconds / kFrame);
+        for (long i = 0; i < frames; ++i) {
+            rt.Tick(kFrame);
+            for (const auto& car : manager->cars())
+                if (car && car->hit && car->hitTime == 0) ++hits;
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        laps = drivers[0]->lap;
+        traffic = static_cast<int>(manager->cars().size());
+    }
+    state.counters["sim_s_per_s"] = kSimSeconds * static_cast<double>(state.iterations()) / wall;
+    state.counters["player_laps"] = laps;
+    state.counters["traffic_cars"] = traffic;
+    state.counters["peak_mb"] = PeakMegabytes();
+}
+BENCHMARK(Race6City)->Name("Race6/City")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void Race6BareBullet(benchmark::State& state) {
     double wall = 0;

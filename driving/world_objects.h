@@ -1,7 +1,10 @@
 #pragma once
 // Components that the world's objects carry for the driving scripts.
+#include <string>
+
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/physics.h"
 
 namespace brontavel {
 
@@ -15,5 +18,16 @@ class RoadSegment : public engine::Component {
 
 // Marks a volume a car falls into; it has no fields and does nothing.
 class CarFall : public engine::Component {};
+
+// On a zone's entry volume: the player car's trigger entering it opens the zone's scene
+// beside the open ones, unless it is open already.
+class ZoneSceneOpener : public engine::Component {
+  public:
+    std::string sceneName;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+  private:
+    bool requested_ = false;
+};
 
 }  // namespace brontavel

@@ -86,6 +86,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     auto& ghost = scene.Create("GhostPlayer").AddComponent<GhostPlayer>();
 
     BuildWorld(scene, world::Owner::Base);
+    BuildTraffic(scene);
 
     auto& hud = build::Canvas(scene, "CanvasHUD");
     build::UiText(hud, "TextSpeed", "0");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "driving/traffic.h"
 #include "driving/world_objects.h"
 #include "engine/material.h"
 #include "engine/physics.h"
@@ -160,6 +161,8 @@ GameObject& BuildWorld(engine::Scene& scene, Owner owner) {
         o.transform().localPosition = v.center();
         o.AddComponent<engine::BoxCollider>(Vector3{}, v.size()).isTrigger = true;
         if (v.group == "FallVolumes") o.AddComponent<CarFall>();
+        if (v.group == "ZoneEntries")
+            o.AddComponent<ZoneSceneOpener>().sceneName = v.tag.substr(std::string("TagEntrada").size());
     }
     for (const world::Place& p : w.places) {
         if (p.owner != owner) continue;
@@ -168,6 +171,22 @@ GameObject& BuildWorld(engine::Scene& scene, Owner owner) {
         o.transform().localRotation = engine::Quaternion::Euler(0, p.yaw, 0);
     }
     return root;
+}
+
+void BuildTraffic(engine::Scene& scene) {
+    auto& physics = scene.rt().Get<engine::Physics>();
+    physics.IgnoreLayerCollision(kTrafficLayer, kVolumeLayer);
+    physics.IgnoreLayerCollision(kTrafficLayer, kWorldLayer);
+    const world::Layout& w = world::TheLayout();
+    std::vector<Rect> areas;
+    for (const char* name : {"TrafficCity", "TrafficPort"})
+        if (const world::Volume* v = w.FindVolume(name)) areas.push_back(v->area);
+    auto& holder = scene.Create("TrafficHolder");
+    auto& manager = scene.Create("TrafficManager").AddComponent<TrafficManager>();
+    manager.holder = &holder;
+    manager.carLayer = kTrafficLayer;
+    manager.keepClear = world::PlayerSpawn().position;
+    manager.lanes = BuildTrafficLanes(w.roads, areas);
 }
 
 }  // namespace brontavel

@@ -11,9 +11,16 @@ namespace brontavel {
 // triggers (layer 0) meet both.
 inline constexpr int kWorldLayer = 8;
 inline constexpr int kVolumeLayer = 9;
+// Traffic cars: they meet cars and each other; not the volumes, and the static world only in
+// Bullet (they rest on it without reports).
+inline constexpr int kTrafficLayer = 10;
 
 // Everything of the layout that `owner`'s scene holds, under one root: "World" for the base
 // scene, "<Zone>World" for a zone scene. Zone streaming volumes are built by the zone scene.
 engine::GameObject& BuildWorld(engine::Scene& scene, world::Owner owner);
+
+// "TrafficHolder" and "TrafficManager" with the lanes of the roads inside the volumes
+// "TrafficCity" and "TrafficPort".
+void BuildTraffic(engine::Scene& scene);
 
 }  // namespace brontavel
