@@ -414,6 +414,8 @@ btActionInterface* Physics::World::ActionOf(std::uint64_t id) {
 
 Physics::Physics(Runtime& rt) : rt_(rt), world_(std::make_unique<World>()) {
     world_->dynamics.setGravity(ToBt(gravity_));
+    // Static objects get their boxes updated when they move (SyncBullet), not every step.
+    world_->dynamics.setForceUpdateAllAabbs(false);
     rt_.OnFixedStep([this] { Step(); });
     rt_.OnComponentGone([this](Component& c) {
         if (auto* col = dynamic_cast<Collider*>(&c)) Unregister(*col);
@@ -458,6 +460,7 @@ size_t Physics::bodyCount() const {
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return;
+    ++matrixVersion_;
     if (ignore) {
         ignore_[a] |= 1u << b;
         ignore_[b] |= 1u << a;
@@ -481,7 +484,9 @@ void Physics::Register(Collider& c) {
     c.physics_ = this;
     c.seq_ = nextSeq_++;
     ++shapeEpoch_;
-    entries_.push_back({&c, Ref<Collider>(&c), c.seq_, true});
+    Entry e{&c, Ref<Collider>(&c), c.seq_, true};
+    e.mesh = dynamic_cast<MeshCollider*>(&c) != nullptr;
+    entries_.push_back(std::move(e));
 }
 
 void Physics::Unregister(Collider& c) {
@@ -571,21 +576,71 @@ void Physics::Compact() {
     }
 }
 
+bool Physics::Repose(Entry& e) {
+    std::vector<float>& key = keyScratch_;
+    key.clear();
+    e.collider->AppendShapeKey(key);
+    for (const GameObject* o = &e.collider->gameObject(); o; o = o->parent()) {
+        const Transform& t = o->transform();
+        key.insert(key.end(), {t.localPosition.x, t.localPosition.y, t.localPosition.z,
+                               t.localRotation.x, t.localRotation.y, t.localRotation.z,
+                               t.localRotation.w, t.localScale.x, t.localScale.y,
+                               t.localScale.z});
+    }
+    e.reposedStep = stepNo_;
+    if (e.posed && key == e.poseKey) return false;
+    e.movedStep = stepNo_;
+    e.poseKey.assign(key.begin(), key.end());
+    e.shape = e.collider->worldShape();
+    e.box = BoundsOf(e.shape);
+    const Transform& t = e.collider->transform();
+    e.position = t.position();
+    e.rotation = t.rotation();
+    e.scale = t.lossyScale();
+    e.posed = true;
+    return true;
+}
+
+RigidBody* Physics::BodyOf(Entry& e) {
+    const std::uint64_t tree = rt_.structureEpoch();
+    if (e.bodyTree != tree || e.bodyShapes != shapeEpoch_) {
+        e.body = e.collider->attachedRigidbody();
+        e.bodyTree = tree;
+        e.bodyShapes = shapeEpoch_;
+    }
+    return e.body;
+}
+
 void Physics::PoseColliders() {
     posed_.clear();
     posedOf_.assign(entries_.size(), -1);
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (!e.registered || !Live(*e.collider)) continue;
+        // A static solid was brought up to date before the Bullet step, which moved nothing
+        // but bodies.
+        const bool freshThisStep = stepping_ && e.posed && e.reposedStep == stepNo_ && !e.onBody;
+        const bool moved = freshThisStep ? e.movedStep == stepNo_ : Repose(e);
+        const int layer = LayerIndex(e.collider->layer());
+        if (e.proxy && (e.proxyLayer != layer || e.proxyMatrix != matrixVersion_)) {
+            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+                                         &world_->dispatcher);
+            e.proxy = nullptr;
+        }
         Posed p;
-        p.shape = e.collider->worldShape();
-        p.box = BoundsOf(p.shape);
+        p.shape = e.shape;
+        p.box = e.box;
         p.entry = static_cast<std::uint32_t>(i);
         btVector3 lo = ToBt(p.box.min), hi = ToBt(p.box.max);
         if (!e.proxy) {
-            e.proxy = world_->overlap.createProxy(lo, hi, 0, SeqPtr(e.seq), 1, -1,
+            // The tree pairs only leaves whose layers meet.
+            const int group = static_cast<int>(1u << layer);
+            const int mask = static_cast<int>(~ignore_[layer]);
+            e.proxy = world_->overlap.createProxy(lo, hi, 0, SeqPtr(e.seq), group, mask,
                                                   &world_->dispatcher);
-        } else {
+            e.proxyLayer = layer;
+            e.proxyMatrix = matrixVersion_;
+        } else if (moved) {
             world_->overlap.setAabb(static_cast<btBroadphaseProxy*>(e.proxy), lo, hi,
                                     &world_->dispatcher);
         }
@@ -789,19 +844,19 @@ void Physics::SyncBullet() {
         Entry& e = entries_[i];
         e.onBody = false;
         if (!e.registered || !Live(*e.collider) || e.collider->isTrigger) continue;
-        RigidBody* rb = e.collider->attachedRigidbody();
+        RigidBody* rb = BodyOf(e);
         if (rb && rb->physics_ == this && Live(*rb)) {
             e.onBody = true;
             continue;
         }
+        Repose(e);
         Posed p;
-        p.shape = e.collider->worldShape();
+        p.shape = e.shape;
         World::Static& s = w.statics[e.seq];
         s.seen = true;
-        const Transform& t = e.collider->transform();
-        Vector3 pos = t.position(), scale = t.lossyScale();
-        Quaternion rot = t.rotation();
-        bool mesh = dynamic_cast<MeshCollider*>(e.collider) != nullptr;
+        Vector3 pos = e.position, scale = e.scale;
+        Quaternion rot = e.rotation;
+        bool mesh = e.mesh;
         bool same = s.object && scale == s.scale &&
                     (mesh || (p.shape.kind == s.posed.kind &&
                               (p.shape.kind == ShapeKind::Sphere
@@ -1002,6 +1057,7 @@ void Physics::Step() {
         ~Reset() { flag = false; }
     } reset{stepping_};
 
+    ++stepNo_;
     Compact();
     const float dt = rt_.time().fixedDeltaTime;
     World& w = *world_;

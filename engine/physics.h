@@ -132,6 +132,10 @@ class Collider : public Component {
     // The nearest rigid body on this object or above it, or null.
     RigidBody* attachedRigidbody() const;
 
+    // Appends the collider's own numbers its world shape is worked out from (with the local
+    // poses of its object and the objects above it).
+    virtual void AppendShapeKey(std::vector<float>& key) const = 0;
+
     // Registration with the Physics service. Subclasses that override these must call them.
     void OnEnable() override;
     void OnDisable() override;
@@ -156,6 +160,9 @@ class BoxCollider : public Collider {
     WorldShape worldShape() const override { return {ShapeKind::Box, worldBox(), {}}; }
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
+    void AppendShapeKey(std::vector<float>& key) const override {
+        key.insert(key.end(), {center.x, center.y, center.z, size.x, size.y, size.z});
+    }
 };
 
 class SphereCollider : public Collider {
@@ -170,6 +177,9 @@ class SphereCollider : public Collider {
     WorldShape worldShape() const override { return {ShapeKind::Sphere, {}, worldSphere()}; }
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
+    void AppendShapeKey(std::vector<float>& key) const override {
+        key.insert(key.end(), {center.x, center.y, center.z, radius});
+    }
 };
 
 // A triangle mesh (ground, roads, ramps): three indices a triangle into the local vertices.
@@ -184,6 +194,11 @@ class MeshCollider : public Collider {
     WorldShape worldShape() const override { return {ShapeKind::Box, worldBox(), {}}; }
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
+    // The mesh changes only while switched off, so its sizes stand for it.
+    void AppendShapeKey(std::vector<float>& key) const override {
+        key.insert(key.end(), {static_cast<float>(vertices.size()),
+                               static_cast<float>(triangles.size())});
+    }
 };
 
 // The per-run overlap service: rt.Get<Physics>(). Colliders register with it themselves.
@@ -239,7 +254,29 @@ class Physics {
         bool registered;
         void* proxy = nullptr;  // its leaf in the overlap tree
         bool onBody = false;    // solid and part of a rigid body at the last step
+        bool mesh = false;      // a MeshCollider
+        // The layer and layer matrix its overlap-tree leaf was made for.
+        int proxyLayer = -1;
+        std::uint64_t proxyMatrix = 0;
+        std::uint64_t reposedStep = 0;  // the step its pose was last brought up to date in
+        std::uint64_t movedStep = 0;    // the step its pose last changed in
+        // The world pose as last worked out, and what it was worked out from: it is worked
+        // out again only when one of those numbers changed.
+        bool posed = false;
+        std::vector<float> poseKey;
+        WorldShape shape{};
+        Aabb box{};
+        Vector3 position{}, scale{};
+        Quaternion rotation{};
+        // The body it belongs to, as of these epochs.
+        RigidBody* body = nullptr;
+        std::uint64_t bodyTree = 0, bodyShapes = 0;
     };
+    // Brings the entry's world pose up to date; true when it changed.
+    bool Repose(Entry& e);
+    RigidBody* BodyOf(Entry& e);
+    std::vector<float> keyScratch_;
+    std::uint64_t stepNo_ = 0;
     Collider* Queryable(const Entry& e, std::uint32_t layerMask, bool includeTriggers) const;
     struct Pair {
         std::uint64_t a, b;  // registration numbers, a < b
@@ -292,6 +329,7 @@ class Physics {
     std::vector<Pair> contacts_;
     std::vector<Component*> targets_;
     std::uint32_t ignore_[kLayers] = {};  // bit b of ignore_[a]: layers a and b do not meet
+    std::uint64_t matrixVersion_ = 1;     // changes with ignore_
     bool stepping_ = false;
 };
 
