@@ -14,6 +14,7 @@
 #include "engine/vehicle.h"
 #include "garage/manager_menu.h"
 #include "scenes/build_helpers.h"
+#include "scenes/physics_car.h"
 
 namespace brontavel {
 
@@ -239,17 +240,37 @@ void WireCustomization(CustomizationController& c, const CustomizationUi& ui,
 }
 
 DrivingApplier& BuildDrivingCar(GameObject& root, const CarDefinition& row) {
-    auto& car = root.AddComponent<CarNitro>();
+    // A physics car already carries the nitro fields and its exhausts: the applier takes them.
+    auto* nitro = root.GetComponent<CarNitro>();
+    auto& car = nitro ? *nitro : root.AddComponent<CarNitro>();
     DrivingApplier& applier = AddDrivingApplier(root, row);
     BuildCarShape(root, row, row.driving.rims, applier.look);
     applier.CN = root.rt().Get<CarPalettes>().FlameArray();
     applier.CarScript = &car;
     for (int n = 1; n <= row.exhaustCount && n <= 2; ++n) {
-        auto& exhaust = root.CreateChild("Exhaust" + std::to_string(n));
-        auto& flame = exhaust.AddComponent<ExhaustFlame>();
+        const std::string name = "Exhaust" + std::to_string(n);
+        engine::Transform* found = root.transform().Find(name);
+        auto& exhaust = found ? found->gameObject() : root.CreateChild(name);
+        auto* existing = exhaust.GetComponent<ExhaustFlame>();
+        auto& flame = existing ? *existing : exhaust.AddComponent<ExhaustFlame>();
         (n == 1 ? applier.Exhaust1 : applier.Exhaust2) = &flame;
     }
     return applier;
+}
+
+void BuildPlayerCar(GameObject& root, int rosterIndex) {
+    BuildPhysicsCar(root, rosterIndex);
+    if (const CarDefinition* row = CustomizableAt(rosterIndex)) {
+        BuildDrivingCar(root, *row);
+    } else {
+        // Until the car has its looks: a plain body.
+        auto& body = root.CreateChild("Body");
+        body.transform().localPosition = {0, 0.8f, 0};
+        body.transform().localScale = {1.9f, 0.8f, 4.4f};
+        auto& r = body.AddComponent<engine::MeshRenderer>();
+        r.shape = engine::MeshRenderer::Shape::Box;
+    }
+    root.transform().Find("Body")->gameObject().SetTag("Player");
 }
 
 std::string DrivingTemplatePath(const CarDefinition& row) {
@@ -258,7 +279,15 @@ std::string DrivingTemplatePath(const CarDefinition& row) {
 
 void RegisterDrivingCarTemplates(engine::Runtime& rt) {
     auto& resources = rt.Get<engine::Resources>();
+    for (int i = 0; i < kRosterSize; ++i)
+        resources.RegisterTemplate(DrivingTemplatePath(*RosterAt(i)),
+                                   {"Player", [i](GameObject& root) { BuildPlayerCar(root, i); }});
+    // Customizable cars outside the roster: their looks and applier only.
     for (const CarDefinition& row : CustomizableCars()) {
+        bool inRoster = false;
+        for (int i = 0; i < kRosterSize; ++i)
+            inRoster = inRoster || RosterAt(i) == &row;
+        if (inRoster) continue;
         const CarDefinition* p = &row;
         resources.RegisterTemplate(DrivingTemplatePath(row), {"Player", [p](GameObject& root) {
                                                                   BuildDrivingCar(root, *p);

@@ -95,12 +95,17 @@ CustomizationUi BuildCustomizationUi(const CustomizationPanels& panels, const Ga
 void WireCustomization(CustomizationController& controller, const CustomizationUi& ui,
                        const GarageLinks& links);
 
-// The driving car: root named "Player" (the copy is "Player(Clone)"), body, rims, spoilers,
-// car controller, exhausts and the car's applier with its look set and palettes.
+// The driving looks of a car: body, rims, spoilers, exhausts and the car's applier with its
+// look set and palettes, on root (named "Player", so the copy is "Player(Clone)"). On a
+// physics car the applier takes its nitro fields and exhausts.
 DrivingApplier& BuildDrivingCar(engine::GameObject& root, const CarDefinition& row);
+// The complete player car of a roster index: the physics car (BuildPhysicsCar) with, for a
+// customizable car, its looks and applier, else a plain body; the body is tagged "Player".
+void BuildPlayerCar(engine::GameObject& root, int rosterIndex);
 // "Cars/<model>".
 std::string DrivingTemplatePath(const CarDefinition& row);
-// Registers the driving template of every customizable car in the run's Resources.
+// Registers "Cars/<model>" in the run's Resources: the player car of every roster index, and
+// the looks and applier of customizable cars outside the roster.
 void RegisterDrivingCarTemplates(engine::Runtime& rt);
 
 }  // namespace brontavel

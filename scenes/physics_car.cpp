@@ -4,6 +4,8 @@
 #include "driving/car_additions.h"
 #include "driving/car_nitro.h"
 #include "driving/car_tuning.h"
+#include "engine/audio.h"
+#include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
 #include "engine/rigid_body.h"
@@ -51,11 +53,19 @@ void BuildPhysicsCar(GameObject& root, int rosterIndex) {
     volume.isTrigger = true;
     volume.center = {0, 0.8f, 0};
     volume.size = {2.0f, 1.2f, 4.6f};
-    for (int n = 1; n <= 2; ++n) {
+    const int exhausts = car ? car->exhaustCount : 2;
+    for (int n = 1; n <= exhausts && n <= 2; ++n) {
         GameObject& exhaust = root.CreateChild("Exhaust" + std::to_string(n));
         exhaust.transform().localPosition = {n == 1 ? -0.4f : 0.4f, 0.35f, -2.2f};
         exhaust.AddComponent<ExhaustFlame>();
         exhaust.AddComponent<engine::CarExhaust>();
+    }
+    // The engine sounds, the splashes of water and the dust trail of sand.
+    root.CreateChild("All Audio Sources").AddComponent<engine::AudioSource>().loop = true;
+    for (const char* name :
+         {"Big_Splashes_Particles", "Big_Splashes_Particles (1)", "Car_Dust_Trails_Particles"}) {
+        auto& particles = root.CreateChild(name).AddComponent<engine::ParticleSystem>();
+        particles.playOnAwake = false;
     }
     root.AddComponent<CarNitro>();
     root.AddComponent<NitroLink>();

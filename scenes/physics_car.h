@@ -2,7 +2,9 @@
 // The physics car templates: for each roster car a root "Player" with its rigid body and
 // chassis box, the wheels "Llanta1S" (front left), "Llanta1E" (front right), "Llanta1X" (rear
 // left) and "Llanta1Y" (rear right), the trigger child "PlayerColl" (tagged "PlayerColl"),
-// two exhausts, the game's nitro fields and the car controller with the car's handling.
+// the sound object "All Audio Sources", the splash and dust particle children, the exhausts
+// (two, or the car's count), the game's nitro fields and the car controller with the car's
+// handling.
 #include <string>
 
 #include "engine/runtime.h"

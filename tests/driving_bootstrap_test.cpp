@@ -106,7 +106,8 @@ TEST(DrivingStart, TheDriveButtonBringsTheCarToTheCityMainRoadInFreeDrive) {
         s, "frames 2\nscene\nwhere\nfind NormalPause\nfind RacePause\nfind PanelSettings\n" + hidden +
                "find BrujulasMisiones\nfind MarcasMisiones\nwait 1\nfind PanelSettings\n");
     std::string expected =
-        "where none\nscenes: 1:Driving* 2:City\nwhere zones=City x=-1440.0 z=-315.0\n"
+        "where none\nscenes: 1:Driving* 2:City -1:CityNorth -1:CitySouth\n"
+        "where zones=City,CityNorth,CitySouth x=-1440.0 z=-315.0\n"
         "NormalPause active\nRacePause inactive\nPanelSettings active\n";
     for (size_t i = 0; i < 23; ++i) expected += std::string(DisableUI::CourseHudNames()[i]) + " inactive\n";
     expected += "BrujulasMisiones active\nMarcasMisiones active\nPanelSettings inactive\n";

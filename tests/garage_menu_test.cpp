@@ -171,7 +171,8 @@ TEST_F(Menu, DriveButtonShowsTheAdUnderTheGarageTypeAndLoadsAfter04Seconds) {
     EXPECT_EQ(g.store().GetInt("CarSelected"), 0);
     EXPECT_EQ(g.store().GetString("classCar"), "D");
     g.Frames(2, kDt);
-    EXPECT_EQ(g.Scenes(), "Driving* City");
+    // The car starts in the City's centre streaming volume: both parts stream in.
+    EXPECT_EQ(g.Scenes(), "Driving* City CityNorth CitySouth");
 }
 
 TEST_F(Menu, CustomizeHubReappliesOnlyTheDisplayedCarsCustomization) {
@@ -209,7 +210,8 @@ TEST(MenuConsent, WithoutConsentEveryStartOfTheMenuGoesOnToDriving) {
     EXPECT_EQ(g.store().GetInt("ParkourInt"), 0);
     EXPECT_EQ(g.store().GetString("classCar"), "M");
     g.Frames(2, kDt);
-    EXPECT_EQ(g.Scenes(), "Driving* City");
+    // The car starts in the City's centre streaming volume: both parts stream in.
+    EXPECT_EQ(g.Scenes(), "Driving* City CityNorth CitySouth");
     g.rt().LoadScene(0);
     g.Frames(3, kDt);
     EXPECT_EQ(g.Scenes(), "Driving* City");
@@ -306,7 +308,7 @@ TEST(MenuRunner, BuyTheGt86SelectItAndDrive) {
     std::ostringstream out, err;
     EXPECT_EQ(runner.RunScript(in, out, err), 0) << err.str();
     EXPECT_EQ(out.str(),
-              "priceText: \"$ 4000\"\ncoins=int:1000\nunlockCar1=int:1\nscenes: 1:Driving* 2:City\n"
+              "priceText: \"$ 4000\"\ncoins=int:1000\nunlockCar1=int:1\nscenes: 1:Driving* 2:City -1:CityNorth -1:CitySouth\n"
               "CarSelected=int:1\nclassCar=str:M\n");
     auto& events = runner.runtime().Get<engine::Analytics>().events();
     auto spend = std::find_if(events.begin(), events.end(),

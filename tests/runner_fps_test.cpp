@@ -58,7 +58,7 @@ TEST(RunnerFps, FreshStoreSettingsAndPauseInTheDrivingScene) {
     Session s({.storePath = ":memory:", .region = "US"});
     // The driving scene's settings panel shows until about 0.9 s after the start.
     EXPECT_EQ(s.Run("wait 0.5\nscene\nget intUnits\nget multiplerVolume\ntext VolumePercent\n"),
-              "scenes: 1:Driving* 2:City\nintUnits=int:1\nmultiplerVolume=float:0.5\n"
+              "scenes: 1:Driving* 2:City -1:CityNorth -1:CitySouth\nintUnits=int:1\nmultiplerVolume=float:0.5\n"
               "VolumePercent: \"50%\"\n");
     EXPECT_FLOAT_EQ(s.listener(), 0.35f);
     EXPECT_EQ(s.Run("click GyroscopeB\nclick KilometersB\nget intControl\nget intUnits\n"),

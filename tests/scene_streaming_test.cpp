@@ -213,6 +213,7 @@ TEST(SceneList, TextFormAndTheProjectsAsset) {
 TEST(ZoneStreaming, DrivingThroughTheCityStreamsItsPartsAndKeepsBaseAndZone) {
     brontavel::testing::Game g;
     g.store().SetInt("Privacy", 1);
+    g.store().SetInt("CarSelected", -1);  // the stand-in car below drives
     g.rt().LoadScene(brontavel::kSceneDriving);
     g.rt().LoadScene(brontavel::kSceneCity, engine::LoadMode::Additive);
     g.Frames(2, kDt);

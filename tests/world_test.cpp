@@ -18,11 +18,12 @@ using engine::Vector3;
 
 constexpr std::uint32_t kWorldMask = 1u << brontavel::kWorldLayer;
 
-// The driving scene with one zone (or none) open.
+// The driving scene with one zone (or none) open, without a car.
 struct World {
     Game g;
     explicit World(int zoneScene = -1) {
         g.store().SetInt("Privacy", 1);
+        g.store().SetInt("CarSelected", -1);
         g.rt().LoadScene(brontavel::kSceneDriving);
         if (zoneScene >= 0) g.rt().LoadScene(zoneScene, engine::LoadMode::Additive);
         g.Frames(3);
