@@ -393,6 +393,43 @@ TEST(CustomizationFirstRun, DrivingFirstWritesItsBlockAndTheGarageOnlyReadsIt) {
     }
 }
 
+// A marker the game never stores: neither class writes a block or reads the record at start;
+// the re-apply still shows what the store holds.
+TEST(CustomizationFirstRun, AMarkerOtherThanZeroOrOneWritesNothingInEitherScene) {
+    for (const CarDefinition& row : CustomizableCars()) {
+        SCOPED_TRACE(std::string(row.model));
+        Garage g(row);
+        g.rt->store().SetInt(row.MarkerKey(), 2);
+        g.Store(record::kWheels, 4);
+        g.Store(record::kColorW, 5);
+        g.Store(record::kColor, 7);
+        g.Store(record::kIntTypeColor, 1);
+        g.Store(record::kNitroColor, 2);
+        const size_t before = g.store->writes.size();
+        g.Build();
+        EXPECT_EQ(RecordWrites(*g.store, before), Writes{});
+        EXPECT_EQ(g.c->Firts, 2);
+        EXPECT_EQ(g.c->IntTypeColor, 0) << "no start step loads the saved finish";
+        EXPECT_EQ(g.c->NitroColorNOW, CaseOf(row).flameReset ? 2 : 0);
+        if (row.garage.rims) {
+            EXPECT_EQ(ShownRimSet(g.c->look), 4);
+            EXPECT_EQ(g.c->look.WheelMat->GetColor(carpaint::kPaintColor), g.c->look.C[5]);
+        }
+
+        // Driven: the rim colour is the applier's configured one, the rest the store's.
+        GameObject* player = SpawnDrivingCar(*g.rt, row);
+        ASSERT_NE(player, nullptr);
+        g.Frames(1);
+        EXPECT_EQ(RecordWrites(*g.store, before), Writes{});
+        const CarLook& driving = player->GetComponent<DrivingApplier>()->look;
+        if (row.driving.rims) {
+            EXPECT_EQ(ShownRimSet(driving), 4);
+            EXPECT_EQ(driving.WheelMat->GetColor(carpaint::kPaintColor),
+                      driving.C[static_cast<size_t>(row.drivingRimColour)]);
+        }
+    }
+}
+
 // ---- purchases
 
 const char* const kFinishButtons[kFinishCount] = {"Brillo", "Metalizada", "Cromada", "Mate",
