@@ -1,18 +1,19 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <istream>
 #include <ostream>
 
+#include "customization/looks.h"
 #include "driving/car_additions.h"
 #include "driving/traffic.h"
+#include "driving/car_nitro.h"
 #include "engine/ads.h"
-#include "engine/rigid_body.h"
-#include "engine/vehicle.h"
 #include "engine/analytics.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
@@ -23,10 +24,13 @@
 #include "engine/notifications.h"
 #include "engine/numbers.h"
 #include "engine/physics.h"
+#include "engine/particles.h"
 #include "engine/render.h"
 #include "engine/render_scale.h"
+#include "engine/rigid_body.h"
 #include "engine/service_steps.h"
 #include "engine/ui.h"
+#include "engine/vehicle.h"
 #include "garage/manager_menu.h"
 #include "scenes/scenes.h"
 #include "shell/ads.h"
@@ -426,7 +430,8 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     }
     if (cmd == "tilt") {
         float x;
-        if (!ParseBounded(arg, -1.0f, 1.0f, x)) return fail("bad tilt " + Quote(arg) + " (-1 to 1)");
+        if (!ParseBounded(arg, -1.0f, 1.0f, x))
+            return fail("bad tilt " + Quote(arg) + " (-1 to 1)");
         rt_->Get<engine::DeviceTilt>().x = x;
         return Outcome::Ok;
     }
@@ -554,6 +559,11 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     if (cmd == "camera") return bare(&Runner::DescribeCamera);
     if (cmd == "car") return bare(&Runner::DescribeCar);
     if (cmd == "traffic") return bare(&Runner::DescribeTraffic);
+    if (cmd == "looks") {
+        if (arg.empty()) return fail("expected: looks NAME");
+        if (!DescribeLooks(arg, out)) return fail(Quote(arg) + " has no car");
+        return Outcome::Ok;
+    }
     if (cmd == "graphics") return bare(&Runner::DescribeGraphics);
     if (cmd == "sounds") return bare(&Runner::DescribeSounds);
     if (cmd == "services") return bare(&Runner::DescribeServices);
@@ -826,6 +836,107 @@ void Runner::DescribeTraffic(std::ostream& out) {
         if (car->currentSpeed() * 3.6f > 1) ++moving;
     });
     out << "traffic cars=" << cars << " moving=" << moving << "\n";
+}
+
+namespace {
+
+std::string Hex(engine::Color c) {
+    auto channel = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", channel(c.r), channel(c.g), channel(c.b));
+    return buf;
+}
+
+engine::Material* FirstMaterial(const engine::GameObject* o) {
+    auto* r = o ? o->GetComponent<engine::MeshRenderer>() : nullptr;
+    return r && !r->materials.empty() ? r->materials.front().get() : nullptr;
+}
+
+// The number after `prefix` at the end of a texture's name ("Cars/M3/Design4" gives 4), or 0.
+int NumberAfter(const engine::TextureRef& texture, std::string_view prefix) {
+    if (!texture) return 0;
+    std::string_view name = texture->name;
+    const size_t at = name.rfind(prefix);
+    if (at == std::string_view::npos) return 0;
+    int n = 0;
+    const char* first = name.data() + at + prefix.size();
+    const char* last = name.data() + name.size();
+    auto [end, ec] = std::from_chars(first, last, n);
+    return ec == std::errc() && end == last ? n : 0;
+}
+
+// The one child shown among `<stem><k><suffix>`, k = 1..count; 0 for none or several.
+int ShownChild(const engine::GameObject& parent, const std::string& stem, int count,
+               const std::string& suffix = "") {
+    int shown = 0;
+    for (int k = 1; k <= count; ++k) {
+        engine::Transform* t = parent.transform().Find(stem + std::to_string(k) + suffix);
+        if (t && t->gameObject().activeSelf()) {
+            if (shown) return 0;
+            shown = k;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+bool Runner::DescribeLooks(std::string_view name, std::ostream& out) {
+    engine::GameObject* car = rt_->Find(name);
+    if (!car)  // a garage car not on display
+        rt_->ForEachObject([&](engine::GameObject& o) {
+            if (!car && o.name() == name) car = &o;
+        });
+    engine::Transform* body = car ? car->transform().Find("Body") : nullptr;
+    engine::Transform* wheels = car ? car->transform().Find("Wheels") : nullptr;
+    engine::Material* paint = body ? FirstMaterial(&body->gameObject()) : nullptr;
+    if (!paint || !wheels) return false;
+
+    // The paint: the car-paint finishes and designs, or chrome and satin on the standard shader.
+    std::string finish = "none", colour = "none";
+    int design = 0;
+    if (paint->HasProperty(carpaint::kPaintColor) && paint->IsSet(carpaint::kMatCap)) {
+        design = NumberAfter(paint->GetTexture(carpaint::kDiffuse), "/Design");
+        const engine::TextureRef matcap = paint->GetTexture(carpaint::kMatCap);
+        if (matcap && matcap->name.ends_with("/Metal"))
+            finish = "metallic";
+        else
+            finish = paint->GetFloat(carpaint::kReflection) > 0 ? "gloss" : "matte";
+        if (paint->IsSet(carpaint::kPaintColor))
+            colour = Hex(paint->GetColor(carpaint::kPaintColor));
+    } else if (paint->HasProperty(engine::Shaders::kMetallic)) {
+        finish = paint->GetFloat(engine::Shaders::kMetallic) >= 0.5f ? "chrome" : "satin";
+        if (paint->IsSet(engine::Shaders::kColor))
+            colour = Hex(paint->GetColor(engine::Shaders::kColor));
+    }
+
+    // Rims: the set whose four wheels show, its material's colour; plain wheels have no set.
+    const int rims = ShownChild(wheels->gameObject(), "Llantas", kRimSetCount, "01");
+    engine::Transform* wheel =
+        wheels->Find(rims ? "Llantas" + std::to_string(rims) + "01" : "Wheel1");
+    engine::Material* rimMat = wheel ? FirstMaterial(&wheel->gameObject()) : nullptr;
+    std::string rimColour = "none";
+    if (rimMat && rimMat->IsSet(carpaint::kPaintColor))
+        rimColour = Hex(rimMat->GetColor(carpaint::kPaintColor));
+
+    const int spoiler = ShownChild(*car, "Aleron", kMaxSpoilers);
+
+    // The nitro flame: the boost colour on the road, the particles' start colour in the garage.
+    std::string flame = "none";
+    if (engine::Transform* exhaust = car->transform().Find("Exhaust1")) {
+        if (auto* f = exhaust->gameObject().GetComponent<ExhaustFlame>())
+            flame = Hex(f->boostFlameColor);
+        else if (auto* p = exhaust->gameObject().GetComponent<engine::ParticleSystem>())
+            flame = Hex(p->main.startColor);
+    }
+
+    auto numberOrNone = [](int n) { return n > 0 ? std::to_string(n) : std::string("none"); };
+    out << "looks paint=" << colour << " finish=" << finish << " design=" << numberOrNone(design)
+        << " rims=" << numberOrNone(rims) << " rimcolor=" << rimColour
+        << " spoiler=" << numberOrNone(spoiler) << " flame=" << flame << "\n";
+    return true;
 }
 
 void Runner::DescribeServices(std::ostream& out) {

@@ -16,7 +16,7 @@ struct RunnerOptions {
     float dpi = 401;
     std::string language = "en", region = "US";
     bool headless = true;
-    int fps = 0;  // above 0: the frame rate the render-scale component reports
+    int fps = 0;        // above 0: the frame rate the render-scale component reports
     std::string scene;  // the scene to start with, by name; empty: build scene 0
 };
 
@@ -61,6 +61,8 @@ class Runner {
     void DescribeServices(std::ostream& out);
     void DescribeCar(std::ostream& out);
     void DescribeTraffic(std::ostream& out);
+    // What a player sees of the car object `name`; false when it carries no car.
+    bool DescribeLooks(std::string_view name, std::ostream& out);
     // The primary pointer held for half a second of frames, moved (dx, dy) in equal steps.
     Outcome Drag(float dx, float dy, std::string& error);
 

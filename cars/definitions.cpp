@@ -36,7 +36,7 @@ constexpr CarDefinition Uncustomized(std::string_view model, Capabilities varian
     return d;
 }
 
-// A roster car not customizable yet: the garage shows it with the placeholder controller.
+// A roster car; until Customized the garage shows it with the placeholder controller.
 constexpr CarDefinition Roster(std::string_view model, Unlock unlock, int price,
                                std::string_view event, float power, float speed,
                                std::string_view classCar, char badge, Capabilities variant,
@@ -88,41 +88,90 @@ constexpr CarDefinition kGT86{
     .handling = Drive(1240, Drivetrain::Rear, 7400, 153, 5.029f, 0.2236f),
 };
 
+// A roster car the family serves: its record under its model name, block G when it is driven
+// first, and the map its paint gets without a design in each scene.
+constexpr CarDefinition Customized(CarDefinition d, NoDesignMap garageNoDesign,
+                                   NoDesignMap drivingNoDesign, FirstRunBlock garageFirstRun) {
+    d.customizable = true;
+    d.prefix = d.model;
+    d.garageNoDesign = garageNoDesign;
+    d.drivingNoDesign = drivingNoDesign;
+    d.garageFirstRun = garageFirstRun;
+    d.drivingFirstRun = kBlockG;
+    d.drivingRimColour = 8;
+    return d;
+}
+
+constexpr NoDesignMap kBody = NoDesignMap::BodyTexture;
+constexpr NoDesignMap kCleared = NoDesignMap::Cleared;
+constexpr NoDesignMap kKept = NoDesignMap::Kept;
+
 constexpr auto kDefinitions = PlaceOnRoster(std::array<CarDefinition, 23>{
-    Roster("Skyline", Unlock::Owned, 0, "", 7.6f, 225, "D", 'D', kVariantF, 2,
-           Drive(1560, Drivetrain::All, 7000, 202, 4.863f, 0.2989f)),
+    Customized(Roster("Skyline", Unlock::Owned, 0, "", 7.6f, 225, "D", 'D', kVariantF, 2,
+                      Drive(1560, Drivetrain::All, 7000, 202, 4.863f, 0.2989f)),
+               kCleared, kKept,
+               {{Write(kIntTypeColor, 1), Write(kColor, 6), Write(kColorW, 1),
+                 WriteAbsolute("SkylineNOS", 1), kWriteMarker}}),
     kGT86,
-    Roster("M3", Unlock::Coins, 5000, "Compra_M3", 6.8f, 230, "M", 'M', kVariantF, 2,
-           Drive(1500, Drivetrain::Rear, 7500, 205, 5.097f, 0.3089f)),
-    With(Roster("Challenger", Unlock::Coins, 7000, "Compra_Challenger", 4.3f, 275, "M", 'M',
-                kVariantF, 3, Drive(1940, Drivetrain::Rear, 6500, 521, 3.695f, 0.4196f)),
+    Customized(Roster("M3", Unlock::Coins, 5000, "Compra_M3", 6.8f, 230, "M", 'M', kVariantF, 2,
+                      Drive(1500, Drivetrain::Rear, 7500, 205, 5.097f, 0.3089f)),
+               kCleared, kKept,
+               {{Write(kWheels, 6), Write(kIntTypeColor, 1), Write(kColor, 2), kWriteMarker}}),
+    With(Customized(
+             Roster("Challenger", Unlock::Coins, 7000, "Compra_Challenger", 4.3f, 275, "M", 'M',
+                    kVariantF, 3, Drive(1940, Drivetrain::Rear, 6500, 521, 3.695f, 0.4196f)),
+             kBody, kBody,
+             {{Write(kWheels, 7), Write(kColorW, 1), Write(kColor, 13), kWriteMarker}}),
          [](CarDefinition& d) { d.bodyTexture = true; }),
-    Roster("Mustang", Unlock::Coins, 6500, "Compra_Mustang", 4.6f, 250, "M", 'M', kVariantP, 0,
-           Drive(1700, Drivetrain::Rear, 7500, 357, 4.689f, 0.4412f)),
-    With(Roster("Camaro", Unlock::Coins, 8500, "Compra_Camaro", 5.2f, 250, "M", 'M', kVariantP, 0,
-                Drive(1650, Drivetrain::Rear, 6500, 352, 4.064f, 0.371f)),
-         [](CarDefinition& d) { d.designBuyThreshold = 1200; }),
-    With(Roster("M4", Unlock::Coins, 7500, "Compra_M4", 4.3f, 250, "C", 'C', kVariantF, 2,
-                Drive(1580, Drivetrain::Rear, 7200, 372, 4.502f, 0.4441f)),
-         [](CarDefinition& d) { d.bodyTexture = true; }),
-    With(Roster("Viper", Unlock::Coins, 10000, "Compra_Corvette", 3.5f, 315, "C", 'C', kVariantP, 0,
-                Drive(1520, Drivetrain::Rear, 6500, 511, 3.226f, 0.2766f)),
+    With(Customized(Roster("Mustang", Unlock::Coins, 6500, "Compra_Mustang", 4.6f, 250, "M", 'M',
+                           kVariantP, 0, Drive(1700, Drivetrain::Rear, 7500, 357, 4.689f, 0.4412f)),
+                    kCleared, kCleared,
+                    {{Write(kWheels, 1), Write(kColorW, 2), Write(kColor, 14), kWriteMarker}}),
+         [](CarDefinition& d) { d.reapplyResetsFlamePreview = true; }),
+    With(Customized(Roster("Camaro", Unlock::Coins, 8500, "Compra_Camaro", 5.2f, 250, "M", 'M',
+                           kVariantP, 0, Drive(1650, Drivetrain::Rear, 6500, 352, 4.064f, 0.371f)),
+                    kCleared, kKept,
+                    {{Write(kWheels, 9), Write(kColorW, 2), Write(kColor, 11), kWriteMarker}}),
+         [](CarDefinition& d) {
+             d.designBuyThreshold = 1200;
+             d.reapplyResetsFlamePreview = true;
+         }),
+    With(Customized(Roster("M4", Unlock::Coins, 7500, "Compra_M4", 4.3f, 250, "C", 'C', kVariantF,
+                           2, Drive(1580, Drivetrain::Rear, 7200, 372, 4.502f, 0.4441f)),
+                    kBody, kBody,
+                    {{Write(kWheels, 4), Write(kColorW, 2), Write(kColor, 12), kWriteMarker}}),
+         [](CarDefinition& d) {
+             d.bodyTexture = true;
+             d.reapplyResetsFlamePreview = true;
+         }),
+    With(Customized(Roster("Viper", Unlock::Coins, 10000, "Compra_Corvette", 3.5f, 315, "C", 'C',
+                           kVariantP, 0, Drive(1520, Drivetrain::Rear, 6500, 511, 3.226f, 0.2766f)),
+                    kCleared, kKept, {{Write(kIntTypeColor, 1), Write(kColor, 5), kWriteMarker}}),
          [](CarDefinition& d) { d.templateField = "Corvette"; }),
-    Roster("GTR", Unlock::Coins, 11000, "Compra_GTR", 3.0f, 310, "C", 'C', kVariantP, 0,
-           Drive(1750, Drivetrain::All, 7000, 636, 3.53f, 0.3952f)),
-    Roster("R8", Unlock::Coins, 15000, "Compra_R8", 3.9f, 310, "B", 'B', kVariantP, 0,
-           Drive(1590, Drivetrain::All, 8500, 363, 4.286f, 0.2658f)),
-    With(Roster("Porsche911", Unlock::Coins, 14000, "Compra_911", 3.25f, 315, "B", 'B', kVariantF,
-                2, Drive(1500, Drivetrain::All, 7500, 470, 3.722f, 0.2955f)),
+    Customized(Roster("GTR", Unlock::Coins, 11000, "Compra_GTR", 3.0f, 310, "C", 'C', kVariantP, 0,
+                      Drive(1750, Drivetrain::All, 7000, 636, 3.53f, 0.3952f)),
+               kCleared, kKept, {{Write(kWheels, 1), Write(kColorW, 1), kWriteMarker}}),
+    // The R8's garage writes its marker before its defaults.
+    Customized(Roster("R8", Unlock::Coins, 15000, "Compra_R8", 3.9f, 310, "B", 'B', kVariantP, 0,
+                      Drive(1590, Drivetrain::All, 8500, 363, 4.286f, 0.2658f)),
+               kCleared, kKept, {{kWriteMarker, Write(kColor, 20), Write(kIntTypeColor, 1)}}),
+    With(Customized(Roster("Porsche911", Unlock::Coins, 14000, "Compra_911", 3.25f, 315, "B", 'B',
+                           kVariantF, 2, Drive(1500, Drivetrain::All, 7500, 470, 3.722f, 0.2955f)),
+                    kBody, kBody,
+                    {{Write(kColorW, 2), Write(kColor, 11), Write(kAleron, 1), kWriteMarker}}),
          [](CarDefinition& d) {
              d.templateField = "P911";
              d.menuSlot = "P911";
              d.bodyTexture = true;
          }),
-    Roster("F458", Unlock::Coins, 17000, "Compra_F458", 3.3f, 325, "B", 'B', kVariantF, 2,
-           Drive(1480, Drivetrain::Rear, 9000, 389, 4.329f, 0.2664f)),
-    With(Roster("SVJ", Unlock::Coins, 25000, "Compra_Aventador", 2.75f, 360, "A", 'A', kVariantP, 0,
-                Drive(1575, Drivetrain::All, 8500, 563, 3.691f, 0.2718f)),
+    Customized(Roster("F458", Unlock::Coins, 17000, "Compra_F458", 3.3f, 325, "B", 'B', kVariantF,
+                      2, Drive(1480, Drivetrain::Rear, 9000, 389, 4.329f, 0.2664f)),
+               kCleared, kKept,
+               {{Write(kWheels, 8), Write(kColorW, 2), Write(kColor, 14), kWriteMarker}}),
+    With(Customized(Roster("SVJ", Unlock::Coins, 25000, "Compra_Aventador", 2.75f, 360, "A", 'A',
+                           kVariantP, 0, Drive(1575, Drivetrain::All, 8500, 563, 3.691f, 0.2718f)),
+                    kBody, kBody,
+                    {{Write(kWheels, 2), Write(kColorW, 2), Write(kColor, 11), kWriteMarker}}),
          [](CarDefinition& d) {
              d.templateField = "Aventador";
              d.bodyTexture = true;

@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "customization/members.h"
-#include "cars/palettes.h"
 #include "cars/definitions.h"
+#include "cars/nitro_target.h"
+#include "cars/palettes.h"
+#include "customization/driving_applier.h"
+#include "customization/members.h"
 #include "engine/resources.h"
 #include "engine/runtime.h"
 #include "engine/vehicle.h"
-#include "customization/driving_applier.h"
-#include "cars/nitro_target.h"
 #include "scenes/garage_car.h"
 #include "tests/car_look.h"
 
@@ -174,8 +175,8 @@ TEST(ApplierApply, TheSavedRecordShowsWithTheDrivingValues) {
                     EXPECT_EQ(paint.GetTexture(carpaint::kDiffuse), look.NormalCarTexture);
                 }
             }
-            const Color flame = c.flame < 0 ? ExhaustFlame().boostFlameColor
-                                            : a->CN[static_cast<size_t>(c.flame)];
+            const Color flame =
+                c.flame < 0 ? ExhaustFlame().boostFlameColor : a->CN[static_cast<size_t>(c.flame)];
             EXPECT_EQ(a->Exhaust1->boostFlameColor, flame);
             if (row.exhaustCount > 1) {
                 EXPECT_EQ(a->Exhaust2->boostFlameColor, flame);
@@ -206,6 +207,29 @@ TEST(ApplierApply, ValuesOutOfRangeSkipTheirStepsAndTheNitroStepStillRuns) {
             EXPECT_EQ(a->Exhaust1->boostFlameColor, ExhaustFlame().boostFlameColor);
             EXPECT_EQ(ShownSpoiler(a->look), 0);
         }
+}
+
+TEST(ApplierApply, ADesignAboveFifteenShowsNoDesignAndNoMapAndStillSkipsThePaint) {
+    const auto before = std::make_shared<const engine::Texture>(engine::Texture{"Before"});
+    for (const CarDefinition& row : CustomizableCars()) {
+        if (!row.driving.paint) continue;
+        SCOPED_TRACE(std::string(row.model));
+        Drive d;
+        d.rt.store().SetInt(row.MarkerKey(), 1);
+        d.Store(row, record::kColor, 7);
+        d.Store(row, record::kIntTypeColor, 2);
+        d.Store(row, record::kDesing, kDesignCount + 1);
+        d.Store(row, record::kDsgnYesNo, 1);
+        DrivingApplier* a = d.Spawn(row, /*run=*/false);
+        ASSERT_NE(a, nullptr);
+        a->look.PaintMat->SetTexture(carpaint::kDiffuse, before);
+        d.rt.Tick(kDt);
+        const engine::Material& paint = *a->look.PaintMat;
+        EXPECT_EQ(paint.GetTexture(carpaint::kDiffuse), before);
+        EXPECT_EQ(paint.shader(), a->look.CarPaintShader) << "no chrome applied";
+        EXPECT_FALSE(paint.IsSet(carpaint::kPaintColor));
+        EXPECT_EQ(a->DsgnYesNo, 1);
+    }
 }
 
 TEST(ApplierNitro, OnFromTheTargetAndNeverSwitchedOff) {

@@ -13,6 +13,7 @@
 #include "cars/definitions.h"
 #include "cars/nitro_target.h"
 #include "customization/members.h"
+#include "engine/resources.h"
 #include "garage/change_car.h"
 #include "garage/manager_menu.h"
 #include "tests/harness.h"
@@ -84,8 +85,8 @@ constexpr RosterRow kRosterTable[kRosterSize] = {
     {"CanAm", Unlock::Review, 0, "Desbloqueado_CanAm", "CA", 'Z', "CanAm", "CanAmScript", "APL"},
     {"HotRod", Unlock::Distance1, 0, "Desbloqueado_HotRod", "HR", 'Z', "HotRod", "HotRodScript",
      "AL"},
-    {"Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", "D", 'Z', "Cayenne",
-     "CayenneScript", "A"},
+    {"Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", "D", 'Z', "Cayenne", "CayenneScript",
+     "A"},
     {"Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", "M", 'Z', "Wrangler",
      "WranglerScript", "ALB"},
 };
@@ -122,11 +123,11 @@ TEST(CarDefinitions, FamilyNamesAndMenuSlotsComeFromTheDefinitions) {
     EXPECT_EQ(GarageMember("CustomizationGT86"), FindDefinition("GT86"));
     EXPECT_EQ(DrivingMember("GT86City"), FindDefinition("GT86"));
     // A car the family does not serve yet has no member, and nothing is added for it.
-    EXPECT_EQ(GarageMember("CustomizationSkyline"), nullptr);
+    EXPECT_EQ(GarageMember("CustomizationBugatti"), nullptr);
     EXPECT_EQ(DrivingMember("Nope"), nullptr);
     engine::Runtime rt;
     engine::GameObject& car = rt.CreateObject("Car");
-    EXPECT_EQ(AddCustomization(car, "CustomizationSkyline"), nullptr);
+    EXPECT_EQ(AddCustomization(car, "CustomizationBugatti"), nullptr);
     CustomizationController* gt86 = AddCustomization(car, "CustomizationGT86");
     ASSERT_NE(gt86, nullptr);
     EXPECT_EQ(&gt86->profile(), FindDefinition("GT86"));
@@ -138,6 +139,62 @@ TEST(CarDefinitions, FamilyNamesAndMenuSlotsComeFromTheDefinitions) {
     EXPECT_EQ(menu.Script("GT86Script"), gt86);
     EXPECT_EQ(menu.Script("P911Script"), nullptr);  // the Porsche911's slot, empty here
     EXPECT_EQ(menu.Script("Porsche911Script"), nullptr);
+}
+
+// The customized cars' names: the garage member on "Car<n>" of the menu scene, reached through
+// the menu's slot, and the driving member on the car's template.
+struct MemberRow {
+    int index;
+    const char* garage;
+    const char* driving;
+    const char* slot;
+};
+
+const MemberRow kMembers[] = {
+    {0, "CustomizationSkyline", "SkylineCity", "SkylineScript"},
+    {1, "CustomizationGT86", "GT86City", "GT86Script"},
+    {2, "CustomizationM3", "M3City", "M3Script"},
+    {3, "CustomizationChallenger", "ChallengerCity", "ChallengerScript"},
+    {4, "CustomizationMustang", "MustangCity", "MustangScript"},
+    {5, "CustomizationCamaro", "CamaroCity", "CamaroScript"},
+    {6, "CustomizationM4", "M4City", "M4Script"},
+    {7, "CustomizationViper", "ViperCity", "ViperScript"},
+    {8, "CustomizationGTR", "GTRCity", "GTRScript"},
+    {9, "CustomizationR8", "R8City", "R8Script"},
+    {10, "CustomizationPorsche911", "Porsche911City", "P911Script"},
+    {11, "CustomizationF458", "F458City", "F458Script"},
+    {12, "CustomizationSVJ", "SVJCity", "SVJScript"},
+};
+
+TEST(CarDefinitions, EachCustomizedCarsMembersSitOnItsGarageObjectSlotAndTemplate) {
+    brontavel::testing::Game g;
+    g.store().SetInt("Privacy", 1);
+    g.Launch();
+    g.Frames(2);
+    auto* menu = g.Component<ManagerMenu>("ManagerMenu");
+    ASSERT_NE(menu, nullptr);
+    auto& resources = g.rt().Get<engine::Resources>();
+    EXPECT_EQ(CustomizableCars().size(), std::size(kMembers));
+    for (const MemberRow& m : kMembers) {
+        SCOPED_TRACE(m.garage);
+        const CarDefinition* car = GarageMember(m.garage);
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->rosterIndex, m.index);
+        EXPECT_EQ(DrivingMember(m.driving), car);
+        auto* c = dynamic_cast<CustomizationController*>(menu->Script(m.slot));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(&c->profile(), car);
+        EXPECT_EQ(c->COCHEAHORA, m.index);
+        EXPECT_EQ(c->gameObject().name(), "Car" + std::to_string(m.index));
+
+        const engine::Template* t = resources.LoadTemplate("Cars/" + std::string(car->model));
+        ASSERT_NE(t, nullptr);
+        engine::GameObject* player = g.rt().Instantiate(*t);
+        auto* applier = player->GetComponent<DrivingApplier>();
+        ASSERT_NE(applier, nullptr);
+        EXPECT_EQ(&applier->profile(), car);
+        g.rt().Destroy(player);
+    }
 }
 
 // ---- checks
@@ -170,17 +227,28 @@ const BadCase kBadCases[] = {
     {"negative design threshold", [](CarDefinition& d) { d.designBuyThreshold = -1; }},
     {"body map without a body texture", [](CarDefinition& d) { d.bodyTexture = false; }},
     {"first-run rim set 10",
-     [](CarDefinition& d) { d.garageFirstRun = {{Write(record::kWheels, 10), kWriteMarker}}; }},
+     [](CarDefinition& d) {
+         d.garageFirstRun = {{Write(record::kWheels, 10), kWriteMarker}};
+     }},
     {"first-run spoiler beyond the count",
-     [](CarDefinition& d) { d.garageFirstRun = {{Write(record::kAleron, 4), kWriteMarker}}; }},
+     [](CarDefinition& d) {
+         d.garageFirstRun = {{Write(record::kAleron, 4), kWriteMarker}};
+     }},
     {"first-run block without its marker",
      [](CarDefinition& d) { d.drivingFirstRun = {{Write(record::kColor, 2)}}; }},
     {"first-run block with two markers",
-     [](CarDefinition& d) { d.drivingFirstRun = {{kWriteMarker, kWriteMarker}}; }},
+     [](CarDefinition& d) {
+         d.drivingFirstRun = {{kWriteMarker, kWriteMarker}};
+     }},
     {"zero mass", [](CarDefinition& d) { d.handling.mass = 0.0f; }},
     {"torque curve going back",
-     [](CarDefinition& d) { d.handling.torque = TorqueCurve{{0.5f, 0.9f}, {0.3f, 1.0f}}; }},
-    {"rising gear ratios", [](CarDefinition& d) { d.handling.gears = GearRatios{2.0f, 3.0f}; }},
+     [](CarDefinition& d) {
+         d.handling.torque = TorqueCurve{{0.5f, 0.9f}, {0.3f, 1.0f}};
+     }},
+    {"rising gear ratios",
+     [](CarDefinition& d) {
+         d.handling.gears = GearRatios{2.0f, 3.0f};
+     }},
     {"max rpm below idle", [](CarDefinition& d) { d.handling.maxRpm = 500.0f; }},
     {"no grip", [](CarDefinition& d) { d.handling.grip = 0.0f; }},
 };

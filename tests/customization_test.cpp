@@ -3,7 +3,9 @@
 // Every test runs over the customizable cars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 
 #include <climits>
 #include <functional>
@@ -12,8 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "cars/palettes.h"
 #include "cars/definitions.h"
+#include "cars/palettes.h"
+#include "customization/customization_controller.h"
+#include "customization/driving_applier.h"
 #include "engine/analytics.h"
 #include "engine/audio.h"
 #include "engine/render.h"
@@ -21,8 +25,6 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "garage/change_car.h"
-#include "customization/customization_controller.h"
-#include "customization/driving_applier.h"
 #include "garage/manager_menu.h"
 #include "scenes/garage_car.h"
 #include "shell/sounds_effects.h"
@@ -194,12 +196,120 @@ const FirstRunCase kFirstRuns[] = {
       {"FirtsGT86", 1}},
      {3, 2, 1, 13, 1},
      {{"GT86ColorW", 8}, {"FirtsGT86", 1}}},
+    {"Skyline",
+     {{"SkylineIntTypeColor", 1},
+      {"SkylineColor", 6},
+      {"SkylineColorW", 1},
+      {"SkylineNOS", 1},
+      {"FirtsSkyline", 1}},
+     {0, 1, 1, 6, 0},
+     {{"SkylineColorW", 8}, {"FirtsSkyline", 1}}},
+    {"M3",
+     {{"M3Wheels", 6}, {"M3IntTypeColor", 1}, {"M3Color", 2}, {"FirtsM3", 1}},
+     {6, 0, 1, 2, 0},
+     {{"M3ColorW", 8}, {"FirtsM3", 1}}},
+    {"Challenger",
+     {{"ChallengerWheels", 7},
+      {"ChallengerColorW", 1},
+      {"ChallengerColor", 13},
+      {"FirtsChallenger", 1}},
+     {7, 1, 0, 13, 0},
+     {{"ChallengerColorW", 8}, {"FirtsChallenger", 1}}},
+    {"Mustang",
+     {{"MustangWheels", 1}, {"MustangColorW", 2}, {"MustangColor", 14}, {"FirtsMustang", 1}},
+     {1, 2, 0, 14, -1},
+     {{"MustangColorW", 8}, {"FirtsMustang", 1}}},
+    {"Camaro",
+     {{"CamaroWheels", 9}, {"CamaroColorW", 2}, {"CamaroColor", 11}, {"FirtsCamaro", 1}},
+     {9, 2, 0, 11, -1},
+     {{"CamaroColorW", 8}, {"FirtsCamaro", 1}}},
+    {"M4",
+     {{"M4Wheels", 4}, {"M4ColorW", 2}, {"M4Color", 12}, {"FirtsM4", 1}},
+     {4, 2, 0, 12, 0},
+     {{"M4ColorW", 8}, {"FirtsM4", 1}}},
+    {"Viper",
+     {{"ViperIntTypeColor", 1}, {"ViperColor", 5}, {"FirtsViper", 1}},
+     {0, 0, 1, 5, -1},
+     {{"ViperColorW", 8}, {"FirtsViper", 1}}},
+    {"GTR",
+     {{"GTRWheels", 1}, {"GTRColorW", 1}, {"FirtsGTR", 1}},
+     {1, 1, 0, 0, -1},
+     {{"GTRColorW", 8}, {"FirtsGTR", 1}}},
+    {"R8",
+     {{"FirtsR8", 1}, {"R8Color", 20}, {"R8IntTypeColor", 1}},
+     {0, 0, 1, 20, -1},
+     {{"R8ColorW", 8}, {"FirtsR8", 1}}},
+    {"Porsche911",
+     {{"Porsche911ColorW", 2},
+      {"Porsche911Color", 11},
+      {"Porsche911Aleron", 1},
+      {"FirtsPorsche911", 1}},
+     {0, 2, 0, 11, 1},
+     {{"Porsche911ColorW", 8}, {"FirtsPorsche911", 1}}},
+    {"F458",
+     {{"F458Wheels", 8}, {"F458ColorW", 2}, {"F458Color", 14}, {"FirtsF458", 1}},
+     {8, 2, 0, 14, 0},
+     {{"F458ColorW", 8}, {"FirtsF458", 1}}},
+    {"SVJ",
+     {{"SVJWheels", 2}, {"SVJColorW", 2}, {"SVJColor", 11}, {"FirtsSVJ", 1}},
+     {2, 2, 0, 11, -1},
+     {{"SVJColorW", 8}, {"FirtsSVJ", 1}}},
 };
 
 const FirstRunCase* FirstRunOf(const CarDefinition& row) {
     for (const FirstRunCase& fc : kFirstRuns)
         if (row.model == fc.model) return &fc;
     return nullptr;
+}
+
+// ---- each car's own values, as the player meets them
+
+struct CarCase {
+    const char* model;
+    int spoilers;            // 0: no spoiler tab
+    int designThreshold;     // the balance from which a design can be bought (it costs 250)
+    bool flameReset;         // leaving a panel also drops an unbought flame colour
+    NoDesignMap garageMap;   // the paint's diffuse texture without a design, in the garage
+    NoDesignMap drivingMap;  // and on the driven car
+};
+
+constexpr NoDesignMap kBody = NoDesignMap::BodyTexture;
+constexpr NoDesignMap kCleared = NoDesignMap::Cleared;
+constexpr NoDesignMap kKept = NoDesignMap::Kept;
+
+const CarCase kCars[] = {
+    {"GT86", 3, 250, false, kBody, kBody},
+    {"Skyline", 2, 250, false, kCleared, kKept},
+    {"M3", 2, 250, false, kCleared, kKept},
+    {"Challenger", 3, 250, false, kBody, kBody},
+    {"Mustang", 0, 250, true, kCleared, kCleared},
+    {"Camaro", 0, 1200, true, kCleared, kKept},
+    {"M4", 2, 250, true, kBody, kBody},
+    {"Viper", 0, 250, false, kCleared, kKept},
+    {"GTR", 0, 250, false, kCleared, kKept},
+    {"R8", 0, 250, false, kCleared, kKept},
+    {"Porsche911", 2, 250, false, kBody, kBody},
+    {"F458", 2, 250, false, kCleared, kKept},
+    {"SVJ", 0, 250, false, kBody, kBody},
+};
+
+const CarCase& CaseOf(const CarDefinition& row) {
+    for (const CarCase& k : kCars)
+        if (row.model == k.model) return k;
+    ADD_FAILURE() << "no case for " << row.model;
+    return kCars[0];
+}
+
+TEST(CustomizationCars, EveryServedCarHasItsCaseAndEveryCaseIsServed) {
+    std::vector<std::string> served, cases;
+    for (const CarDefinition& row : CustomizableCars())
+        served.emplace_back(row.model);
+    for (const CarCase& k : kCars)
+        cases.emplace_back(k.model);
+    std::sort(served.begin(), served.end());
+    std::sort(cases.begin(), cases.end());
+    EXPECT_EQ(served, cases);
+    EXPECT_EQ(std::size(kFirstRuns), std::size(kCars));
 }
 
 // The record writes: "coins" and the nitro counters of other code are left out.
@@ -279,6 +389,43 @@ TEST(CustomizationFirstRun, DrivingFirstWritesItsBlockAndTheGarageOnlyReadsIt) {
         }
         if (row.garage.spoilers) {
             EXPECT_EQ(ShownSpoiler(g.c->look), 0);
+        }
+    }
+}
+
+// A marker the game never stores: neither class writes a block or reads the record at start;
+// the re-apply still shows what the store holds.
+TEST(CustomizationFirstRun, AMarkerOtherThanZeroOrOneWritesNothingInEitherScene) {
+    for (const CarDefinition& row : CustomizableCars()) {
+        SCOPED_TRACE(std::string(row.model));
+        Garage g(row);
+        g.rt->store().SetInt(row.MarkerKey(), 2);
+        g.Store(record::kWheels, 4);
+        g.Store(record::kColorW, 5);
+        g.Store(record::kColor, 7);
+        g.Store(record::kIntTypeColor, 1);
+        g.Store(record::kNitroColor, 2);
+        const size_t before = g.store->writes.size();
+        g.Build();
+        EXPECT_EQ(RecordWrites(*g.store, before), Writes{});
+        EXPECT_EQ(g.c->Firts, 2);
+        EXPECT_EQ(g.c->IntTypeColor, 0) << "no start step loads the saved finish";
+        EXPECT_EQ(g.c->NitroColorNOW, CaseOf(row).flameReset ? 2 : 0);
+        if (row.garage.rims) {
+            EXPECT_EQ(ShownRimSet(g.c->look), 4);
+            EXPECT_EQ(g.c->look.WheelMat->GetColor(carpaint::kPaintColor), g.c->look.C[5]);
+        }
+
+        // Driven: the rim colour is the applier's configured one, the rest the store's.
+        GameObject* player = SpawnDrivingCar(*g.rt, row);
+        ASSERT_NE(player, nullptr);
+        g.Frames(1);
+        EXPECT_EQ(RecordWrites(*g.store, before), Writes{});
+        const CarLook& driving = player->GetComponent<DrivingApplier>()->look;
+        if (row.driving.rims) {
+            EXPECT_EQ(ShownRimSet(driving), 4);
+            EXPECT_EQ(driving.WheelMat->GetColor(carpaint::kPaintColor),
+                      driving.C[static_cast<size_t>(row.drivingRimColour)]);
         }
     }
 }
@@ -377,7 +524,7 @@ const Category kCategories[] = {
              g.ui.ComprarDiseno,
              "ComprarDiseño",
              250,
-             g.row.designBuyThreshold,
+             CaseOf(g.row).designThreshold,
              {{g.row.Key(record::kDesing), g.c->Desing + 1}, {g.row.Key(record::kDsgnYesNo), 1}},
              "PaintEffect"};
      }},
@@ -392,9 +539,9 @@ const Category kCategories[] = {
                          {{g.row.Key(record::kNitroColor), target}},
                          "PurchaseEffect"};
      }},
-    {"spoiler", [](const CarDefinition& r) { return r.garage.spoilers; },
+    {"spoiler", [](const CarDefinition& r) { return CaseOf(r).spoilers > 0; },
      [](const Garage& g) {
-         const bool up = g.c->Aleron < g.row.spoilerCount;
+         const bool up = g.c->Aleron < CaseOf(g.row).spoilers;
          return Purchase{{up ? "BNextAleron" : "BPrevAleron"},
                          g.ui.ComprarAleron,
                          "ComprarAleron",
@@ -596,7 +743,8 @@ TEST(CustomizationReapply, LeavingAPanelDropsUnboughtPreviewsButKeepsTheFlamePre
         g.Frames(1);
 
         Look now = LookOf(g);
-        EXPECT_EQ(now.flame, row.reapplyResetsFlamePreview ? flames[savedFlame] : flames[flame]);
+        const bool resets = CaseOf(row).flameReset;
+        EXPECT_EQ(now.flame, resets ? flames[savedFlame] : flames[flame]);
         now.flame = saved.flame;
         EXPECT_TRUE(now == saved) << "every other look is the saved one";
         EXPECT_EQ(g.c->ColorWNOW, g.c->ColorW);
@@ -610,7 +758,7 @@ TEST(CustomizationReapply, LeavingAPanelDropsUnboughtPreviewsButKeepsTheFlamePre
         EXPECT_FALSE(g.Usable(g.ui.ComprarAleron));
         EXPECT_FALSE(g.Usable(g.ui.ComprarDiseno));
         // The flame preview still sells; the markers show the saved colour.
-        EXPECT_EQ(g.Usable(g.ui.ComprarColorNitro), !row.reapplyResetsFlamePreview);
+        EXPECT_EQ(g.Usable(g.ui.ComprarColorNitro), !resets);
         for (int k = 0; k < kFlameColourCount; ++k)
             EXPECT_EQ(g.ui.NitroImage[static_cast<size_t>(k)]->color,
                       k == savedFlame ? Color::Black() : Color::White());
@@ -625,8 +773,11 @@ TEST(CustomizationDesign, ABoughtDesignForcesTheDesignLookUntilRemovedForFree) {
         if (!row.garage.paint) continue;
         SCOPED_TRACE(std::string(row.model));
         Garage g(row);
+        // A saved colour other than palette colour 1, for a car whose first run stores none.
+        g.Store(record::kColor, 9);
         g.Build();
-        g.SetCoins(1000);
+        const int balance = std::max(1000, CaseOf(row).designThreshold);
+        g.SetCoins(balance);
         const Look plain = LookOf(g);
         const CarLook& look = g.c->look;
         ASSERT_TRUE(g.Click("BNextDesing"));
@@ -661,11 +812,50 @@ TEST(CustomizationDesign, ABoughtDesignForcesTheDesignLookUntilRemovedForFree) {
         ASSERT_TRUE(g.Click("QuitarVinilo2"));
         EXPECT_EQ(g.Stored(record::kDesing), 0);
         EXPECT_EQ(g.Stored(record::kDsgnYesNo), 0);
-        EXPECT_EQ(g.rt->store().GetInt("coins"), 750);
+        EXPECT_EQ(g.rt->store().GetInt("coins"), balance - 250);
         EXPECT_EQ(g.Events().size(), events);
         g.Frames(1);
         EXPECT_FALSE(g.ui.PanelPintarConVinilo->activeSelf());
         EXPECT_TRUE(LookOf(g) == plain) << "the saved paint is back";
+    }
+}
+
+// ---- the paint without a design, per scene
+
+TEST(CustomizationNoDesign, EachSceneGivesThePaintItsCarsMapWhenNoDesignIsOn) {
+    const auto other = std::make_shared<const engine::Texture>(engine::Texture{"Other"});
+    for (const CarDefinition& row : CustomizableCars()) {
+        if (!row.garage.paint) continue;
+        SCOPED_TRACE(std::string(row.model));
+        const CarCase& k = CaseOf(row);
+        auto expected = [&](NoDesignMap map, const CarLook& look) {
+            return map == kBody ? look.NormalCarTexture : map == kCleared ? nullptr : other;
+        };
+        Garage g(row);
+        g.Build();
+        const CarLook& look = g.c->look;
+        ASSERT_EQ(static_cast<bool>(look.NormalCarTexture),
+                  k.garageMap == kBody || k.drivingMap == kBody);
+        // Re-applied with no design saved.
+        look.PaintMat->SetTexture(carpaint::kDiffuse, other);
+        g.menu->ZonaMenu = 6;
+        g.menu->ClickBack();
+        g.Frames(1);
+        EXPECT_EQ(look.PaintMat->GetTexture(carpaint::kDiffuse), expected(k.garageMap, look));
+        // The design preview stepped back to none.
+        ASSERT_TRUE(g.Click("BNextDesing"));
+        look.PaintMat->SetTexture(carpaint::kDiffuse, other);
+        ASSERT_TRUE(g.Click("BPrevDesing"));
+        EXPECT_EQ(look.PaintMat->GetTexture(carpaint::kDiffuse), expected(k.garageMap, look));
+
+        // Driven: the template's texture is what a kept map keeps.
+        GameObject* player = SpawnDrivingCar(*g.rt, row);
+        ASSERT_NE(player, nullptr);
+        auto* applier = player->GetComponent<DrivingApplier>();
+        applier->look.PaintMat->SetTexture(carpaint::kDiffuse, other);
+        g.Frames(1);
+        EXPECT_EQ(applier->look.PaintMat->GetTexture(carpaint::kDiffuse),
+                  expected(k.drivingMap, applier->look));
     }
 }
 
@@ -685,8 +875,11 @@ TEST(CustomizationRanges, StoredValuesOutOfRangeApplyNothingAndTheOtherStepsStil
         {record::kNitroColor, 5},    {record::kNitroColor, -1},  {record::kAleron, 4},
         {record::kAleron, -1},       {record::kAleron, INT_MAX},
     };
-    for (const CarDefinition& row : CustomizableCars())
-        for (const BadValue& bad : kBad) {
+    for (const CarDefinition& row : CustomizableCars()) {
+        std::vector<BadValue> values(std::begin(kBad), std::end(kBad));
+        // One spoiler past the car's last: a 3 on a two-spoiler car.
+        if (CaseOf(row).spoilers > 0) values.push_back({record::kAleron, CaseOf(row).spoilers + 1});
+        for (const BadValue& bad : values) {
             SCOPED_TRACE(std::string(row.model) + " " + std::string(bad.suffix) + "=" +
                          std::to_string(bad.value));
             Garage g(row);
@@ -706,6 +899,7 @@ TEST(CustomizationRanges, StoredValuesOutOfRangeApplyNothingAndTheOtherStepsStil
             g.Frames(1);
             EXPECT_TRUE(LookOf(g) == before);
         }
+    }
 }
 
 TEST(CustomizationRanges, AStartWithEveryValueOutOfRangeShowsNothingAndSellsNothing) {
@@ -746,7 +940,8 @@ TEST(CustomizationRanges, ArrowsStopAtTheEndsOfTheirRanges) {
         } arrows[] = {
             {row.garage.rims, "BNextWheel", "BPrevWheel", &g.c->WheelsNOW, kRimSetCount - 1},
             {row.garage.paint, "BNextDesing", "BPrevDesing", &g.c->DesingNOW, kDesignCount},
-            {row.garage.spoilers, "BNextAleron", "BPrevAleron", &g.c->AleronNow, row.spoilerCount},
+            {CaseOf(row).spoilers > 0, "BNextAleron", "BPrevAleron", &g.c->AleronNow,
+             CaseOf(row).spoilers},
         };
         for (const Arrow& a : arrows) {
             if (!a.offered) continue;

@@ -59,6 +59,9 @@ TEST(Runner, BadLinesEndTheRunWithCodeTwo) {
         {"click Nothing\n", "line 2: cannot click 'Nothing'"},
         {"app sleep\n", "line 2: expected: app pause | resume | quit"},
         {"text LoadingScreen\n", "line 2: no active text 'LoadingScreen'"},
+        {"looks\n", "line 2: expected: looks NAME"},
+        {"looks Nowhere\n", "line 2: 'Nowhere' has no car"},
+        {"looks ClickGarage\n", "line 2: 'ClickGarage' has no car"},
     };
     for (auto& c : cases) {
         auto r = RunScript(std::string("get coins\n") + c.script);

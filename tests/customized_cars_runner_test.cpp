@@ -1,0 +1,108 @@
+// Every customizable car as a player meets it through the runner: bought in the real garage,
+// customized in each category it offers, then driven; `looks` shows what was bought, first on
+// the garage car and then on the driven one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "app/runner.h"
+#include "cars/definitions.h"
+#include "cars/nitro_target.h"
+#include "cars/palettes.h"
+
+namespace {
+
+using namespace brontavel;
+
+struct CarRun {
+    const char* model;
+    // What the car's first run in the garage gives it:
+    int firstRims;       // rim set 1..10
+    int firstRimColour;  // palette entry 1..15
+    int firstSpoiler;    // 0 none; -1: the car has no spoiler tab
+};
+
+const CarRun kRuns[] = {
+    {"Skyline", 1, 2, 0},  {"GT86", 4, 3, 1},     {"M3", 7, 1, 0},         {"Challenger", 8, 2, 0},
+    {"Mustang", 2, 3, -1}, {"Camaro", 10, 3, -1}, {"M4", 5, 3, 0},         {"Viper", 1, 1, -1},
+    {"GTR", 2, 2, -1},     {"R8", 1, 1, -1},      {"Porsche911", 1, 3, 1}, {"F458", 9, 3, 0},
+    {"SVJ", 3, 3, -1},
+};
+
+std::string Hex(engine::Color c) {
+    auto channel = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", channel(c.r), channel(c.g), channel(c.b));
+    return buf;
+}
+
+// One category: open its tab, preview, buy, back to the hub.
+std::string Buy(const std::string& tab, const std::string& previews, const std::string& buy) {
+    return "click " + tab + "\nwait 1\n" + previews + "frames 1\nclick " + buy + "\nback\nwait 1\n";
+}
+
+class CustomizedCarRun : public ::testing::TestWithParam<CarRun> {};
+
+TEST_P(CustomizedCarRun, BoughtCustomizedAndDrivenTheCarShowsWhatWasBought) {
+    const CarRun& run = GetParam();
+    const CarDefinition& car = RequireDefinition(run.model);
+    const bool spoilers = run.firstSpoiler >= 0;
+    const int rims = run.firstRims < kRimSetCount ? run.firstRims + 1 : run.firstRims - 1;
+
+    std::string script = "set Privacy int:1\nset firstCoins int:1\nset coins int:100000\n";
+    script += "set " + car.NitroCounterKey() + " int:" + std::to_string(kNitroTarget) + "\n";
+    script += "wait 1\nclick ClickGarage\nwait 1\n";
+    for (int i = 0; i < car.rosterIndex; ++i)
+        script += "click BNextCar\nwait 0.5\n";
+    if (car.unlock != Unlock::Owned)
+        script += "click BuyCarButton\nclick ConfirmBuyCarButton\nwait 21\n";
+    script += "click BCustomize\nwait 1\nfind BloqueAleron\n";
+    // A design first, seen in the garage, then taken off for free so the paint shows.
+    script += Buy("ClickDiseño", "click BNextDesing\n", "ComprarDiseño");
+    script += "looks Car" + std::to_string(car.rosterIndex) + "\n";
+    script += "click ClickDiseño\nwait 1\nclick BQuitarDiseño\nback\nwait 1\n";
+    script +=
+        Buy("ClickLlantas", rims > run.firstRims ? "click BNextWheel\n" : "click BPrevWheel\n",
+            "ComprarLlanta");
+    script += Buy("ClickLlantasPintura", "click BW5\n", "ComprarPinturaLlantas");
+    script += Buy("ClickPintura", "click Cromada\nclick BP7\n", "ComprarPintura");
+    if (spoilers) script += Buy("ClickAleron", "click BNextAleron\n", "ComprarAleron");
+    script += Buy("NitroButton", "click NColor3\n", "ComprarColorNitro");
+    script += "back\nwait 1\nclick selectCarButton\nclick driveButton\nwait 1\n";
+    script += "looks Player(Clone)\nget CarSelected\n";
+
+    Runner runner({.storePath = ":memory:"});
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    ASSERT_EQ(runner.RunScript(in, out, err), 0) << err.str() << "\n" << script;
+
+    const CarPalettes& palettes = runner.runtime().Get<CarPalettes>();
+    const std::string rimColour = Hex(palettes.RimArray()[4]);
+    const std::string flame = Hex(palettes.FlameArray()[3]);
+    auto spoiler = [](int n) { return n > 0 ? std::to_string(n) : std::string("none"); };
+    std::ostringstream want;
+    want << "BloqueAleron " << (spoilers ? "inactive" : "active") << "\n";
+    // In the garage: the design on palette colour 1 over the first run's rims and spoiler.
+    want << "looks paint=" << Hex(palettes.PaintArray()[0])
+         << " finish=matte design=1 rims=" << run.firstRims
+         << " rimcolor=" << Hex(palettes.RimArray()[static_cast<size_t>(run.firstRimColour - 1)])
+         << " spoiler=" << spoiler(run.firstSpoiler) << " flame=" << Hex(palettes.FlameArray()[0])
+         << "\n";
+    // Driven: everything bought afterwards.
+    want << "looks paint=" << Hex(palettes.PaintArray()[6])
+         << " finish=chrome design=none rims=" << rims << " rimcolor=" << rimColour
+         << " spoiler=" << spoiler(spoilers ? run.firstSpoiler + 1 : 0) << " flame=" << flame
+         << "\n";
+    want << "CarSelected=int:" << car.rosterIndex << "\n";
+    EXPECT_EQ(out.str(), want.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCar, CustomizedCarRun, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<CarRun>& param) {
+                             return std::string(param.param.model);
+                         });
+
+}  // namespace
