@@ -290,7 +290,8 @@ struct CarDefinition {
     bool bigCar = false;             // the garage's orbit camera sits higher
 
     // Customization. A car that is not yet customizable gets the menu's placeholder
-    // controller and no driving template; its capabilities still say which tabs it offers.
+    // controller and a driving template without an applier; its capabilities still say which
+    // tabs it offers.
     bool customizable = false;
     std::string_view prefix;  // starts every record key ("Golf" for the CanAm)
     Capabilities garage;
