@@ -311,8 +311,7 @@ void TrafficManager::Decide(TrafficCar& car) {
     car.lane = lane.opposite;
 }
 
-void TrafficManager::Drive(TrafficCar& car, float dt) {
-    Vector3 pos, heading;
+void TrafficManager::PlaceOnPath(const TrafficCar& car, Vector3& pos, Vector3& heading) const {
     if (car.turning) {
         pos = BezierAt(car.bezier, car.turnT);
         heading = BezierTangent(car.bezier, car.turnT).Normalized();
@@ -321,6 +320,11 @@ void TrafficManager::Drive(TrafficCar& car, float dt) {
         pos = lane.At(car.s);
         heading = lane.dir;
     }
+}
+
+void TrafficManager::Drive(TrafficCar& car, float dt) {
+    Vector3 pos, heading;
+    PlaceOnPath(car, pos, heading);
     const float gap = Gap(car, pos, heading);
     float target = std::min(car.cruise,
                             std::sqrt(2 * kComfortBrake * std::max(0.0f, gap - kStandstillGap)));
@@ -342,14 +346,7 @@ void TrafficManager::Drive(TrafficCar& car, float dt) {
         car.s += step;
         Decide(car);
     }
-    if (car.turning) {
-        pos = BezierAt(car.bezier, car.turnT);
-        heading = BezierTangent(car.bezier, car.turnT).Normalized();
-    } else {
-        const TrafficLane& lane = lanes[static_cast<size_t>(car.lane)];
-        pos = lane.At(car.s);
-        heading = lane.dir;
-    }
+    PlaceOnPath(car, pos, heading);
     Pose(car, pos, heading);
 }
 

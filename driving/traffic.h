@@ -98,6 +98,8 @@ class TrafficManager : public engine::Component {
     friend class TrafficCar;
     void Spawn();
     void Drive(TrafficCar& car, float dt);
+    // Where the car is on its lane or turn, and which way it faces there.
+    void PlaceOnPath(const TrafficCar& car, engine::Vector3& pos, engine::Vector3& heading) const;
     void Recover(TrafficCar& car, float dt);
     void Hit(TrafficCar& car, const engine::Collision& c, engine::RigidBody& other);
     // The free way ahead of a car (m between bumpers), up to the look-ahead.
