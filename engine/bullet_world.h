@@ -47,8 +47,9 @@ struct Physics::World {
         Vector3 scale{};
         Vector3 position{};
         Quaternion rotation{};
-        bool seen = false;
+        std::uint64_t seenStep = 0;  // the last step that found its collider solid and static
     };
+    std::uint64_t staticsErased = 0;  // counts erasures from statics (node pointers go stale)
     struct Body {
         RigidBody* component = nullptr;
         std::unique_ptr<btCompoundShape> compound;

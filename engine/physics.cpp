@@ -388,6 +388,7 @@ void Physics::World::RemoveStatic(std::uint64_t seq) {
     if (it == statics.end()) return;
     if (it->second.object) dynamics.removeCollisionObject(it->second.object.get());
     statics.erase(it);
+    ++staticsErased;
 }
 
 std::uint64_t Physics::World::AddAction(std::uint64_t bodySeq, std::unique_ptr<btActionInterface> a,
@@ -838,8 +839,7 @@ btRigidBody* BulletBody(RigidBody& b) {
 // Solid colliders without a body become static objects; bodies get their forces.
 void Physics::SyncBullet() {
     World& w = *world_;
-    for (auto& [seq, s] : w.statics)
-        s.seen = false;
+    std::size_t seen = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         e.onBody = false;
@@ -852,8 +852,13 @@ void Physics::SyncBullet() {
         Repose(e);
         Posed p;
         p.shape = e.shape;
-        World::Static& s = w.statics[e.seq];
-        s.seen = true;
+        if (!e.staticRec || e.staticErased != w.staticsErased) {
+            e.staticRec = &w.statics[e.seq];
+            e.staticErased = w.staticsErased;
+        }
+        World::Static& s = *static_cast<World::Static*>(e.staticRec);
+        s.seenStep = stepNo_;
+        ++seen;
         Vector3 pos = e.position, scale = e.scale;
         Quaternion rot = e.rotation;
         bool mesh = e.mesh;
@@ -928,10 +933,12 @@ void Physics::SyncBullet() {
         s.position = pos;
         s.rotation = rot;
     }
-    for (auto it = w.statics.begin(); it != w.statics.end();) {
-        if (!it->second.seen) {
+    // Statics whose collider is no longer solid and static: only when there are any.
+    for (auto it = w.statics.begin(); seen != w.statics.size() && it != w.statics.end();) {
+        if (it->second.seenStep != stepNo_) {
             if (it->second.object) w.dynamics.removeCollisionObject(it->second.object.get());
             it = w.statics.erase(it);
+            ++w.staticsErased;
         } else {
             ++it;
         }
@@ -1089,6 +1096,7 @@ void Physics::Step() {
             for (auto& [seq, s] : w.statics)
                 if (s.object) w.dynamics.removeCollisionObject(s.object.get());
             w.statics.clear();
+            ++w.staticsErased;
         }
     }
     PoseColliders();

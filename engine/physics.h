@@ -268,6 +268,9 @@ class Physics {
         Aabb box{};
         Vector3 position{}, scale{};
         Quaternion rotation{};
+        // Its static object's record in the Bullet world, good while no static was erased.
+        void* staticRec = nullptr;
+        std::uint64_t staticErased = 0;
         // The body it belongs to, as of these epochs.
         RigidBody* body = nullptr;
         std::uint64_t bodyTree = 0, bodyShapes = 0;

@@ -59,3 +59,29 @@ TEST(BodyShape, FollowsColliderChangesAfterTheFirstStep) {
         EXPECT_GT(b.height(), 0.8f);
     }
 }
+
+TEST(StaticShapes, AFloorTurnedTriggerLetsTheBodyFallAndTurnedBackHoldsIt) {
+    Runtime rt;
+    auto& floor = rt.CreateObject("Floor");
+    auto& top = floor.AddComponent<BoxCollider>(Vector3{0, -0.5f, 0}, Vector3{10, 1, 10});
+    auto& below = rt.CreateObject("Below");
+    below.AddComponent<BoxCollider>(Vector3{0, -20.5f, 0}, Vector3{10, 1, 10});
+    auto& ball = rt.CreateObject("Ball");
+    ball.transform().localPosition = {0, 0.5f, 0};
+    ball.AddComponent<SphereCollider>(Vector3{}, 0.5f);
+    ball.AddComponent<RigidBody>().mass = 1;
+    auto run = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i)
+            rt.Tick(0.02f);
+    };
+    run(1);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
+    top.isTrigger = true;  // no longer solid: the ball falls to the lower floor
+    run(3);
+    EXPECT_NEAR(ball.transform().position().y, -19.5f, 0.1f);
+    top.isTrigger = false;
+    top.center = {0, -21.5f, 0};  // solid again, now under the lower floor's top
+    below.SetActive(false);
+    run(3);
+    EXPECT_NEAR(ball.transform().position().y, -20.5f, 0.1f);
+}
