@@ -1,6 +1,7 @@
 #include "engine/physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -577,19 +578,39 @@ void Physics::Compact() {
     }
 }
 
+namespace {
+
+constexpr std::size_t kPoseFloats = 10;
+
+// The local pose of one object of a collider's chain, as its key has it.
+std::array<float, kPoseFloats> LocalPose(const Transform& t) {
+    return {t.localPosition.x, t.localPosition.y, t.localPosition.z, t.localRotation.x,
+            t.localRotation.y,  t.localRotation.z, t.localRotation.w, t.localScale.x,
+            t.localScale.y,     t.localScale.z};
+}
+
+}  // namespace
+
 bool Physics::Repose(Entry& e) {
     std::vector<float>& key = keyScratch_;
     key.clear();
     e.collider->AppendShapeKey(key);
-    for (const GameObject* o = &e.collider->gameObject(); o; o = o->parent()) {
-        const Transform& t = o->transform();
-        key.insert(key.end(), {t.localPosition.x, t.localPosition.y, t.localPosition.z,
-                               t.localRotation.x, t.localRotation.y, t.localRotation.z,
-                               t.localRotation.w, t.localScale.x, t.localScale.y,
-                               t.localScale.z});
-    }
     e.reposedStep = stepNo_;
-    if (e.posed && key == e.poseKey) return false;
+    // Compared in place first: most colliders stand still.
+    bool same = e.posed && e.poseKey.size() >= key.size() &&
+                std::equal(key.begin(), key.end(), e.poseKey.begin());
+    std::size_t at = key.size();
+    for (const GameObject* o = &e.collider->gameObject(); same && o; o = o->parent()) {
+        const auto pose = LocalPose(o->transform());
+        same = at + kPoseFloats <= e.poseKey.size() &&
+               std::equal(pose.begin(), pose.end(), e.poseKey.begin() + static_cast<long>(at));
+        at += kPoseFloats;
+    }
+    if (same && at == e.poseKey.size()) return false;
+    for (const GameObject* o = &e.collider->gameObject(); o; o = o->parent()) {
+        const auto pose = LocalPose(o->transform());
+        key.insert(key.end(), pose.begin(), pose.end());
+    }
     e.movedStep = stepNo_;
     e.poseKey.assign(key.begin(), key.end());
     e.shape = e.collider->worldShape();
