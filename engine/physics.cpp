@@ -948,6 +948,9 @@ void Physics::SyncBullet() {
         s.object->setCollisionShape(s.shape.get());
         s.object->setUserIndex(kStaticTag);
         s.object->setUserPointer(SeqPtr(e.seq));
+        // Asleep, as Bullet keeps its static bodies: its box is refreshed only when it moves
+        // (above), so it settles in the broadphase's tree of still leaves.
+        s.object->setActivationState(ISLAND_SLEEPING);
         w.dynamics.addCollisionObject(s.object.get());
         s.posed = p.shape;
         s.scale = scale;
