@@ -28,6 +28,7 @@
 #include "garage/manager_menu.h"
 #include "scenes/garage_car.h"
 #include "shell/sounds_effects.h"
+#include "tests/harness.h"
 #include "tests/car_look.h"
 
 using brontavel::testing::ShownRimSet;
@@ -41,18 +42,8 @@ using engine::GameObject;
 
 constexpr float kDt = 1.0f / 16;
 
-// Keeps every write, in order.
-class RecordingStore : public engine::Store {
-  public:
-    std::vector<std::pair<std::string, int>> writes;
-
-  protected:
-    void Persist(std::string_view key, const engine::StoredValue& v) override {
-        writes.emplace_back(std::string(key), v.i);
-    }
-};
-
-using Writes = std::vector<std::pair<std::string, int>>;
+using brontavel::testing::RecordingStore;
+using brontavel::testing::Writes;
 using Operation = void (CustomizationController::*)();
 
 struct Garage {

@@ -20,6 +20,7 @@
 #include "garage/manager_menu.h"
 #include "scenes/garage_car.h"
 #include "shell/sounds_effects.h"
+#include "tests/harness.h"
 
 namespace {
 
@@ -28,17 +29,8 @@ using engine::GameObject;
 
 constexpr float kDt = 1.0f / 16;
 
-class RecordingStore : public engine::Store {
-  public:
-    std::vector<std::pair<std::string, int>> writes;
-
-  protected:
-    void Persist(std::string_view key, const engine::StoredValue& v) override {
-        writes.emplace_back(std::string(key), v.i);
-    }
-};
-
-using Writes = std::vector<std::pair<std::string, int>>;
+using brontavel::testing::RecordingStore;
+using brontavel::testing::Writes;
 
 // A car of the test: the GT86's definition under another name, with its own keys.
 CarDefinition Made(Capabilities variant, int spoilers) {

@@ -12,6 +12,7 @@
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/runtime.h"
+#include "engine/store.h"
 #include "app/runner.h"
 #include "engine/ui.h"
 #include "scenes/scenes.h"
@@ -30,6 +31,18 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// A store that keeps every write, in order (int values).
+class RecordingStore : public engine::Store {
+  public:
+    std::vector<std::pair<std::string, int>> writes;
+
+  protected:
+    void Persist(std::string_view key, const engine::StoredValue& v) override {
+        writes.emplace_back(std::string(key), v.i);
+    }
+};
+using Writes = std::vector<std::pair<std::string, int>>;
 
 // A runner driven by script lines, as the headless runner reads them.
 struct Session {
