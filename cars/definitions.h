@@ -156,33 +156,24 @@ struct TorquePoint {
     float torqueShare = 0;
 };
 
-struct TorqueCurve {
-    static constexpr std::size_t kMaxPoints = 8;
-    std::array<TorquePoint, kMaxPoints> points{};
+// A short list written out at compile time: one longer than its storage does not build.
+template <typename T, std::size_t N>
+struct BoundedList {
+    static constexpr std::size_t kMax = N;
+    std::array<T, N> items{};
     std::size_t count = 0;
 
-    constexpr TorqueCurve() = default;
-    consteval TorqueCurve(std::initializer_list<TorquePoint> list) {
-        if (list.size() > kMaxPoints) throw "a torque curve holds at most kMaxPoints points";
-        for (const TorquePoint& p : list)
-            points[count++] = p;
+    constexpr BoundedList() = default;
+    consteval BoundedList(std::initializer_list<T> list) {
+        if (list.size() > N) throw "the list holds more than its storage";
+        for (const T& item : list)
+            items[count++] = item;
     }
-    constexpr std::span<const TorquePoint> Points() const { return {points.data(), count}; }
+    constexpr std::span<const T> Items() const { return {items.data(), count}; }
 };
 
-struct GearRatios {
-    static constexpr std::size_t kMaxGears = 8;
-    std::array<float, kMaxGears> ratios{};
-    std::size_t count = 0;
-
-    constexpr GearRatios() = default;
-    consteval GearRatios(std::initializer_list<float> list) {
-        if (list.size() > kMaxGears) throw "a gearbox holds at most kMaxGears forward gears";
-        for (float r : list)
-            ratios[count++] = r;
-    }
-    constexpr std::span<const float> Forward() const { return {ratios.data(), count}; }
-};
+using TorqueCurve = BoundedList<TorquePoint, 8>;
+using GearRatios = BoundedList<float, 8>;  // forward gears, first to top
 
 struct Handling {
     float mass = 0;  // kg
@@ -368,7 +359,7 @@ constexpr std::string_view HandlingProblem(const Handling& h) {
     if (!(h.maxTorque > 0)) return "peak torque must be positive";
     if (h.torque.count < 2) return "a torque curve needs two points or more";
     float share = 0;
-    for (const TorquePoint& p : h.torque.Points()) {
+    for (const TorquePoint& p : h.torque.Items()) {
         if (!(p.rpmShare > share) || p.rpmShare > 1) return "torque curve points must rise to 1";
         if (!(p.torqueShare > 0) || p.torqueShare > 1) return "torque shares lie in 0..1";
         share = p.rpmShare;
@@ -376,7 +367,7 @@ constexpr std::string_view HandlingProblem(const Handling& h) {
     if (!(h.idleRpm > 0) || !(h.maxRpm > h.idleRpm)) return "max rpm above idle";
     if (h.gears.count < 1) return "at least one forward gear";
     float ratio = 1e9f;
-    for (float r : h.gears.Forward()) {
+    for (float r : h.gears.Items()) {
         if (!(r > 0 && r < ratio)) return "gear ratios must be positive and fall";
         ratio = r;
     }

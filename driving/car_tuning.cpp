@@ -13,11 +13,11 @@ engine::CarTuning TuningFrom(const Handling& h) {
                                            : engine::DriveWheels::Rear;
     t.maxTorque = h.maxTorque;
     t.torqueCurve.clear();
-    for (const TorquePoint& p : h.torque.Points())
+    for (const TorquePoint& p : h.torque.Items())
         t.torqueCurve.emplace_back(p.rpmShare * h.maxRpm, p.torqueShare);
     t.idleRpm = h.idleRpm;
     t.maxRpm = h.maxRpm;
-    const auto gears = h.gears.Forward();
+    const auto gears = h.gears.Items();
     t.gears.assign(gears.begin(), gears.end());
     t.reverseGear = h.reverseGear;
     t.finalDrive = h.finalDrive;
