@@ -689,24 +689,13 @@ void GatherBodyColliders(GameObject& o, RigidBody& body, std::vector<Collider*>&
 // What a body's child shape is made of: the collider's own numbers and its place under the
 // body's object, all as set (never worked out from the moving pose).
 void AddShapeKey(const Collider& c, const GameObject& bodyObject, std::vector<float>& key) {
-    auto put = [&](Vector3 v) { key.insert(key.end(), {v.x, v.y, v.z}); };
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        put(box->center);
-        put(box->size);
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        put(sphere->center);
-        key.push_back(sphere->radius);
-    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-        key.push_back(static_cast<float>(mesh->vertices.size()));
-    }
+    c.AppendShapeKey(key);
     for (const GameObject* o = &c.gameObject(); o && o != &bodyObject; o = o->parent()) {
-        const Transform& t = o->transform();
-        put(t.localPosition);
-        key.insert(key.end(), {t.localRotation.x, t.localRotation.y, t.localRotation.z,
-                               t.localRotation.w});
-        put(t.localScale);
+        const auto pose = LocalPose(o->transform());
+        key.insert(key.end(), pose.begin(), pose.end());
     }
-    put(bodyObject.transform().lossyScale());
+    const Vector3 scale = bodyObject.transform().lossyScale();
+    key.insert(key.end(), {scale.x, scale.y, scale.z});
 }
 
 }  // namespace
