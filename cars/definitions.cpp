@@ -24,8 +24,7 @@ consteval std::array<CarDefinition, N> PlaceOnRoster(std::array<CarDefinition, N
     return table;
 }
 
-// A car the customization family does not serve yet: its variant only decides which tabs are
-// locked. Its record, first-run blocks and looks come with its customization.
+// A car's name and what its garage and its driving car offer; Customized adds its record.
 constexpr CarDefinition Uncustomized(std::string_view model, Capabilities variant, int spoilers) {
     CarDefinition d;
     d.model = model;
@@ -36,7 +35,7 @@ constexpr CarDefinition Uncustomized(std::string_view model, Capabilities varian
     return d;
 }
 
-// A roster car; until Customized the garage shows it with the placeholder controller.
+// A roster car: its place, price, unlock rule, stats and handling.
 constexpr CarDefinition Roster(std::string_view model, Unlock unlock, int price,
                                std::string_view event, float power, float speed,
                                std::string_view classCar, char badge, Capabilities variant,
@@ -59,7 +58,7 @@ constexpr CarDefinition With(CarDefinition d, F change) {
     return d;
 }
 
-// A car outside the roster, not customizable yet.
+// A car outside the roster.
 constexpr CarDefinition Outside(std::string_view model, Capabilities variant, int spoilers) {
     return Uncustomized(model, variant, spoilers);
 }
@@ -105,6 +104,12 @@ constexpr CarDefinition Customized(CarDefinition d, NoDesignMap garageNoDesign,
 constexpr NoDesignMap kBody = NoDesignMap::BodyTexture;
 constexpr NoDesignMap kCleared = NoDesignMap::Cleared;
 constexpr NoDesignMap kKept = NoDesignMap::Kept;
+
+// First-run blocks that more than one scene or car writes.
+constexpr FirstRunBlock kBlockMarkerOnly{{kWriteMarker}};
+constexpr FirstRunBlock kBlockHotRod{{Write(kColorW, 1), Write(kColor, 4), kWriteMarker}};
+constexpr FirstRunBlock kBlockWrangler{
+    {Write(kColorW, 1), Write(kIntTypeColor, 1), Write(kColor, 14), kWriteMarker}};
 
 constexpr auto kDefinitions = PlaceOnRoster(std::array<CarDefinition, 23>{
     Customized(Roster("Skyline", Unlock::Owned, 0, "", 7.6f, 225, "D", 'D', kVariantF, 2,
@@ -176,30 +181,85 @@ constexpr auto kDefinitions = PlaceOnRoster(std::array<CarDefinition, 23>{
              d.templateField = "Aventador";
              d.bodyTexture = true;
          }),
-    Roster("Bugatti", Unlock::Coins, 30000, "Compra_Chiron", 2.5f, 430, "A", 'A', kVariantF, 2,
-           Drive(1995, Drivetrain::All, 6700, 1109, 2.436f, 0.2482f)),
-    Roster("Regera", Unlock::Coins, 45000, "Compra_Regera", 2.15f, 410, "A", 'A', kVariantP, 0,
-           Drive(1470, Drivetrain::All, 8250, 757, 3.145f, 0.2439f)),
-    With(Roster("STO", Unlock::CoinsWithGoals, 50000, "Desbloqueado_Huracan", 2.15f, 435, "A", 'S',
-                kVariantO, 0, Drive(1340, Drivetrain::All, 8500, 692, 3.054f, 0.1919f)),
+    Customized(Roster("Bugatti", Unlock::Coins, 30000, "Compra_Chiron", 2.5f, 430, "A", 'A',
+                      kVariantF, 2, Drive(1995, Drivetrain::All, 6700, 1109, 2.436f, 0.2482f)),
+               kCleared, kKept,
+               {{Write(kWheels, 3), Write(kColorW, 2), Write(kIntTypeColor, 1), Write(kColor, 6),
+                 kWriteMarker}}),
+    With(Customized(Roster("Regera", Unlock::Coins, 45000, "Compra_Regera", 2.15f, 410, "A", 'A',
+                           kVariantP, 0, Drive(1470, Drivetrain::All, 8250, 757, 3.145f, 0.2439f)),
+                    kBody, kBody, {{Write(kColorW, 1), Write(kColor, 8), kWriteMarker}}),
+         [](CarDefinition& d) { d.bodyTexture = true; }),
+    // The STO's garage keeps no first-run data and reads its flame colour as it is; both of
+    // its classes put the reflection map on the paint.
+    With(Customized(Roster("STO", Unlock::CoinsWithGoals, 50000, "Desbloqueado_Huracan", 2.15f,
+                           435, "A", 'S', kVariantO, 0,
+                           Drive(1340, Drivetrain::All, 8500, 692, 3.054f, 0.1919f)),
+                    kCleared, kKept, FirstRunBlock{}),
          [](CarDefinition& d) {
+             d.drivingFirstRun = kBlockMarkerOnly;
              d.startSetsReflection = true;
              d.applyReflectionFirst = true;
          }),
-    With(Roster("CanAm", Unlock::Review, 0, "Desbloqueado_CanAm", 4.0f, 160, "CA", 'Z', kVariantO,
-                0, Drive(700, Drivetrain::Rear, 8000, 167, 7.816f, 0.8848f)),
-         [](CarDefinition& d) { d.prefix = "Golf"; }),
-    With(Roster("HotRod", Unlock::Distance1, 0, "Desbloqueado_HotRod", 3.0f, 300, "HR", 'Z',
-                kVariantN, 0, Drive(1100, Drivetrain::Rear, 6500, 422, 3.387f, 0.269f)),
-         [](CarDefinition& d) { d.bodyTexture = true; }),
-    Roster("Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", 6.0f, 245, "D", 'Z', kVariantP,
-           0, Drive(2100, Drivetrain::All, 6500, 384, 4.147f, 0.4209f)),
-    With(Roster("Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", 4.5f, 270, "M", 'Z',
-                kVariantN, 0, Drive(2000, Drivetrain::All, 6500, 509, 3.763f, 0.4311f)),
-         [](CarDefinition& d) { d.bigCar = true; }),
-    With(Outside("MX5", kVariantF, 2), [](CarDefinition& d) { d.exhaustCount = 1; }),
-    Outside("Golf", kVariantP, 0),
-    Outside("Mini", kVariantP, 0),
+    // The CanAm keeps its record under the Golf's keys; its nitro counter keeps its own name.
+    With(Customized(Roster("CanAm", Unlock::Review, 0, "Desbloqueado_CanAm", 4.0f, 160, "CA", 'Z',
+                           kVariantO, 0, Drive(700, Drivetrain::Rear, 8000, 167, 7.816f, 0.8848f)),
+                    kCleared, kKept,
+                    {{Write(kWheels, 7), Write(kColorW, 1), Write(kColor, 14), kWriteMarker}}),
+         [](CarDefinition& d) {
+             d.prefix = "Golf";
+             d.drivingFirstRun = kBlockMarkerOnly;
+             d.drivingApplyName = "CargarCuCanAmmizaciones";
+         }),
+    With(Customized(Roster("HotRod", Unlock::Distance1, 0, "Desbloqueado_HotRod", 3.0f, 300, "HR",
+                           'Z', kVariantN, 0,
+                           Drive(1100, Drivetrain::Rear, 6500, 422, 3.387f, 0.269f)),
+                    kBody, kBody, kBlockHotRod),
+         [](CarDefinition& d) {
+             d.bodyTexture = true;
+             d.drivingFirstRun = kBlockHotRod;
+         }),
+    // The Cayenne's applier writes the garage's two defaults before block G.
+    With(Customized(Roster("Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", 6.0f, 245, "D",
+                           'Z', kVariantP, 0,
+                           Drive(2100, Drivetrain::All, 6500, 384, 4.147f, 0.4209f)),
+                    kBody, kBody, {{Write(kWheels, 1), Write(kColor, 20), kWriteMarker}}),
+         [](CarDefinition& d) {
+             d.bodyTexture = true;
+             d.drivingFirstRun = {
+                 {Write(kWheels, 1), Write(kColor, 20), kWriteConfiguredRimColour, kWriteMarker}, 8};
+         }),
+    // Without a design the Wrangler's paint keeps the last map it had, in both scenes.
+    With(Customized(Roster("Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", 4.5f, 270,
+                           "M", 'Z', kVariantN, 0,
+                           Drive(2000, Drivetrain::All, 6500, 509, 3.763f, 0.4311f)),
+                    kKept, kKept, kBlockWrangler),
+         [](CarDefinition& d) {
+             d.bigCar = true;
+             d.drivingFirstRun = kBlockWrangler;
+         }),
+    // Outside the roster: no carousel place, no menu slot and no spawner field reach them.
+    With(Customized(Outside("MX5", kVariantF, 2), kBody, kBody,
+                    {{Write(kColorW, 1), Write(kIntTypeColor, 1), Write(kColor, 14),
+                      kWriteMarker}}),
+         [](CarDefinition& d) {
+             d.bodyTexture = true;
+             d.exhaustCount = 1;
+             d.reapplyKeepsDesignPreview = true;
+             d.outsideIndex = kRosterSize;
+         }),
+    With(Customized(Outside("Golf", kVariantP, 0), kCleared, kCleared,
+                    {{Write(kWheels, 7), Write(kColorW, 1), Write(kColor, 14), kWriteMarker}}),
+         [](CarDefinition& d) {
+             d.reapplyKeepsDesignPreview = true;
+             d.outsideIndex = kRosterSize + 1;
+         }),
+    With(Customized(Outside("Mini", kVariantP, 0), kCleared, kCleared,
+                    {{Write(kWheels, 3), Write(kColor, 20), kWriteMarker}}),
+         [](CarDefinition& d) {
+             d.reapplyKeepsDesignPreview = true;
+             d.outsideIndex = kRosterSize + 2;
+         }),
 });
 
 static_assert(TableProblem(kDefinitions).empty(), "a car definition is out of range");

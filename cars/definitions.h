@@ -280,9 +280,9 @@ struct CarDefinition {
     std::string_view menuSlot;       // the menu's "<slot>Script"; "" = the model name
     bool bigCar = false;             // the garage's orbit camera sits higher
 
-    // Customization. A car that is not yet customizable gets the menu's placeholder
-    // controller and a driving template without an applier; its capabilities still say which
-    // tabs it offers.
+    // Customization. A car the family does not serve (none in the table) would get the menu's
+    // placeholder controller and a driving template without an applier; its capabilities
+    // still say which tabs it offers.
     bool customizable = false;
     std::string_view prefix;  // starts every record key ("Golf" for the CanAm)
     Capabilities garage;
@@ -294,11 +294,17 @@ struct CarDefinition {
     FirstRunBlock garageFirstRun;
     FirstRunBlock drivingFirstRun = kBlockG;
     int drivingRimColour = 0;      // the applier's configured rim colour (its first run stores it)
-    int exhaustCount = 2;          // 1: only Exhaust1
+    int exhaustCount = 2;          // the driven car's exhausts; 1: only Exhaust1 (the garage
+                                   // car always shows two flames)
     int designBuyThreshold = 250;  // coins from which the design buy button is enabled
     bool reapplyResetsFlamePreview = false;  // the garage re-apply also resets the flame preview
+    bool reapplyKeepsDesignPreview = false;  // the garage re-apply leaves the design preview
     bool startSetsReflection = false;   // the garage start ends by putting the reflection map on
     bool applyReflectionFirst = false;  // the applier puts the reflection map on before applying
+    // The applier's apply step under its own name as well.
+    std::string_view drivingApplyName = "CargarCustomizaciones";
+    // COCHEAHORA of a car outside the roster: a place the carousel never shows.
+    int outsideIndex = kNoRosterPlace;
 
     HandlingOverrides handling;
 
@@ -309,6 +315,8 @@ struct CarDefinition {
     std::string NitroCounterKey() const { return std::string(model) + "NOS"; }
     std::string GarageClassName() const { return "Customization" + std::string(model); }
     std::string DrivingClassName() const { return std::string(model) + "City"; }
+    // The index its garage controller answers to (COCHEAHORA).
+    constexpr int GarageIndex() const { return OnRoster() ? rosterIndex : outsideIndex; }
     std::string_view TemplateField() const { return templateField.empty() ? model : templateField; }
     std::string MenuScriptName() const {
         return std::string(menuSlot.empty() ? model : menuSlot) + "Script";
@@ -393,9 +401,12 @@ constexpr std::string_view DefinitionProblem(const CarDefinition& d) {
         if (d.classCar.empty()) return "a roster car needs a class letter";
         if (!IsBadge(d.badge)) return "a roster car needs a class badge";
         if (!(d.power > 0) || !(d.speed > 0)) return "a roster car needs its stats";
-    } else if (d.unlock != Unlock::NotSold) {
-        return "a car outside the roster is not sold";
+    } else {
+        if (d.unlock != Unlock::NotSold) return "a car outside the roster is not sold";
+        if (Within(d.outsideIndex, 0, kRosterSize - 1))
+            return "a car outside the roster answers to no roster place";
     }
+    if (d.drivingApplyName.empty()) return "no name for the apply step";
     if (d.price < 0) return "negative price";
     const bool forCoins = d.unlock == Unlock::Coins || d.unlock == Unlock::CoinsWithGoals;
     if (forCoins != (d.price > 0)) return "a price exactly when sold for coins";
@@ -427,6 +438,10 @@ constexpr std::string_view TableProblem(std::span<const CarDefinition> table) {
             if (table[i].model == table[j].model) return "two definitions of one model";
             if (table[i].OnRoster() && table[i].rosterIndex == table[j].rosterIndex)
                 return "two cars on one roster place";
+            if (!table[i].OnRoster() && !table[j].OnRoster() &&
+                table[i].outsideIndex != kNoRosterPlace &&
+                table[i].outsideIndex == table[j].outsideIndex)
+                return "two cars outside the roster answer to one index";
         }
     for (int place = 0; place < kRosterSize; ++place) {
         int found = 0;

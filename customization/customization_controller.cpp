@@ -58,8 +58,8 @@ std::string CoinText(int coins) {
 
 CustomizationController::CustomizationController(const CarDefinition& row)
     : CustomizationRecord(row, RecordScene::Garage) {
-    // Off the roster no displayed car is ever this one: the shared buttons never reach it.
-    COCHEAHORA = row.rosterIndex;
+    // Off the roster an index the carousel never shows: the shared buttons never reach it.
+    COCHEAHORA = row.GarageIndex();
 }
 
 bool CustomizationController::OwnCarShown() const {
@@ -229,14 +229,15 @@ void CustomizationController::Arrow(int& preview, int delta, int last,
 }
 
 void CustomizationController::NextWheel() {
-    Arrow(WheelsNOW, 1, kRimSetCount - 1, &CustomizationController::SelectWheels);
+    if (row_->garage.rims) Arrow(WheelsNOW, 1, kRimSetCount - 1, &CustomizationController::SelectWheels);
 }
 
 void CustomizationController::PrevWheel() {
-    Arrow(WheelsNOW, -1, kRimSetCount - 1, &CustomizationController::SelectWheels);
+    if (row_->garage.rims) Arrow(WheelsNOW, -1, kRimSetCount - 1, &CustomizationController::SelectWheels);
 }
 
 void CustomizationController::SelectWheels() {
+    if (!row_->garage.rims) return;
     ShowCounter(TextNumberWheel, std::to_string(static_cast<long long>(WheelsNOW) + 1) + "/" +
                                      std::to_string(kRimSetCount));
     if (!ApplyRimSet(look, WheelsNOW)) return;
@@ -245,7 +246,7 @@ void CustomizationController::SelectWheels() {
 }
 
 void CustomizationController::WColorN(int k) {
-    if (!OwnCarShown() || !InRange(k, 1, kRimColourCount)) return;
+    if (!row_->garage.rims || !OwnCarShown() || !InRange(k, 1, kRimColourCount)) return;
     Record::WColorN(k);
     CalcularPrecios();
     Play(kChangeSound);
@@ -254,14 +255,14 @@ void CustomizationController::WColorN(int k) {
 // ---- paint and finishes
 
 void CustomizationController::ColorN(int k) {
-    if (!OwnCarShown() || !InRange(k, 1, kPaintColourCount)) return;
+    if (!row_->garage.paint || !OwnCarShown() || !InRange(k, 1, kPaintColourCount)) return;
     Record::ColorN(k);
     CalcularPrecios();
     Play(kChangeSound);
 }
 
 void CustomizationController::ClickFinish(int finish) {
-    if (!OwnCarShown()) return;
+    if (!row_->garage.paint || !OwnCarShown()) return;
     Record::ClickFinish(finish);
     CalcularPrecios();
     actualizarColor();
@@ -279,20 +280,21 @@ void CustomizationController::actualizarColor() {
 }
 
 void CustomizationController::LoadNormalPaint() {
-    if (OwnCarShown()) LoadSavedPaint(true);
+    if (row_->garage.paint && OwnCarShown()) LoadSavedPaint(true);
 }
 
 // ---- designs
 
 void CustomizationController::NextDesing() {
-    Arrow(DesingNOW, 1, kDesignCount, &CustomizationController::SelectDesing);
+    if (row_->garage.paint) Arrow(DesingNOW, 1, kDesignCount, &CustomizationController::SelectDesing);
 }
 
 void CustomizationController::PrevDesing() {
-    Arrow(DesingNOW, -1, kDesignCount, &CustomizationController::SelectDesing);
+    if (row_->garage.paint) Arrow(DesingNOW, -1, kDesignCount, &CustomizationController::SelectDesing);
 }
 
 void CustomizationController::SelectDesing() {
+    if (!row_->garage.paint) return;
     if (DesingNOW == 0) {
         ShowCounter(TextNumberDesing, "---");
         Show(BPrevDesing, false);
@@ -309,14 +311,16 @@ void CustomizationController::SelectDesing() {
 }
 
 void CustomizationController::LoadDesing() {
-    DesingNOW = StoredInt(record::kDesing);
+    if (!row_->garage.paint) return;
+    // Some cars keep an unbought design preview; their counter then shows it.
+    if (!row_->reapplyKeepsDesignPreview) DesingNOW = StoredInt(record::kDesing);
     Record::LoadDesing();
     if (Desing == 0) {
         SetText(TextNumberDesing, "---");
         Show(BPrevDesing, false);
         Show(BNextDesing, true);
     } else if (InRange(Desing, 1, kDesignCount)) {
-        SetText(TextNumberDesing, std::to_string(Desing) + "/" + std::to_string(kDesignCount));
+        SetText(TextNumberDesing, std::to_string(DesingNOW) + "/" + std::to_string(kDesignCount));
         Show(BPrevDesing, true);
         Show(BNextDesing, Desing != kDesignCount);
     }
@@ -358,15 +362,15 @@ void CustomizationController::MarkSavedFlame() {
 // ---- spoilers
 
 void CustomizationController::NextAleron() {
-    Arrow(AleronNow, 1, row_->spoilerCount, &CustomizationController::SelectAleron);
+    if (row_->garage.spoilers) Arrow(AleronNow, 1, row_->spoilerCount, &CustomizationController::SelectAleron);
 }
 
 void CustomizationController::PrevAleron() {
-    Arrow(AleronNow, -1, row_->spoilerCount, &CustomizationController::SelectAleron);
+    if (row_->garage.spoilers) Arrow(AleronNow, -1, row_->spoilerCount, &CustomizationController::SelectAleron);
 }
 
 void CustomizationController::SelectAleron() {
-    if (!ApplySpoiler(look, AleronNow, row_->spoilerCount)) return;
+    if (!row_->garage.spoilers || !ApplySpoiler(look, AleronNow, row_->spoilerCount)) return;
     Show(BPrevAleron, AleronNow != 0);
     Show(BNextAleron, AleronNow != row_->spoilerCount);
 }

@@ -83,6 +83,7 @@ void CustomizationRecord<B>::LoadRimsAndPaint() {
 
 template <typename B>
 void CustomizationRecord<B>::LoadSavedPaint(bool bodyMap) {
+    if (!Has().paint) return;
     ColorNOW = StoredInt(record::kColor);
     IntTypeColorNOW = StoredInt(record::kIntTypeColor);
     if (InRange(IntTypeColorNOW, 0, kFinishCount - 1)) {
@@ -97,6 +98,7 @@ void CustomizationRecord<B>::LoadSavedPaint(bool bodyMap) {
 
 template <typename B>
 void CustomizationRecord<B>::ClearDesign() {
+    if (!Has().paint) return;
     StoreInt(record::kDesing, 0);
     StoreInt(record::kDsgnYesNo, 0);
     DesingNOW = 0;
@@ -105,25 +107,26 @@ void CustomizationRecord<B>::ClearDesign() {
 
 template <typename B>
 void CustomizationRecord<B>::SelectWheels() {
-    ApplyRimSet(look, WheelsNOW);
+    if (Has().rims) ApplyRimSet(look, WheelsNOW);
 }
 
 template <typename B>
 void CustomizationRecord<B>::WColorN(int k) {
-    if (!InRange(k, 1, kRimColourCount)) return;
+    if (!Has().rims || !InRange(k, 1, kRimColourCount)) return;
     ApplyRimColour(look, k - 1);
     ColorWNOW = k - 1;
 }
 
 template <typename B>
 void CustomizationRecord<B>::ColorN(int k) {
-    if (!InRange(k, 1, kPaintColourCount)) return;
+    if (!Has().paint || !InRange(k, 1, kPaintColourCount)) return;
     ColorNOW = k - 1;
     ApplyPaintColour(look, IntTypeColorNOW, ColorNOW);
 }
 
 template <typename B>
 void CustomizationRecord<B>::ClickFinish(int finish) {
+    if (!Has().paint) return;
     IntTypeColorNOW = finish;
     const FinishValues& values = scene_ == RecordScene::Garage ? kGarageFinish : kDrivingFinish;
     ApplyFinish(look, finish, values, row_->bodyTexture);
@@ -131,6 +134,7 @@ void CustomizationRecord<B>::ClickFinish(int finish) {
 
 template <typename B>
 void CustomizationRecord<B>::LoadDesing() {
+    if (!Has().paint) return;
     if (Desing == 0) {
         DsgnYesNo = 0;
         ApplyNoDesignMap(

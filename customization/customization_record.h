@@ -73,10 +73,12 @@ class CustomizationRecord : public ComponentBase {
     // One arrow step, kept inside lo..hi.
     static int Step(int value, int delta, int lo, int hi);
 
+    // What the record's scene offers: an operation of a group the car lacks does nothing.
+    const Capabilities& Has() const;
+
     const CarDefinition* row_;
 
   private:
-    const Capabilities& Has() const;
     const FirstRunBlock& FirstRun() const;
     void ReadRecord();
 

@@ -39,28 +39,39 @@ void DrivingApplier::CargarCustomizaciones() {
     }
 }
 
+bool DrivingApplier::Call(std::string_view operation) {
+    if (operation != "CargarCustomizaciones" && operation != row_->drivingApplyName) return false;
+    CargarCustomizaciones();
+    return true;
+}
+
 void DrivingApplier::NextWheel() {
+    if (!row_->driving.rims) return;
     WheelsNOW = Step(WheelsNOW, 1, 0, kRimSetCount - 1);
     SelectWheels();
 }
 
 void DrivingApplier::PrevWheel() {
+    if (!row_->driving.rims) return;
     WheelsNOW = Step(WheelsNOW, -1, 0, kRimSetCount - 1);
     SelectWheels();
 }
 
 void DrivingApplier::NextDesing() {
+    if (!row_->driving.paint) return;
     DesingNOW = Step(DesingNOW, 1, 0, kDesignCount);
     SelectDesing();
 }
 
 void DrivingApplier::PrevDesing() {
+    if (!row_->driving.paint) return;
     DesingNOW = Step(DesingNOW, -1, 0, kDesignCount);
     SelectDesing();
 }
 
 // Unlike the garage, the no-design map goes on before the saved paint.
 void DrivingApplier::SelectDesing() {
+    if (!row_->driving.paint) return;
     if (DesingNOW == 0) {
         ApplyNoDesignMap(look, row_->drivingNoDesign);
         LoadNormalPaint();
@@ -74,6 +85,7 @@ void DrivingApplier::LoadNormalPaint() {
 }
 
 void DrivingApplier::QuitarDisenos() {
+    if (!row_->driving.paint) return;
     ClearDesign();
     CargarCustomizaciones();
 }

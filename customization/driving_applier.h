@@ -4,6 +4,8 @@
 // has, reads the car's customization record, applies it with the driving values, sets the
 // exhausts' boost flame colour and switches nitro on once "<model>NOS" reaches the target.
 // No guard, no sound, no buttons and no per-frame work: the record's plain looks as they are.
+#include <string_view>
+
 #include "cars/palettes.h"
 #include "cars/definitions.h"
 #include "engine/runtime.h"
@@ -28,6 +30,9 @@ class DrivingApplier : public CustomizationRecord<engine::Component> {
 
     // The apply, in its order; also run again by QuitarDisenos.
     void CargarCustomizaciones();
+    // The apply by its name: "CargarCustomizaciones", or the car's own name for it
+    // ("CargarCuCanAmmizaciones"); false for any other name.
+    bool Call(std::string_view operation);
 
     // ---- operations nothing in the driving scene reaches
     void NextWheel();

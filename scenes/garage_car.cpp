@@ -107,7 +107,6 @@ CustomizationController& BuildGarageCar(GameObject& carObject, const CarDefiniti
         exhaust.AddComponent<engine::ParticleSystem>();
         exhaust.SetActive(false);
         (n == 1 ? c.Exhaust1 : c.Exhaust2) = &exhaust;
-        if (row.exhaustCount < 2) break;
     }
     return c;
 }

@@ -90,15 +90,25 @@ TEST(ApplierFirstRun, AFirstDriveShowsTheConfiguredRimColourAndZerosElsewhere) {
         const CarLook& look = a->look;
         EXPECT_EQ(d.rt.store().GetInt(row.Key(record::kColorW)), configured.drivingRimColour);
         EXPECT_EQ(d.rt.store().GetInt(row.MarkerKey()), 1);
+        // What else the block writes (the Cayenne's rim set and paint colour) shows too.
+        auto written = [&](std::string_view suffix) {
+            int v = 0;
+            for (const FirstRunWrite& w : row.drivingFirstRun.Writes())
+                if (w.key == FirstRunWrite::Key::Record && w.name == suffix &&
+                    w.source == FirstRunWrite::Value::Literal)
+                    v = w.value;
+            return v;
+        };
         if (row.driving.rims) {
             EXPECT_EQ(look.WheelMat->GetColor(carpaint::kPaintColor),
                       look.C[static_cast<size_t>(configured.drivingRimColour)]);
-            EXPECT_EQ(ShownRimSet(look), 0);
+            EXPECT_EQ(ShownRimSet(look), written(record::kWheels));
         }
         if (row.driving.paint) {
             EXPECT_EQ(look.PaintMat->shader(), look.CarPaintShader);
             EXPECT_EQ(look.PaintMat->GetTexture(carpaint::kMatCap), look.m_Normal);
-            EXPECT_EQ(look.PaintMat->GetColor(carpaint::kPaintColor), look.PC[0]);
+            EXPECT_EQ(look.PaintMat->GetColor(carpaint::kPaintColor),
+                      look.PC[static_cast<size_t>(written(record::kColor))]);
         }
         EXPECT_EQ(ShownSpoiler(look), 0);
         EXPECT_EQ(a->Exhaust1->boostFlameColor, a->CN[0]);

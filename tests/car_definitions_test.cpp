@@ -15,6 +15,7 @@
 #include "customization/members.h"
 #include "engine/resources.h"
 #include "garage/change_car.h"
+#include "driving/bootstrap.h"
 #include "garage/manager_menu.h"
 #include "tests/harness.h"
 
@@ -122,12 +123,16 @@ TEST(CarDefinitions, RosterDataAndEverythingDerivedMatchTheGameTables) {
 TEST(CarDefinitions, FamilyNamesAndMenuSlotsComeFromTheDefinitions) {
     EXPECT_EQ(GarageMember("CustomizationGT86"), FindDefinition("GT86"));
     EXPECT_EQ(DrivingMember("GT86City"), FindDefinition("GT86"));
-    // A car the family does not serve yet has no member, and nothing is added for it.
-    EXPECT_EQ(GarageMember("CustomizationBugatti"), nullptr);
+    EXPECT_EQ(GarageMember("CustomizationCanAm"), FindDefinition("CanAm"));
+    EXPECT_EQ(DrivingMember("MX5City"), FindDefinition("MX5"));
+    // A name no car has: no member, and nothing is added for it.
+    EXPECT_EQ(GarageMember("CustomizationGolfCity"), nullptr);
+    EXPECT_EQ(GarageMember("CustomizationNope"), nullptr);
     EXPECT_EQ(DrivingMember("Nope"), nullptr);
     engine::Runtime rt;
     engine::GameObject& car = rt.CreateObject("Car");
-    EXPECT_EQ(AddCustomization(car, "CustomizationBugatti"), nullptr);
+    EXPECT_EQ(AddCustomization(car, "CustomizationNope"), nullptr);
+    EXPECT_EQ(AddDrivingApplier(car, "GolfCityNope"), nullptr);
     CustomizationController* gt86 = AddCustomization(car, "CustomizationGT86");
     ASSERT_NE(gt86, nullptr);
     EXPECT_EQ(&gt86->profile(), FindDefinition("GT86"));
@@ -142,12 +147,13 @@ TEST(CarDefinitions, FamilyNamesAndMenuSlotsComeFromTheDefinitions) {
 }
 
 // The customized cars' names: the garage member on "Car<n>" of the menu scene, reached through
-// the menu's slot, and the driving member on the car's template.
+// the menu's slot, and the driving member on the car's template. Outside the roster: an index
+// the carousel never shows, no slot, no garage object and no spawner field.
 struct MemberRow {
     int index;
     const char* garage;
     const char* driving;
-    const char* slot;
+    const char* slot;  // nullptr: none
 };
 
 const MemberRow kMembers[] = {
@@ -164,6 +170,16 @@ const MemberRow kMembers[] = {
     {10, "CustomizationPorsche911", "Porsche911City", "P911Script"},
     {11, "CustomizationF458", "F458City", "F458Script"},
     {12, "CustomizationSVJ", "SVJCity", "SVJScript"},
+    {13, "CustomizationBugatti", "BugattiCity", "BugattiScript"},
+    {14, "CustomizationRegera", "RegeraCity", "RegeraScript"},
+    {15, "CustomizationSTO", "STOCity", "STOScript"},
+    {16, "CustomizationCanAm", "CanAmCity", "CanAmScript"},
+    {17, "CustomizationHotRod", "HotRodCity", "HotRodScript"},
+    {18, "CustomizationCayenne", "CayenneCity", "CayenneScript"},
+    {19, "CustomizationWrangler", "WranglerCity", "WranglerScript"},
+    {20, "CustomizationMX5", "MX5City", nullptr},
+    {21, "CustomizationGolf", "GolfCity", nullptr},
+    {22, "CustomizationMini", "MiniCity", nullptr},
 };
 
 TEST(CarDefinitions, EachCustomizedCarsMembersSitOnItsGarageObjectSlotAndTemplate) {
@@ -179,13 +195,31 @@ TEST(CarDefinitions, EachCustomizedCarsMembersSitOnItsGarageObjectSlotAndTemplat
         SCOPED_TRACE(m.garage);
         const CarDefinition* car = GarageMember(m.garage);
         ASSERT_NE(car, nullptr);
-        EXPECT_EQ(car->rosterIndex, m.index);
+        EXPECT_EQ(car->GarageIndex(), m.index);
         EXPECT_EQ(DrivingMember(m.driving), car);
-        auto* c = dynamic_cast<CustomizationController*>(menu->Script(m.slot));
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(&c->profile(), car);
-        EXPECT_EQ(c->COCHEAHORA, m.index);
-        EXPECT_EQ(c->gameObject().name(), "Car" + std::to_string(m.index));
+        if (m.slot) {
+            EXPECT_EQ(car->rosterIndex, m.index);
+            auto* c = dynamic_cast<CustomizationController*>(menu->Script(m.slot));
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(&c->profile(), car);
+            EXPECT_EQ(c->COCHEAHORA, m.index);
+            EXPECT_EQ(c->gameObject().name(), "Car" + std::to_string(m.index));
+            EXPECT_EQ(TemplateFields()[static_cast<size_t>(m.index)], car->TemplateField());
+        } else {
+            EXPECT_FALSE(car->OnRoster());
+            EXPECT_EQ(menu->Script(car->MenuScriptName()), nullptr);
+            for (const auto& slot : menu->carScripts) {
+                auto* c = dynamic_cast<CustomizationController*>(slot.get());
+                ASSERT_NE(c, nullptr);
+                EXPECT_NE(&c->profile(), car);
+            }
+            EXPECT_EQ(g.rt().Find("Car" + std::to_string(m.index)), nullptr);
+            for (std::string_view field : TemplateFields())
+                EXPECT_NE(field, car->TemplateField());
+            EXPECT_EQ(CreateCars::Fields().size(), static_cast<size_t>(kRosterSize));
+            for (const CreateCars::Field& f : CreateCars::Fields())
+                EXPECT_NE(f.name, car->model);
+        }
 
         const engine::Template* t = resources.LoadTemplate("Cars/" + std::string(car->model));
         ASSERT_NE(t, nullptr);

@@ -65,7 +65,7 @@ struct Garage {
         menu = &menuObject->AddComponent<ManagerMenu>();
         carousel = &menuObject->AddComponent<ChangeCar>();
         menu->changeCar = carousel;
-        carousel->Carint = row.rosterIndex;
+        carousel->Carint = row.GarageIndex();
 
         auto& canvas = rt->CreateObject("Canvas");
         coinsText = &canvas.CreateChild("TextCoins").AddComponent<engine::Text>();
@@ -77,11 +77,12 @@ struct Garage {
         panels.nitro = &canvas.CreateChild("PanelNitroColor");
         panels.spoiler = &canvas.CreateChild("PanelAleron");
 
-        carObject = &rt->CreateObject("Car" + std::to_string(row.rosterIndex));
+        carObject = &rt->CreateObject("Car" + std::to_string(row.GarageIndex()));
         c = &BuildGarageCar(*carObject, row);
         CustomizationController* list[] = {c};
         ui = BuildCustomizationUi(panels, {menuObject, menu, coinsText}, list);
-        menu->carScripts[static_cast<size_t>(row.rosterIndex)] = c;
+        // The menu's slots reach roster cars only.
+        if (row.OnRoster()) menu->carScripts[static_cast<size_t>(row.rosterIndex)] = c;
         rt->Tick(kDt);
         // Past the sound bank's start-up silence.
         Frames(5);
@@ -110,6 +111,17 @@ struct Garage {
         return rt->Get<engine::Analytics>().events();
     }
     int OtherCar() const { return row.rosterIndex == 0 ? 1 : 0; }
+    // The saved record back on the car, as the player gets it: leaving a category for a roster
+    // car; for a car outside the roster, which the menu never reaches, its own re-apply.
+    void Reapply() {
+        if (row.OnRoster()) {
+            menu->ZonaMenu = 6;
+            menu->ClickBack();
+        } else {
+            c->CargarCustomizaciones();
+        }
+        Frames(1);
+    }
 
     const CarDefinition& row;
     RecordingStore* store = nullptr;
@@ -245,7 +257,58 @@ const FirstRunCase kFirstRuns[] = {
      {{"SVJWheels", 2}, {"SVJColorW", 2}, {"SVJColor", 11}, {"FirtsSVJ", 1}},
      {2, 2, 0, 11, -1},
      {{"SVJColorW", 8}, {"FirtsSVJ", 1}}},
+    {"Bugatti",
+     {{"BugattiWheels", 3},
+      {"BugattiColorW", 2},
+      {"BugattiIntTypeColor", 1},
+      {"BugattiColor", 6},
+      {"FirtsBugatti", 1}},
+     {3, 2, 1, 6, 0},
+     {{"BugattiColorW", 8}, {"FirtsBugatti", 1}}},
+    {"Regera",
+     {{"RegeraColorW", 1}, {"RegeraColor", 8}, {"FirtsRegera", 1}},
+     {0, 1, 0, 8, -1},
+     {{"RegeraColorW", 8}, {"FirtsRegera", 1}}},
+    // The STO's garage has no block and no marker; its applier writes the marker alone.
+    {"STO", {}, {-1, -1, -1, -1, -1}, {{"FirtsSTO", 1}}},
+    {"CanAm",
+     {{"GolfWheels", 7}, {"GolfColorW", 1}, {"GolfColor", 14}, {"FirtsGolf", 1}},
+     {-1, -1, -1, -1, -1},
+     {{"FirtsGolf", 1}}},
+    {"HotRod",
+     {{"HotRodColorW", 1}, {"HotRodColor", 4}, {"FirtsHotRod", 1}},
+     {-1, -1, 0, 4, -1},
+     {{"HotRodColorW", 1}, {"HotRodColor", 4}, {"FirtsHotRod", 1}}},
+    {"Cayenne",
+     {{"CayenneWheels", 1}, {"CayenneColor", 20}, {"FirtsCayenne", 1}},
+     {1, 0, 0, 20, -1},
+     {{"CayenneWheels", 1}, {"CayenneColor", 20}, {"CayenneColorW", 8}, {"FirtsCayenne", 1}}},
+    {"Wrangler",
+     {{"WranglerColorW", 1}, {"WranglerIntTypeColor", 1}, {"WranglerColor", 14},
+      {"FirtsWrangler", 1}},
+     {-1, -1, 1, 14, -1},
+     {{"WranglerColorW", 1}, {"WranglerIntTypeColor", 1}, {"WranglerColor", 14},
+      {"FirtsWrangler", 1}}},
+    {"MX5",
+     {{"MX5ColorW", 1}, {"MX5IntTypeColor", 1}, {"MX5Color", 14}, {"FirtsMX5", 1}},
+     {0, 1, 1, 14, 0},
+     {{"MX5ColorW", 8}, {"FirtsMX5", 1}}},
+    {"Golf",
+     {{"GolfWheels", 7}, {"GolfColorW", 1}, {"GolfColor", 14}, {"FirtsGolf", 1}},
+     {7, 1, 0, 14, -1},
+     {{"GolfColorW", 8}, {"FirtsGolf", 1}}},
+    {"Mini",
+     {{"MiniWheels", 3}, {"MiniColor", 20}, {"FirtsMini", 1}},
+     {3, 0, 0, 20, -1},
+     {{"MiniColorW", 8}, {"FirtsMini", 1}}},
 };
+
+// The value a block leaves under a key: what it writes there, else what an absent key reads.
+int WrittenOr(const Writes& block, const std::string& key, int absent = 0) {
+    for (const auto& [k, v] : block)
+        if (k == key) return v;
+    return absent;
+}
 
 const FirstRunCase* FirstRunOf(const CarDefinition& row) {
     for (const FirstRunCase& fc : kFirstRuns)
@@ -282,6 +345,16 @@ const CarCase kCars[] = {
     {"Porsche911", 2, 250, false, kBody, kBody},
     {"F458", 2, 250, false, kCleared, kKept},
     {"SVJ", 0, 250, false, kBody, kBody},
+    {"Bugatti", 2, 250, false, kCleared, kKept},
+    {"Regera", 0, 250, false, kBody, kBody},
+    {"STO", 0, 250, false, kCleared, kKept},
+    {"CanAm", 0, 250, false, kCleared, kKept},
+    {"HotRod", 0, 250, false, kBody, kBody},
+    {"Cayenne", 0, 250, false, kBody, kBody},
+    {"Wrangler", 0, 250, false, kKept, kKept},
+    {"MX5", 2, 250, false, kBody, kBody},
+    {"Golf", 0, 250, false, kCleared, kCleared},
+    {"Mini", 0, 250, false, kCleared, kCleared},
 };
 
 const CarCase& CaseOf(const CarDefinition& row) {
@@ -301,6 +374,7 @@ TEST(CustomizationCars, EveryServedCarHasItsCaseAndEveryCaseIsServed) {
     std::sort(cases.begin(), cases.end());
     EXPECT_EQ(served, cases);
     EXPECT_EQ(std::size(kFirstRuns), std::size(kCars));
+    EXPECT_EQ(served.size(), CarDefinitions().size()) << "the family serves every car";
 }
 
 // The record writes: "coins" and the nitro counters of other code are left out.
@@ -325,7 +399,7 @@ TEST(CustomizationFirstRun, GarageFirstWritesItsBlockInOrderAndTheApplierThenWri
         Garage g(row);
         g.Build();
         EXPECT_EQ(RecordWrites(*g.store), expected->garageFirst);
-        EXPECT_EQ(g.c->Firts, 1);
+        EXPECT_EQ(g.c->Firts, row.garageFirstRun.present ? 1 : 0);
         const FirstLook& first = expected->look;
         const CarLook& look = g.c->look;
         if (first.rimSet >= 0) {
@@ -346,11 +420,13 @@ TEST(CustomizationFirstRun, GarageFirstWritesItsBlockInOrderAndTheApplierThenWri
         }
         EXPECT_EQ(g.c->settings1->main.startColor, g.c->nitroColor[0]);
 
-        // Restarting the menu or driving the car later writes no defaults again.
+        // Restarting the menu or driving the car later writes no defaults again; a garage
+        // without a marker leaves the applier its own first run.
         const size_t before = g.store->writes.size();
         ASSERT_NE(SpawnDrivingCar(*g.rt, row), nullptr);
         g.Frames(1);
-        EXPECT_EQ(RecordWrites(*g.store, before), Writes{});
+        EXPECT_EQ(RecordWrites(*g.store, before),
+                  row.garageFirstRun.present ? Writes{} : expected->drivingFirst);
     }
 }
 
@@ -368,15 +444,16 @@ TEST(CustomizationFirstRun, DrivingFirstWritesItsBlockAndTheGarageOnlyReadsIt) {
         const size_t before = g.store->writes.size();
         g.Build();
         EXPECT_EQ(RecordWrites(*g.store, before), Writes{});
-        // The garage shows what the applier left: its rim colour and zeros elsewhere.
+        // The garage shows what the applier left, and zeros elsewhere.
+        const Writes& left = expected->drivingFirst;
         if (row.garage.rims) {
             EXPECT_EQ(g.c->ColorW, g.Stored(record::kColorW));
-            EXPECT_EQ(g.c->Wheels, 0);
-            EXPECT_EQ(ShownRimSet(g.c->look), 0);
+            EXPECT_EQ(g.c->Wheels, WrittenOr(left, row.Key(record::kWheels)));
+            EXPECT_EQ(ShownRimSet(g.c->look), WrittenOr(left, row.Key(record::kWheels)));
         }
         if (row.garage.paint) {
-            EXPECT_EQ(g.c->Color, 0);
-            EXPECT_EQ(g.c->IntTypeColor, 0);
+            EXPECT_EQ(g.c->Color, WrittenOr(left, row.Key(record::kColor)));
+            EXPECT_EQ(g.c->IntTypeColor, WrittenOr(left, row.Key(record::kIntTypeColor)));
         }
         if (row.garage.spoilers) {
             EXPECT_EQ(ShownSpoiler(g.c->look), 0);
@@ -399,9 +476,11 @@ TEST(CustomizationFirstRun, AMarkerOtherThanZeroOrOneWritesNothingInEitherScene)
         const size_t before = g.store->writes.size();
         g.Build();
         EXPECT_EQ(RecordWrites(*g.store, before), Writes{});
-        EXPECT_EQ(g.c->Firts, 2);
+        // A garage without a marker reads the record as it is.
+        const bool marker = row.garageFirstRun.present;
+        EXPECT_EQ(g.c->Firts, marker ? 2 : 0);
         EXPECT_EQ(g.c->IntTypeColor, 0) << "no start step loads the saved finish";
-        EXPECT_EQ(g.c->NitroColorNOW, CaseOf(row).flameReset ? 2 : 0);
+        EXPECT_EQ(g.c->NitroColorNOW, CaseOf(row).flameReset || !marker ? 2 : 0);
         if (row.garage.rims) {
             EXPECT_EQ(ShownRimSet(g.c->look), 4);
             EXPECT_EQ(g.c->look.WheelMat->GetColor(carpaint::kPaintColor), g.c->look.C[5]);
@@ -691,7 +770,7 @@ TEST(CustomizationGuard, WithAnotherCarDisplayedNoButtonChangesAnything) {
             previews);
 
         // The same press with the car on display acts and is heard.
-        g.carousel->Carint = row.rosterIndex;
+        g.carousel->Carint = row.GarageIndex();
         ASSERT_TRUE(g.Click(Swatch("NColor", (g.c->NitroColorNOW + 1) % kFlameColourCount)));
         EXPECT_EQ(g.Played().size(), played + 1);
         EXPECT_FALSE(LookOf(g) == before);
@@ -732,22 +811,35 @@ TEST(CustomizationReapply, LeavingAPanelDropsUnboughtPreviewsButKeepsTheFlamePre
         g.menu->ClickBack();
         EXPECT_EQ(g.menu->ZonaMenu, 2);
         g.Frames(1);
+        if (!row.OnRoster()) {
+            // The menu re-applies roster cars only: the previews stay on the car.
+            EXPECT_FALSE(LookOf(g) == saved);
+            g.c->CargarCustomizaciones();
+            g.Frames(1);
+        }
 
         Look now = LookOf(g);
         const bool resets = CaseOf(row).flameReset;
         EXPECT_EQ(now.flame, resets ? flames[savedFlame] : flames[flame]);
         now.flame = saved.flame;
+        if (row.garage.paint && CaseOf(row).garageMap == kKept) {
+            // Without a design the paint keeps the map it has: the design last previewed.
+            EXPECT_EQ(now.diffuse, g.c->look.Textura[static_cast<size_t>(g.c->Desing)]);
+            now.diffuse = saved.diffuse;
+        }
         EXPECT_TRUE(now == saved) << "every other look is the saved one";
         EXPECT_EQ(g.c->ColorWNOW, g.c->ColorW);
         EXPECT_EQ(g.c->WheelsNOW, g.c->Wheels);
         EXPECT_EQ(g.c->ColorNOW, g.c->Color);
         EXPECT_EQ(g.c->IntTypeColorNOW, g.c->IntTypeColor);
-        EXPECT_EQ(g.c->DesingNOW, g.c->Desing);
+        // Some cars keep the design preview, which then still sells.
+        const bool keepsDesign = row.reapplyKeepsDesignPreview && row.garage.paint;
+        EXPECT_EQ(g.c->DesingNOW, keepsDesign ? g.c->Desing + 1 : g.c->Desing);
         EXPECT_EQ(g.c->AleronNow, g.c->Aleron);
         EXPECT_FALSE(g.Usable(g.ui.ComprarLlanta));
         EXPECT_FALSE(g.Usable(g.ui.ComprarPintura));
         EXPECT_FALSE(g.Usable(g.ui.ComprarAleron));
-        EXPECT_FALSE(g.Usable(g.ui.ComprarDiseno));
+        EXPECT_EQ(g.Usable(g.ui.ComprarDiseno), keepsDesign);
         // The flame preview still sells; the markers show the saved colour.
         EXPECT_EQ(g.Usable(g.ui.ComprarColorNitro), !resets);
         for (int k = 0; k < kFlameColourCount; ++k)
@@ -779,9 +871,7 @@ TEST(CustomizationDesign, ABoughtDesignForcesTheDesignLookUntilRemovedForFree) {
         ASSERT_EQ(g.Stored(record::kDesing), 2);
 
         // Re-applied, the body keeps the design with palette colour 1, whatever is saved.
-        g.menu->ZonaMenu = 6;
-        g.menu->ClickBack();
-        g.Frames(1);
+        g.Reapply();
         const engine::Material& paint = *look.PaintMat;
         EXPECT_EQ(paint.shader(), look.CarPaintShader);
         EXPECT_EQ(paint.GetColor(carpaint::kPaintColor), look.PC[0]);
@@ -807,7 +897,13 @@ TEST(CustomizationDesign, ABoughtDesignForcesTheDesignLookUntilRemovedForFree) {
         EXPECT_EQ(g.Events().size(), events);
         g.Frames(1);
         EXPECT_FALSE(g.ui.PanelPintarConVinilo->activeSelf());
-        EXPECT_TRUE(LookOf(g) == plain) << "the saved paint is back";
+        Look now = LookOf(g);
+        if (CaseOf(row).garageMap == kKept) {
+            // The design last shown (design 1, on the way back to none) stays under the paint.
+            EXPECT_EQ(now.diffuse, look.Textura[0]);
+            now.diffuse = plain.diffuse;
+        }
+        EXPECT_TRUE(now == plain) << "the saved paint is back";
     }
 }
 
@@ -829,9 +925,7 @@ TEST(CustomizationNoDesign, EachSceneGivesThePaintItsCarsMapWhenNoDesignIsOn) {
                   k.garageMap == kBody || k.drivingMap == kBody);
         // Re-applied with no design saved.
         look.PaintMat->SetTexture(carpaint::kDiffuse, other);
-        g.menu->ZonaMenu = 6;
-        g.menu->ClickBack();
-        g.Frames(1);
+        g.Reapply();
         EXPECT_EQ(look.PaintMat->GetTexture(carpaint::kDiffuse), expected(k.garageMap, look));
         // The design preview stepped back to none.
         ASSERT_TRUE(g.Click("BNextDesing"));
