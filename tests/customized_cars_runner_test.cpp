@@ -1,6 +1,7 @@
-// Every customizable car as a player meets it through the runner: bought in the real garage,
-// customized in each category it offers, then driven; `looks` shows what was bought, first on
-// the garage car and then on the driven one.
+// Every roster car as a player meets it through the runner: bought or unlocked in the real
+// garage (its goals stored where one stands in the way), customized in each category it
+// offers with the other tabs locked, then driven; `looks` shows what was bought, first on the
+// garage car and then on the driven one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,17 +21,57 @@ using namespace brontavel;
 struct CarRun {
     const char* model;
     // What the car's first run in the garage gives it:
-    int firstRims;       // rim set 1..10
+    int firstRims;       // rim set 1..10; 0: the car has no rims tab
     int firstRimColour;  // palette entry 1..15
     int firstSpoiler;    // 0 none; -1: the car has no spoiler tab
+    bool paint = true;   // the paint and design tabs are open
 };
 
 const CarRun kRuns[] = {
-    {"Skyline", 1, 2, 0},  {"GT86", 4, 3, 1},     {"M3", 7, 1, 0},         {"Challenger", 8, 2, 0},
-    {"Mustang", 2, 3, -1}, {"Camaro", 10, 3, -1}, {"M4", 5, 3, 0},         {"Viper", 1, 1, -1},
-    {"GTR", 2, 2, -1},     {"R8", 1, 1, -1},      {"Porsche911", 1, 3, 1}, {"F458", 9, 3, 0},
-    {"SVJ", 3, 3, -1},
+    {"Skyline", 1, 2, 0},     {"GT86", 4, 3, 1},     {"M3", 7, 1, 0},
+    {"Challenger", 8, 2, 0},  {"Mustang", 2, 3, -1}, {"Camaro", 10, 3, -1},
+    {"M4", 5, 3, 0},          {"Viper", 1, 1, -1},   {"GTR", 2, 2, -1},
+    {"R8", 1, 1, -1},         {"Porsche911", 1, 3, 1}, {"F458", 9, 3, 0},
+    {"SVJ", 3, 3, -1},        {"Bugatti", 4, 3, 0},  {"Regera", 1, 2, -1},
+    {"STO", 0, 0, -1, false}, {"CanAm", 0, 0, -1, false}, {"HotRod", 0, 0, -1},
+    {"Cayenne", 2, 1, -1},    {"Wrangler", 0, 0, -1},
 };
+
+// How the player gets the car: what the script stores first, and the garage's buttons.
+std::string Obtain(const CarDefinition& car, std::string& setup) {
+    switch (car.unlock) {
+        case Unlock::Owned:
+            return "";
+        case Unlock::Coins:
+            return "click BuyCarButton\nclick ConfirmBuyCarButton\nwait 21\n";
+        case Unlock::CoinsWithGoals:
+            // A car in each group, every challenge won and the distance driven.
+            for (int n : {3, 6, 9, 12})
+                setup += "set unlockCar" + std::to_string(n) + " int:1\n";
+            for (int n = 1; n <= 6; ++n)
+                setup += "set Race" + std::to_string(n) + "completed int:1\n";
+            for (int n = 1; n <= 5; ++n)
+                setup += "set Radar" + std::to_string(n) + "completed int:1\n";
+            for (int n = 1; n <= 3; ++n)
+                setup += "set Parkour" + std::to_string(n) + "completed int:1\n";
+            setup += "set distance float:250\n";
+            return "click BuyCarButton\nclick ConfirmBuyCarButton\nwait 21\n";
+        case Unlock::Review:
+            // The review stands in the way: it is stored as given.
+            setup += "set unlockCar16 int:1\nset commentInt int:1\n";
+            return "";
+        case Unlock::Distance1:
+        case Unlock::Distance2:
+            setup += "set distance float:35\n";
+            return "click BuyCarButton\nwait 21\n";
+        case Unlock::Bundles:
+            setup += "set recompensasEncontradas int:50\n";
+            return "click BuyCarButton\nwait 21\n";
+        case Unlock::NotSold:
+            break;
+    }
+    return "";
+}
 
 std::string Hex(engine::Color c) {
     auto channel = [](float v) { return static_cast<int>(std::lround(v * 255)); };
@@ -50,25 +91,33 @@ TEST_P(CustomizedCarRun, BoughtCustomizedAndDrivenTheCarShowsWhatWasBought) {
     const CarRun& run = GetParam();
     const CarDefinition& car = RequireDefinition(run.model);
     const bool spoilers = run.firstSpoiler >= 0;
-    const int rims = run.firstRims < kRimSetCount ? run.firstRims + 1 : run.firstRims - 1;
+    const bool hasRims = run.firstRims > 0;
+    const int rims = !hasRims                      ? 0
+                     : run.firstRims < kRimSetCount ? run.firstRims + 1
+                                                    : run.firstRims - 1;
 
     std::string script = "set Privacy int:1\nset firstCoins int:1\nset coins int:100000\n";
     script += "set " + car.NitroCounterKey() + " int:" + std::to_string(kNitroTarget) + "\n";
+    const std::string obtain = Obtain(car, script);
     script += "wait 1\nclick ClickGarage\nwait 1\n";
     for (int i = 0; i < car.rosterIndex; ++i)
         script += "click BNextCar\nwait 0.5\n";
-    if (car.unlock != Unlock::Owned)
-        script += "click BuyCarButton\nclick ConfirmBuyCarButton\nwait 21\n";
-    script += "click BCustomize\nwait 1\nfind BloqueAleron\n";
-    // A design first, seen in the garage, then taken off for free so the paint shows.
-    script += Buy("ClickDiseño", "click BNextDesing\n", "ComprarDiseño");
-    script += "looks Car" + std::to_string(car.rosterIndex) + "\n";
-    script += "click ClickDiseño\nwait 1\nclick BQuitarDiseño\nback\nwait 1\n";
-    script +=
-        Buy("ClickLlantas", rims > run.firstRims ? "click BNextWheel\n" : "click BPrevWheel\n",
-            "ComprarLlanta");
-    script += Buy("ClickLlantasPintura", "click BW5\n", "ComprarPinturaLlantas");
-    script += Buy("ClickPintura", "click Cromada\nclick BP7\n", "ComprarPintura");
+    script += obtain;
+    script += "click BCustomize\nwait 1\nfind BloqueAleron\nfind BloquePintura\n"
+              "find BloqueVinilos\nfind BloqueLlantas\nfind BloquePintarLlantas\n";
+    if (run.paint) {
+        // A design first, seen in the garage, then taken off for free so the paint shows.
+        script += Buy("ClickDiseño", "click BNextDesing\n", "ComprarDiseño");
+        script += "looks Car" + std::to_string(car.rosterIndex) + "\n";
+        script += "click ClickDiseño\nwait 1\nclick BQuitarDiseño\nback\nwait 1\n";
+    }
+    if (hasRims) {
+        script += Buy("ClickLlantas",
+                      rims > run.firstRims ? "click BNextWheel\n" : "click BPrevWheel\n",
+                      "ComprarLlanta");
+        script += Buy("ClickLlantasPintura", "click BW5\n", "ComprarPinturaLlantas");
+    }
+    if (run.paint) script += Buy("ClickPintura", "click Cromada\nclick BP7\n", "ComprarPintura");
     if (spoilers) script += Buy("ClickAleron", "click BNextAleron\n", "ComprarAleron");
     script += Buy("NitroButton", "click NColor3\n", "ComprarColorNitro");
     script += "back\nwait 1\nclick selectCarButton\nclick driveButton\nwait 1\n";
@@ -83,17 +132,28 @@ TEST_P(CustomizedCarRun, BoughtCustomizedAndDrivenTheCarShowsWhatWasBought) {
     const std::string rimColour = Hex(palettes.RimArray()[4]);
     const std::string flame = Hex(palettes.FlameArray()[3]);
     auto spoiler = [](int n) { return n > 0 ? std::to_string(n) : std::string("none"); };
+    auto locked = [](const char* overlay, bool on) {
+        return std::string(overlay) + (on ? " active\n" : " inactive\n");
+    };
     std::ostringstream want;
-    want << "BloqueAleron " << (spoilers ? "inactive" : "active") << "\n";
+    // The tabs the car lacks carry their lock.
+    want << locked("BloqueAleron", !spoilers) << locked("BloquePintura", !run.paint)
+         << locked("BloqueVinilos", !run.paint) << locked("BloqueLlantas", !hasRims)
+         << locked("BloquePintarLlantas", !hasRims);
+    const std::string firstRimColour =
+        hasRims ? Hex(palettes.RimArray()[static_cast<size_t>(run.firstRimColour - 1)]) : "none";
     // In the garage: the design on palette colour 1 over the first run's rims and spoiler.
-    want << "looks paint=" << Hex(palettes.PaintArray()[0])
-         << " finish=matte design=1 rims=" << run.firstRims
-         << " rimcolor=" << Hex(palettes.RimArray()[static_cast<size_t>(run.firstRimColour - 1)])
-         << " spoiler=" << spoiler(run.firstSpoiler) << " flame=" << Hex(palettes.FlameArray()[0])
-         << "\n";
+    if (run.paint)
+        want << "looks paint=" << Hex(palettes.PaintArray()[0])
+             << " finish=matte design=1 rims=" << spoiler(run.firstRims)
+             << " rimcolor=" << firstRimColour << " spoiler=" << spoiler(run.firstSpoiler)
+             << " flame=" << Hex(palettes.FlameArray()[0]) << "\n";
     // Driven: everything bought afterwards.
-    want << "looks paint=" << Hex(palettes.PaintArray()[6])
-         << " finish=chrome design=none rims=" << rims << " rimcolor=" << rimColour
+    if (run.paint)
+        want << "looks paint=" << Hex(palettes.PaintArray()[6]) << " finish=chrome";
+    else
+        want << "looks paint=none finish=none";
+    want << " design=none rims=" << spoiler(rims) << " rimcolor=" << (hasRims ? rimColour : "none")
          << " spoiler=" << spoiler(spoilers ? run.firstSpoiler + 1 : 0) << " flame=" << flame
          << "\n";
     want << "CarSelected=int:" << car.rosterIndex << "\n";
