@@ -285,6 +285,12 @@ const BadCase kBadCases[] = {
      }},
     {"max rpm below idle", [](CarDefinition& d) { d.handling.maxRpm = 500.0f; }},
     {"no grip", [](CarDefinition& d) { d.handling.grip = 0.0f; }},
+    {"no name for the apply", [](CarDefinition& d) { d.drivingApplyName = ""; }},
+    {"outside the roster on a carousel place",
+     [](CarDefinition& d) {
+         d = RequireDefinition("MX5");
+         d.outsideIndex = 5;
+     }},
 };
 
 TEST(CarDefinitions, EveryOutOfRangeValueIsCaught) {
@@ -310,6 +316,9 @@ TEST(CarDefinitions, TheTableCheckCatchesSharedPlacesAndModelsAndAWrongOrder) {
     auto swapped = table;
     std::swap(swapped[3].rosterIndex, swapped[4].rosterIndex);
     EXPECT_NE(TableProblem(swapped), "");
+    auto sharedOutside = table;
+    sharedOutside[22].outsideIndex = sharedOutside[21].outsideIndex;
+    EXPECT_NE(TableProblem(sharedOutside), "");
 }
 
 // ---- handling
