@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -228,6 +229,65 @@ TEST(CarDefinitions, EachCustomizedCarsMembersSitOnItsGarageObjectSlotAndTemplat
         ASSERT_NE(applier, nullptr);
         EXPECT_EQ(&applier->profile(), car);
         g.rt().Destroy(player);
+    }
+}
+
+// ---- the README's table of what the garage offers
+
+std::string MapWord(NoDesignMap map) {
+    switch (map) {
+        case NoDesignMap::BodyTexture:
+            return "body texture";
+        case NoDesignMap::Cleared:
+            return "plain";
+        case NoDesignMap::Kept:
+            return "kept";
+    }
+    return "";
+}
+
+std::string Obtained(const CarDefinition& d) {
+    switch (d.unlock) {
+        case Unlock::Owned:
+            return "owned";
+        case Unlock::Coins:
+            return std::to_string(d.price) + " coins";
+        case Unlock::CoinsWithGoals:
+            return std::to_string(d.price) + " coins once the three goals are met";
+        case Unlock::Review:
+            return "store review";
+        case Unlock::Distance1:
+            return "15 km driven";
+        case Unlock::Distance2:
+            return "30 km driven";
+        case Unlock::Bundles:
+            return "all 50 cash bundles";
+        case Unlock::NotSold:
+            break;
+    }
+    return "";
+}
+
+TEST(CarDefinitions, TheReadmesCarTableSaysWhatTheDefinitionsOffer) {
+    std::ifstream in(BRONTAVEL_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(in) << "README.md";
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);)
+        for (int i = 0; i < kRosterSize; ++i)
+            if (line.starts_with("| " + std::to_string(i) + " | ")) rows.push_back(line);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kRosterSize));
+    for (int i = 0; i < kRosterSize; ++i) {
+        const CarDefinition& d = *RosterAt(i);
+        auto yes = [](bool on) { return on ? std::string("yes") : std::string("-"); };
+        const std::string maps = d.garage.paint ? MapWord(d.garageNoDesign) + " / " +
+                                                      MapWord(d.drivingNoDesign)
+                                                : "-";
+        const std::string want =
+            "| " + std::to_string(i) + " | " + std::string(d.model) + " | " + Obtained(d) +
+            " | " + yes(d.garage.rims) + " | " + yes(d.garage.paint) + " | " +
+            (d.spoilerCount > 0 ? std::to_string(d.spoilerCount) : "-") + " | " +
+            std::string(d.prefix) + " | " + maps + " |";
+        EXPECT_EQ(rows[static_cast<size_t>(i)], want);
     }
 }
 
