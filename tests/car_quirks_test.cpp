@@ -369,6 +369,34 @@ TEST(CarQuirks, CarsOutsideTheRosterNeverActBesideTheCarOnDisplay) {
     EXPECT_EQ(g.controllers[1]->DesingNOW, 0);
 }
 
+// ---- each variant's own bindings
+
+TEST(CarQuirks, EachVariantBindsItsOwnButtonsOnly) {
+    const struct {
+        const char* model;
+        size_t listeners;
+    } cases[] = {{"GT86", 70}, {"Bugatti", 70}, {"Regera", 67}, {"Cayenne", 67},
+                 {"HotRod", 48}, {"Wrangler", 48}, {"STO", 6}, {"CanAm", 6},
+                 {"MX5", 70}, {"Golf", 67}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.model);
+        const CarDefinition& row = RequireDefinition(k.model);
+        engine::Runtime rt;
+        Garage g(rt, {&row}, row.GarageIndex());
+        g.Start();
+        size_t listeners = 0;
+        rt.ForEachObject([&](GameObject& o) {
+            if (auto* b = o.GetComponent<engine::Button>()) listeners += b->onClick.listenerCount();
+        });
+        EXPECT_EQ(listeners, k.listeners);
+        if (k.listeners == 6) {
+            for (const auto& swatch : g.ui.NColor)
+                EXPECT_EQ(swatch->onClick.listenerCount(), 1u);
+            EXPECT_EQ(g.ui.ComprarColorNitro->onClick.listenerCount(), 1u);
+        }
+    }
+}
+
 // ---- the groups a car lacks, whatever the store holds
 
 // What a material holds, for before/after comparisons.
