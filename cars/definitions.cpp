@@ -192,10 +192,10 @@ constexpr auto kDefinitions = PlaceOnRoster(std::array<CarDefinition, 23>{
          [](CarDefinition& d) { d.bodyTexture = true; }),
     // The STO's garage keeps no first-run data and reads its flame colour as it is; both of
     // its classes put the reflection map on the paint.
-    With(Customized(Roster("STO", Unlock::CoinsWithGoals, 50000, "Desbloqueado_Huracan", 2.15f,
-                           435, "A", 'S', kVariantO, 0,
-                           Drive(1340, Drivetrain::All, 8500, 692, 3.054f, 0.1919f)),
-                    kCleared, kKept, FirstRunBlock{}),
+    With(Customized(
+             Roster("STO", Unlock::CoinsWithGoals, 50000, "Desbloqueado_Huracan", 2.15f, 435, "A",
+                    'S', kVariantO, 0, Drive(1340, Drivetrain::All, 8500, 692, 3.054f, 0.1919f)),
+             kCleared, kKept, FirstRunBlock{}),
          [](CarDefinition& d) {
              d.drivingFirstRun = kBlockMarkerOnly;
              d.startSetsReflection = true;
@@ -211,43 +211,44 @@ constexpr auto kDefinitions = PlaceOnRoster(std::array<CarDefinition, 23>{
              d.drivingFirstRun = kBlockMarkerOnly;
              d.drivingApplyName = "CargarCuCanAmmizaciones";
          }),
-    With(Customized(Roster("HotRod", Unlock::Distance1, 0, "Desbloqueado_HotRod", 3.0f, 300, "HR",
-                           'Z', kVariantN, 0,
-                           Drive(1100, Drivetrain::Rear, 6500, 422, 3.387f, 0.269f)),
-                    kBody, kBody, kBlockHotRod),
+    With(Customized(
+             Roster("HotRod", Unlock::Distance1, 0, "Desbloqueado_HotRod", 3.0f, 300, "HR", 'Z',
+                    kVariantN, 0, Drive(1100, Drivetrain::Rear, 6500, 422, 3.387f, 0.269f)),
+             kBody, kBody, kBlockHotRod),
          [](CarDefinition& d) {
              d.bodyTexture = true;
              d.drivingFirstRun = kBlockHotRod;
          }),
     // The Cayenne's applier writes the garage's two defaults before block G.
-    With(Customized(Roster("Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", 6.0f, 245, "D",
-                           'Z', kVariantP, 0,
-                           Drive(2100, Drivetrain::All, 6500, 384, 4.147f, 0.4209f)),
-                    kBody, kBody, {{Write(kWheels, 1), Write(kColor, 20), kWriteMarker}}),
+    With(Customized(
+             Roster("Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", 6.0f, 245, "D", 'Z',
+                    kVariantP, 0, Drive(2100, Drivetrain::All, 6500, 384, 4.147f, 0.4209f)),
+             kBody, kBody, {{Write(kWheels, 1), Write(kColor, 20), kWriteMarker}}),
          [](CarDefinition& d) {
              d.bodyTexture = true;
              d.drivingFirstRun = {
-                 {Write(kWheels, 1), Write(kColor, 20), kWriteConfiguredRimColour, kWriteMarker}, 8};
+                 {Write(kWheels, 1), Write(kColor, 20), kWriteConfiguredRimColour, kWriteMarker},
+                 8};
          }),
     // Without a design the Wrangler's paint keeps the last map it had, in both scenes.
-    With(Customized(Roster("Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", 4.5f, 270,
-                           "M", 'Z', kVariantN, 0,
-                           Drive(2000, Drivetrain::All, 6500, 509, 3.763f, 0.4311f)),
-                    kKept, kKept, kBlockWrangler),
+    With(Customized(
+             Roster("Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", 4.5f, 270, "M", 'Z',
+                    kVariantN, 0, Drive(2000, Drivetrain::All, 6500, 509, 3.763f, 0.4311f)),
+             kKept, kKept, kBlockWrangler),
          [](CarDefinition& d) {
              d.bigCar = true;
              d.drivingFirstRun = kBlockWrangler;
          }),
     // Outside the roster: no carousel place, no menu slot and no spawner field reach them.
-    With(Customized(Outside("MX5", kVariantF, 2), kBody, kBody,
-                    {{Write(kColorW, 1), Write(kIntTypeColor, 1), Write(kColor, 14),
-                      kWriteMarker}}),
-         [](CarDefinition& d) {
-             d.bodyTexture = true;
-             d.exhaustCount = 1;
-             d.reapplyKeepsDesignPreview = true;
-             d.outsideIndex = kRosterSize;
-         }),
+    With(
+        Customized(Outside("MX5", kVariantF, 2), kBody, kBody,
+                   {{Write(kColorW, 1), Write(kIntTypeColor, 1), Write(kColor, 14), kWriteMarker}}),
+        [](CarDefinition& d) {
+            d.bodyTexture = true;
+            d.exhaustCount = 1;
+            d.reapplyKeepsDesignPreview = true;
+            d.outsideIndex = kRosterSize;
+        }),
     With(Customized(Outside("Golf", kVariantP, 0), kCleared, kCleared,
                     {{Write(kWheels, 7), Write(kColorW, 1), Write(kColor, 14), kWriteMarker}}),
          [](CarDefinition& d) {

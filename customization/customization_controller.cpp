@@ -229,11 +229,13 @@ void CustomizationController::Arrow(int& preview, int delta, int last,
 }
 
 void CustomizationController::NextWheel() {
-    if (row_->garage.rims) Arrow(WheelsNOW, 1, kRimSetCount - 1, &CustomizationController::SelectWheels);
+    if (row_->garage.rims)
+        Arrow(WheelsNOW, 1, kRimSetCount - 1, &CustomizationController::SelectWheels);
 }
 
 void CustomizationController::PrevWheel() {
-    if (row_->garage.rims) Arrow(WheelsNOW, -1, kRimSetCount - 1, &CustomizationController::SelectWheels);
+    if (row_->garage.rims)
+        Arrow(WheelsNOW, -1, kRimSetCount - 1, &CustomizationController::SelectWheels);
 }
 
 void CustomizationController::SelectWheels() {
@@ -286,11 +288,13 @@ void CustomizationController::LoadNormalPaint() {
 // ---- designs
 
 void CustomizationController::NextDesing() {
-    if (row_->garage.paint) Arrow(DesingNOW, 1, kDesignCount, &CustomizationController::SelectDesing);
+    if (row_->garage.paint)
+        Arrow(DesingNOW, 1, kDesignCount, &CustomizationController::SelectDesing);
 }
 
 void CustomizationController::PrevDesing() {
-    if (row_->garage.paint) Arrow(DesingNOW, -1, kDesignCount, &CustomizationController::SelectDesing);
+    if (row_->garage.paint)
+        Arrow(DesingNOW, -1, kDesignCount, &CustomizationController::SelectDesing);
 }
 
 void CustomizationController::SelectDesing() {
@@ -362,11 +366,13 @@ void CustomizationController::MarkSavedFlame() {
 // ---- spoilers
 
 void CustomizationController::NextAleron() {
-    if (row_->garage.spoilers) Arrow(AleronNow, 1, row_->spoilerCount, &CustomizationController::SelectAleron);
+    if (row_->garage.spoilers)
+        Arrow(AleronNow, 1, row_->spoilerCount, &CustomizationController::SelectAleron);
 }
 
 void CustomizationController::PrevAleron() {
-    if (row_->garage.spoilers) Arrow(AleronNow, -1, row_->spoilerCount, &CustomizationController::SelectAleron);
+    if (row_->garage.spoilers)
+        Arrow(AleronNow, -1, row_->spoilerCount, &CustomizationController::SelectAleron);
 }
 
 void CustomizationController::SelectAleron() {
@@ -394,7 +400,8 @@ void CustomizationController::StoreCoins() {
 }
 
 void CustomizationController::ComprarPintarLlantas() {
-    if (!OwnCarShown() || !row_->garage.rims || !InRange(ColorWNOW, 0, kRimColourCount - 1) || ColorWNOW == ColorW)
+    if (!OwnCarShown() || !row_->garage.rims || !InRange(ColorWNOW, 0, kRimColourCount - 1) ||
+        ColorWNOW == ColorW)
         return;
     StoreInt(record::kColorW, ColorWNOW);
     Pay(kRimColourPrice);

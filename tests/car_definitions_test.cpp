@@ -14,9 +14,9 @@
 #include "cars/definitions.h"
 #include "cars/nitro_target.h"
 #include "customization/members.h"
+#include "driving/bootstrap.h"
 #include "engine/resources.h"
 #include "garage/change_car.h"
-#include "driving/bootstrap.h"
 #include "garage/manager_menu.h"
 #include "tests/harness.h"
 
@@ -279,14 +279,13 @@ TEST(CarDefinitions, TheReadmesCarTableSaysWhatTheDefinitionsOffer) {
     for (int i = 0; i < kRosterSize; ++i) {
         const CarDefinition& d = *RosterAt(i);
         auto yes = [](bool on) { return on ? std::string("yes") : std::string("-"); };
-        const std::string maps = d.garage.paint ? MapWord(d.garageNoDesign) + " / " +
-                                                      MapWord(d.drivingNoDesign)
-                                                : "-";
-        const std::string want =
-            "| " + std::to_string(i) + " | " + std::string(d.model) + " | " + Obtained(d) +
-            " | " + yes(d.garage.rims) + " | " + yes(d.garage.paint) + " | " +
-            (d.spoilerCount > 0 ? std::to_string(d.spoilerCount) : "-") + " | " +
-            std::string(d.prefix) + " | " + maps + " |";
+        const std::string maps =
+            d.garage.paint ? MapWord(d.garageNoDesign) + " / " + MapWord(d.drivingNoDesign) : "-";
+        const std::string want = "| " + std::to_string(i) + " | " + std::string(d.model) + " | " +
+                                 Obtained(d) + " | " + yes(d.garage.rims) + " | " +
+                                 yes(d.garage.paint) + " | " +
+                                 (d.spoilerCount > 0 ? std::to_string(d.spoilerCount) : "-") +
+                                 " | " + std::string(d.prefix) + " | " + maps + " |";
         EXPECT_EQ(rows[static_cast<size_t>(i)], want);
     }
 }

@@ -68,12 +68,10 @@ struct Garage {
         carousel->Carint = shown;
         auto& canvas = rt.CreateObject("Canvas");
         auto* coins = &canvas.CreateChild("TextCoins").AddComponent<engine::Text>();
-        CustomizationPanels panels{&canvas.CreateChild("PanelLlantas"),
-                                   &canvas.CreateChild("PanelPintura"),
-                                   &canvas.CreateChild("PanelPinturaLlantas"),
-                                   &canvas.CreateChild("PanelDiseño"),
-                                   &canvas.CreateChild("PanelNitroColor"),
-                                   &canvas.CreateChild("PanelAleron")};
+        CustomizationPanels panels{
+            &canvas.CreateChild("PanelLlantas"),        &canvas.CreateChild("PanelPintura"),
+            &canvas.CreateChild("PanelPinturaLlantas"), &canvas.CreateChild("PanelDiseño"),
+            &canvas.CreateChild("PanelNitroColor"),     &canvas.CreateChild("PanelAleron")};
         for (const CarDefinition* row : cars) {
             CustomizationController& c =
                 BuildGarageCar(rt.CreateObject("Car" + std::to_string(row->GarageIndex())), *row);
@@ -375,9 +373,8 @@ TEST(CarQuirks, EachVariantBindsItsOwnButtonsOnly) {
     const struct {
         const char* model;
         size_t listeners;
-    } cases[] = {{"GT86", 70}, {"Bugatti", 70}, {"Regera", 67}, {"Cayenne", 67},
-                 {"HotRod", 48}, {"Wrangler", 48}, {"STO", 6}, {"CanAm", 6},
-                 {"MX5", 70}, {"Golf", 67}};
+    } cases[] = {{"GT86", 70},     {"Bugatti", 70}, {"Regera", 67}, {"Cayenne", 67}, {"HotRod", 48},
+                 {"Wrangler", 48}, {"STO", 6},      {"CanAm", 6},   {"MX5", 70},     {"Golf", 67}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.model);
         const CarDefinition& row = RequireDefinition(k.model);
@@ -410,14 +407,14 @@ struct MaterialState {
         for (const char* p : {carpaint::kPaintColor, engine::Shaders::kColor}) {
             if (!m.IsSet(p)) continue;
             const engine::Color c = m.GetColor(p);
-            s.values.emplace_back(p, std::to_string(c.r) + "," + std::to_string(c.g) + "," +
-                                         std::to_string(c.b));
+            s.values.emplace_back(
+                p, std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
         }
         for (const char* p : {carpaint::kDiffuse, carpaint::kMatCap, engine::Shaders::kMainTex})
             if (m.IsSet(p))
                 s.values.emplace_back(p, m.GetTexture(p) ? m.GetTexture(p)->name : "none");
-        for (const char* p : {carpaint::kReflection, engine::Shaders::kMetallic,
-                              engine::Shaders::kGlossiness})
+        for (const char* p :
+             {carpaint::kReflection, engine::Shaders::kMetallic, engine::Shaders::kGlossiness})
             if (m.IsSet(p)) s.values.emplace_back(p, std::to_string(m.GetFloat(p)));
         if (m.IsSet(carpaint::kReflectionMap)) s.values.emplace_back(carpaint::kReflectionMap, "");
         return s;
@@ -458,22 +455,16 @@ TEST(CarQuirks, AControllerOrApplierLeavesAloneEveryGroupItsCarLacks) {
             if (k <= kRimColourCount) c.WColorN(k);
         }
         using Op = void (CustomizationController::*)();
-        for (Op op : std::initializer_list<Op>{&CustomizationController::NextWheel, &CustomizationController::PrevWheel,
-                        &CustomizationController::SelectWheels,
-                        &CustomizationController::ClickBrillo,
-                        &CustomizationController::ClickCromado,
-                        &CustomizationController::actualizarColor,
-                        &CustomizationController::NextDesing,
-                        &CustomizationController::SelectDesing,
-                        &CustomizationController::LoadDesing,
-                        &CustomizationController::LoadNormalPaint,
-                        &CustomizationController::QuitarDisenos,
-                        &CustomizationController::NextAleron,
-                        &CustomizationController::SelectAleron,
-                        &CustomizationController::ComprarLlantas,
-                        &CustomizationController::ComprarPintar,
-                        &CustomizationController::ComprarAlerones,
-                        &CustomizationController::CargarCustomizaciones})
+        for (Op op : std::initializer_list<Op>{
+                 &CustomizationController::NextWheel, &CustomizationController::PrevWheel,
+                 &CustomizationController::SelectWheels, &CustomizationController::ClickBrillo,
+                 &CustomizationController::ClickCromado, &CustomizationController::actualizarColor,
+                 &CustomizationController::NextDesing, &CustomizationController::SelectDesing,
+                 &CustomizationController::LoadDesing, &CustomizationController::LoadNormalPaint,
+                 &CustomizationController::QuitarDisenos, &CustomizationController::NextAleron,
+                 &CustomizationController::SelectAleron, &CustomizationController::ComprarLlantas,
+                 &CustomizationController::ComprarPintar, &CustomizationController::ComprarAlerones,
+                 &CustomizationController::CargarCustomizaciones})
             (c.*op)();
         g.Frames(2);
         if (!has.rims) {
@@ -501,10 +492,11 @@ TEST(CarQuirks, AControllerOrApplierLeavesAloneEveryGroupItsCarLacks) {
         const MaterialState drivenPaint = MaterialState::Of(*a->look.PaintMat);
         g.Frames(1);
         using DrivenOp = void (DrivingApplier::*)();
-        for (DrivenOp op : std::initializer_list<DrivenOp>{&DrivingApplier::NextWheel, &DrivingApplier::PrevWheel,
-                        &DrivingApplier::NextDesing, &DrivingApplier::SelectDesing,
-                        &DrivingApplier::LoadNormalPaint, &DrivingApplier::QuitarDisenos,
-                        &DrivingApplier::CargarCustomizaciones})
+        for (DrivenOp op : std::initializer_list<DrivenOp>{
+                 &DrivingApplier::NextWheel, &DrivingApplier::PrevWheel,
+                 &DrivingApplier::NextDesing, &DrivingApplier::SelectDesing,
+                 &DrivingApplier::LoadNormalPaint, &DrivingApplier::QuitarDisenos,
+                 &DrivingApplier::CargarCustomizaciones})
             (a->*op)();
         for (int k = 1; k <= kRimColourCount; ++k)
             a->WColorN(k);

@@ -28,11 +28,11 @@ struct CarRun {
 };
 
 const CarRun kRuns[] = {
-    {"Skyline", 1, 2, 0},     {"GT86", 4, 3, 1},     {"M3", 7, 1, 0},
-    {"Challenger", 8, 2, 0},  {"Mustang", 2, 3, -1}, {"Camaro", 10, 3, -1},
-    {"M4", 5, 3, 0},          {"Viper", 1, 1, -1},   {"GTR", 2, 2, -1},
-    {"R8", 1, 1, -1},         {"Porsche911", 1, 3, 1}, {"F458", 9, 3, 0},
-    {"SVJ", 3, 3, -1},        {"Bugatti", 4, 3, 0},  {"Regera", 1, 2, -1},
+    {"Skyline", 1, 2, 0},     {"GT86", 4, 3, 1},          {"M3", 7, 1, 0},
+    {"Challenger", 8, 2, 0},  {"Mustang", 2, 3, -1},      {"Camaro", 10, 3, -1},
+    {"M4", 5, 3, 0},          {"Viper", 1, 1, -1},        {"GTR", 2, 2, -1},
+    {"R8", 1, 1, -1},         {"Porsche911", 1, 3, 1},    {"F458", 9, 3, 0},
+    {"SVJ", 3, 3, -1},        {"Bugatti", 4, 3, 0},       {"Regera", 1, 2, -1},
     {"STO", 0, 0, -1, false}, {"CanAm", 0, 0, -1, false}, {"HotRod", 0, 0, -1},
     {"Cayenne", 2, 1, -1},    {"Wrangler", 0, 0, -1},
 };
@@ -92,7 +92,7 @@ TEST_P(CustomizedCarRun, BoughtCustomizedAndDrivenTheCarShowsWhatWasBought) {
     const CarDefinition& car = RequireDefinition(run.model);
     const bool spoilers = run.firstSpoiler >= 0;
     const bool hasRims = run.firstRims > 0;
-    const int rims = !hasRims                      ? 0
+    const int rims = !hasRims                       ? 0
                      : run.firstRims < kRimSetCount ? run.firstRims + 1
                                                     : run.firstRims - 1;
 
@@ -103,8 +103,9 @@ TEST_P(CustomizedCarRun, BoughtCustomizedAndDrivenTheCarShowsWhatWasBought) {
     for (int i = 0; i < car.rosterIndex; ++i)
         script += "click BNextCar\nwait 0.5\n";
     script += obtain;
-    script += "click BCustomize\nwait 1\nfind BloqueAleron\nfind BloquePintura\n"
-              "find BloqueVinilos\nfind BloqueLlantas\nfind BloquePintarLlantas\n";
+    script +=
+        "click BCustomize\nwait 1\nfind BloqueAleron\nfind BloquePintura\n"
+        "find BloqueVinilos\nfind BloqueLlantas\nfind BloquePintarLlantas\n";
     if (run.paint) {
         // A design first, seen in the garage, then taken off for free so the paint shows.
         script += Buy("ClickDiseño", "click BNextDesing\n", "ComprarDiseño");
@@ -112,9 +113,9 @@ TEST_P(CustomizedCarRun, BoughtCustomizedAndDrivenTheCarShowsWhatWasBought) {
         script += "click ClickDiseño\nwait 1\nclick BQuitarDiseño\nback\nwait 1\n";
     }
     if (hasRims) {
-        script += Buy("ClickLlantas",
-                      rims > run.firstRims ? "click BNextWheel\n" : "click BPrevWheel\n",
-                      "ComprarLlanta");
+        script +=
+            Buy("ClickLlantas", rims > run.firstRims ? "click BNextWheel\n" : "click BPrevWheel\n",
+                "ComprarLlanta");
         script += Buy("ClickLlantasPintura", "click BW5\n", "ComprarPinturaLlantas");
     }
     if (run.paint) script += Buy("ClickPintura", "click Cromada\nclick BP7\n", "ComprarPintura");
