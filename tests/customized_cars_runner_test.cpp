@@ -57,9 +57,8 @@ std::string Obtain(const CarDefinition& car, std::string& setup) {
             setup += "set distance float:250\n";
             return "click BuyCarButton\nclick ConfirmBuyCarButton\nwait 21\n";
         case Unlock::Review:
-            // The review stands in the way: it is stored as given.
-            setup += "set unlockCar16 int:1\nset commentInt int:1\n";
-            return "";
+            // The store review, then its thanks panel's button.
+            return "click BuyCarButton\nwait 1\nclick confirmComment\nwait 21\n";
         case Unlock::Distance1:
         case Unlock::Distance2:
             setup += "set distance float:35\n";
