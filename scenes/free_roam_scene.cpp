@@ -1,6 +1,12 @@
 #include "scenes/free_roam_scene.h"
 
 #include "driving/car_additions.h"
+#include "driving/cash_bundles.h"
+#include "driving/zone_guidance.h"
+#include "engine/device.h"
+#include "engine/minimap.h"
+#include "shell/rewarded_money.h"
+#include "shell/settings_pause.h"
 #include "driving/ghost_player.h"
 #include "driving/speed_cameras.h"
 #include "driving/world_layout.h"
@@ -159,12 +165,158 @@ void Milestones(GameObject& hud, GhostPlayer& ghost) {
     milestones.RewardText = &build::UiText(*display, "RewardText", "");
 }
 
+void CashBundles(GameObject& world, GameObject& hud) {
+    auto& notice = build::UiObject(hud, "PanelRewardCity");
+    notice.AddComponent<engine::Animator>();
+    build::UiText(notice, "TextRewardEncontradas", "");
+    GameObject* holder = Child(world, "CashBundles");
+    if (!holder) return;
+    for (GameObject* bundle : holder->children()) {
+        auto& draw = bundle->AddComponent<engine::DrawOnMap>();
+        draw.iconName = bundle->name() + "_icon";
+        draw.sprite = "CashIcon";
+        draw.makeIcon = [](GameObject& icon) { icon.AddComponent<MapIcon>(); };
+        draw.SetEnabled(false);  // the bundle switches it on when it is still to be found
+        auto& cash = bundle->CreateChild("Cash");
+        cash.SetLayer(kVolumeLayer);
+        cash.AddComponent<engine::BoxCollider>(engine::Vector3{0, 1, 0}, engine::Vector3{3, 2, 3})
+            .isTrigger = true;
+        cash.AddComponent<RewardCash>();
+    }
+}
+
+// The minimap on "MapCanvas": the world picture, icons, compass, the full map with its mark.
+void Minimap(GameObject& hud, Pause& pause) {
+    GameObject* canvas = Child(hud, "MapCanvas");
+    if (!canvas) return;
+    auto& navigator = canvas->AddComponent<engine::MinimapNavigator>();
+    navigator.mapImage = "world_map.png";
+    navigator.worldMin = {world::kMapExtent.minX, world::kMapExtent.minZ};
+    navigator.worldMax = {world::kMapExtent.maxX, world::kMapExtent.maxZ};
+    navigator.mapSize = {world::kMapExtent.width() / world::kMapMetresPerPixel,
+                         world::kMapExtent.depth() / world::kMapMetresPerPixel};
+    auto& image = build::UiObject(*canvas, "MapImage");
+    auto& mapImg = image.AddComponent<engine::Image>();
+    mapImg.sprite = navigator.mapImage;
+    image.GetComponent<engine::RectTransform>()->sizeDelta = navigator.mapSize;
+    auto& background = build::UiObject(*canvas, "MapBackground").AddComponent<engine::Image>();
+    navigator.iconContainer = &build::UiObject(image, "Icons");
+    auto& playerIcon = build::UiObject(image, "PlayerIcon");
+    playerIcon.AddComponent<engine::Image>().sprite = "PlayerIcon";
+    playerIcon.AddComponent<MapIcon>().isPlayerIcon = true;
+    navigator.playerIcon = &playerIcon;
+    navigator.iconScaleNavigator = 1;
+    navigator.iconScaleMap = 1.5f;
+
+    auto& map = canvas->AddComponent<GameMinimapMap>();
+    map.navigator = &navigator;
+    map.circulo = "MapCircle";
+    map.mapaImg = &mapImg;
+    map.background = &background;
+    map.Brújula = &build::UiObject(*canvas, "Brújula");
+    map.pauseScript = &pause;
+    auto& settings = build::UiObject(*canvas, "CanvasSettings");
+    build::UiButton(settings, "BackZone").onClick.AddListener(engine::WhileAlive(&map, &GameMinimapMap::BackZone));
+    settings.SetActive(false);
+    map.CanvasSettings = &settings;
+    auto& addZone = build::UiButton(*canvas, "AddZone");
+    addZone.onClick.AddListener([m = engine::Ref<GameMinimapMap>(&map), s = engine::Ref<GameObject>(&settings)] {
+        if (auto* target = m.get()) target->AddZone();
+        engine::Show(s, true);
+    });
+    if (GameObject* button = Child(*canvas, "ButtonMinimap"))
+        if (auto* b = button->GetComponent<engine::Button>())
+            b->onClick.AddListener([m = engine::Ref<GameMinimapMap>(&map)] {
+                if (auto* target = m.get()) target->SwitchToFullMap();
+            });
+
+    // The full map's tappable area, the mark on it, its small copy and the arrow toward it.
+    auto& area = build::UiObject(image, "FullMap");
+    area.GetComponent<engine::RectTransform>()->sizeDelta = navigator.mapSize;
+    auto& marca = area.AddComponent<CrearMarca>();
+    auto& mark = build::UiObject(area, "Marca");
+    mark.AddComponent<engine::Image>().sprite = "MapMark";
+    marca.marcaMapa = &mark;
+    marca.MapaScript = &map;
+    auto& mini = build::UiObject(*canvas, "MarcaMini");
+    mini.SetActive(false);
+    marca.MarcaMini = &mini;
+    auto& arrow = build::UiObject(image, "ArrowMarca");
+    arrow.AddComponent<engine::Image>().sprite = "MapArrow";
+    auto& lookAt = arrow.AddComponent<MinimapLookAt>();
+    lookAt.Marca = &mark;
+    lookAt.PlayerIcon = &playerIcon;
+}
+
+// The guidance arrow, following the car, and the first-entry checks on the zone entries.
+void Guidance(engine::Scene& scene, GameObject& world, GameObject& hud) {
+    auto& follower = scene.Create("LookAtZones");
+    follower.SetLayer(kTrackerLayer);
+    follower.AddComponent<engine::BoxCollider>(engine::Vector3{0, 0.8f, 0}, engine::Vector3{2, 1.6f, 4.6f})
+        .isTrigger = true;
+    auto& look = follower.AddComponent<LookAtZones>();
+    auto& panel = Panel(hud, "panelDirectionArrow");
+    look.panelDirectionArrow = &panel;
+    look.arrow = &build::UiObject(panel, "arrow");
+    look.meter = &build::UiText(panel, "meter", "");
+    look.PortText = &build::UiText(panel, "PortText", "Port").gameObject();
+    look.IndustryText = &build::UiText(panel, "IndustryText", "Industry").gameObject();
+    look.OffRoadText = &build::UiText(panel, "OffRoadText", "OffRoad").gameObject();
+    look.CityText = &build::UiText(panel, "CityText", "City").gameObject();
+    for (auto [field, name] : {std::pair{&look.ArrowPort, "ArrowPort"}, {&look.ArrowIndustry, "ArrowIndustry"},
+                               {&look.ArrowOffRoad, "ArrowOffRoad"}}) {
+        auto& o = build::UiObject(hud, name);
+        o.SetActive(false);
+        *field = &o;
+    }
+    look.portTarget = Child(world, "ZoneTargets/portTarget");
+    look.industryTarget = Child(world, "ZoneTargets/industryTarget");
+    look.offRoadTarget = Child(world, "ZoneTargets/offRoadTarget");
+    look.PortZone = Child(world, "PortZone");
+    look.IndustryZone = Child(world, "IndustryZone");
+    look.OffRoadZone = Child(world, "OffRoadZone");
+    look.ZonasCity = Child(world, "ZonasCity");
+
+    GameObject* entries = Child(world, "ZoneEntries");
+    if (!entries) return;
+    for (GameObject* entry : entries->children()) {
+        auto& check = entry->AddComponent<PassCheck>();
+        if (entry->CompareTag("TagEntradaIndustry")) check.zone = PassCheck::ZonaPrueba::Industry;
+        if (entry->CompareTag("TagEntradaOffRoad")) check.zone = PassCheck::ZonaPrueba::OffRoad;
+    }
+}
+
 }  // namespace
 
-void BuildFreeRoam(engine::Scene& scene, GameObject& world, GameObject& hud, GhostPlayer& ghost) {
+void CoinsVideoButton(engine::Scene& scene, GameObject& canvas, GameObject& mainPanel,
+                      engine::Text& coinsText, GameObject& noInternet) {
+    auto& button = scene.Create("RewardedButtonMoney").AddComponent<RewardedButtonMoney>();
+    button.coinsText = &coinsText;
+    button.PanelInternet = &noInternet;
+    auto& show = build::UiButton(mainPanel, "showAd");
+    show.onClick.AddListener(engine::WhileAlive(&button, &RewardedButtonMoney::showAd));
+    auto& done = build::UiObject(canvas, "PanelVideoCompleto");
+    done.AddComponent<engine::Animator>();
+    build::UiButton(done, "resetAll").onClick.AddListener([b = engine::Ref<RewardedButtonMoney>(&button),
+                                                            d = engine::Ref<GameObject>(&done)] {
+        if (auto* target = b.get()) target->resetAll();
+        engine::Show(d, false);
+    });
+    done.SetActive(false);
+    button.PanelVideoCompleto = &done;
+    auto& sound = build::UiObject(canvas, "coinsSound");
+    sound.SetActive(false);
+    button.coinsSound = &sound;
+}
+
+void BuildFreeRoam(engine::Scene& scene, GameObject& world, GameObject& hud, GhostPlayer& ghost,
+                   Pause& pause) {
     Tracker(scene, world, hud, ghost);
     SpeedCameras(world, hud);
     Milestones(hud, ghost);
+    CashBundles(world, hud);
+    Minimap(hud, pause);
+    Guidance(scene, world, hud);
 }
 
 }  // namespace brontavel

@@ -144,7 +144,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     scene.Create("InterstitialStartChallenge").AddComponent<InterstitialStartChallenge>();
     scene.Create("AddIntersticialBackGarage").AddComponent<AddIntersticialBackGarage>().backGarage =
         &backGarage;
-    BuildFreeRoam(scene, worldRoot, hud, ghost);
+    BuildFreeRoam(scene, worldRoot, hud, ghost, pause);
 }
 
 }  // namespace brontavel

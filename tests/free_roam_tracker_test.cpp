@@ -117,7 +117,8 @@ std::string Drive(const std::string& sets = "") {
 TEST(Jumps, ACarDrivenOverTheStuntRampIsPaidForItsAirTime) {
     Session s({.storePath = ":memory:", .scene = "Driving"});
     // A long run-up down the avenue, straight over the highest ramp.
-    const std::string out = s.Run(Drive() +
+    // The bundles along the avenue are found already, so only the jump pays.
+    const std::string out = s.Run(Drive("set Fajo21 str:collected\nset Fajo47 str:collected\n") +
                                   "teleport -1078 1 -1300 180\nwait 0.3\npress Gas\nwait 13.5\n"
                                   "release Gas\ntext rewardInAirText\ntext timeInAirText\n"
                                   "get coins\nevents\n");
