@@ -132,7 +132,8 @@ void Radar::Update() {
     timerMove += dt;
     if (timerMove > 0.5f) {
         engine::GameObject* sign = Canvas.get();
-        engine::GameObject* cam = rt().FindWithTag("MainCamera");
+        if (!mainCamera_) mainCamera_ = rt().FindWithTag("MainCamera");
+        engine::GameObject* cam = mainCamera_.get();
         if (sign && cam) {
             const engine::Vector3 from = sign->transform().position();
             const engine::Vector3 to = cam->transform().position();

@@ -73,6 +73,7 @@ class Radar : public engine::Component {
   private:
     void ShowStars(int tier, bool panel);
     float factor_ = 1;
+    engine::Ref<engine::GameObject> mainCamera_;
 };
 
 }  // namespace brontavel

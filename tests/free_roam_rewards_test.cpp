@@ -74,6 +74,20 @@ TEST(SpeedCameras, TiersRiseWithFasterPassesAndEveryPassPays) {
     EXPECT_EQ(d.g.TextOf("World/Radares/SpeedCamera1/Canvas/textObjetivo"), "240 KM/H");
 }
 
+TEST(SpeedCameras, TheSignTurnsToTheCameraAboutTheVerticalAxis) {
+    Drive d;
+    d.g.Wait(0.6f);
+    engine::GameObject* sign = d.g.rt().Find("World/Radares/SpeedCamera2/Canvas");
+    engine::GameObject* cam = d.g.rt().FindWithTag("MainCamera");
+    ASSERT_TRUE(sign && cam);
+    const engine::Vector3 to = cam->transform().position() - sign->transform().position();
+    const engine::Vector3 forward = sign->transform().forward();
+    EXPECT_NEAR(forward.y, 0, 1e-4);
+    const float len = std::sqrt(to.x * to.x + to.z * to.z);
+    EXPECT_NEAR(forward.x, to.x / len, 1e-3);
+    EXPECT_NEAR(forward.z, to.z / len, 1e-3);
+}
+
 TEST(SpeedCameras, InMilesTheTiersAreRoundedFromTheConvertedBaseSpeed) {
     Drive d(1);
     EXPECT_EQ(d.camera().speedObjetivo1, 50);
@@ -150,6 +164,18 @@ TEST(DistanceMilestones, PassAtTwentyFiveKilometresAndPayFiveHundredASteps) {
     m.g.Wait(2.1f);
     EXPECT_EQ(m.g.TextOf("TextDistance"), "25.2/50 KM");
     EXPECT_EQ(m.g.store().GetInt("coins"), 500);
+}
+
+TEST(DistanceMilestones, DrivingPastTwentyFiveKilometresPaysTheFirst) {
+    Session s({.storePath = ":memory:", .scene = "Driving"});
+    const std::string out = s.Run("set Privacy int:1\nset CarSelected int:13\nset coins int:1000\n"
+                                  "set distanciasSuperadas int:1\nset distance float:24.99\nwait 1\n"
+                                  "text TextDistance\npress Gas\nwait 5\nrelease Gas\nget coins\n"
+                                  "get distanciasSuperadas\ntext TextDistancesuperada\n");
+    EXPECT_NE(out.find("TextDistance: \"25.0/25 KM\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("coins=int:1500\ndistanciasSuperadas=int:2\nTextDistancesuperada: \"25 KM\"\n"),
+              std::string::npos)
+        << out;
 }
 
 TEST(DistanceMilestones, InMilesTheFirstIsSixteenAndTheLastTwoComeInOneScene) {

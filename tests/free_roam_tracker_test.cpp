@@ -223,6 +223,22 @@ TEST(RewardCars, AnOfferDuringAChallengeWaitsForItsEnd) {
     EXPECT_EQ(f.ghost->TimerReward, 0);
 }
 
+TEST(Challenges, AChallengeSceneSwitchesTheOpenWorldOffUntilItIsLeft) {
+    Session s({.storePath = ":memory:", .scene = "Driving"});
+    std::string out = s.Run(Drive("set RaceInt int:1\n") +
+                            "find Radares\nfind PuntosPruebas\nfind UIIndicator\nfind ZoneIndicator\n");
+    EXPECT_EQ(out, "Radares inactive\nPuntosPruebas inactive\nUIIndicator inactive\nZoneIndicator inactive\n");
+    auto* ghost = s.rt().Find("GhostPlayer")->GetComponent<GhostPlayer>();
+    EXPECT_TRUE(ghost->Jugando);
+    ghost->EnseñarPanel();
+    ghost->activeCityProps();
+    out = s.Run("frames 1\nfind Radares\nfind PuntosPruebas\nfind UIIndicator\nfind ZoneIndicator\n"
+                "find TrafficManager\nfind TrafficHolder\n");
+    EXPECT_EQ(out, "Radares active\nPuntosPruebas active\nUIIndicator inactive\nZoneIndicator active\n"
+                   "TrafficManager active\nTrafficHolder active\n");
+    EXPECT_FALSE(ghost->Jugando);
+}
+
 TEST(PlayClocks, PauseStoresTheClocksAndTheReviewClockRunsOnlyBelowItsLimit) {
     for (float stored : {479.9f, 480.0f}) {
         Session s({.storePath = ":memory:", .scene = "Driving"});
