@@ -258,3 +258,25 @@ TEST(Minimap, IconsSitAtTheirWorldPlacesAndChallengeIconsAreEnlarged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunnerObjects, PathsOfAComponentsObjectsTeleportToThemAndNoMapInTheMenu) {
+    Session menu;
+    EXPECT_EQ(menu.Run("set Privacy int:1\nwait 0.5\nmap\nobjects RewardCash\n"),
+              "map none\nobjects RewardCash:\n");
+    EXPECT_NE(menu.Fail("teleport Nowhere\n").find("no active object 'Nowhere'"), std::string::npos);
+    EXPECT_NE(menu.Fail("objects\n").find("expected: objects COMPONENT"), std::string::npos);
+
+    Session s({.storePath = ":memory:", .scene = "Driving"});
+    const std::string out = s.Run(std::string(kDrive) +
+                                  "wait 1\nobjects PassCheck\nteleport World/Radares/SpeedCamera4\nwhere\n");
+    EXPECT_NE(out.find("objects PassCheck: World/ZoneEntries/EntradaPortBridge World/ZoneEntries/EntradaPortCauseway "
+                       "World/ZoneEntries/EntradaIndustryAvenue World/ZoneEntries/EntradaIndustryCauseway "
+                       "World/ZoneEntries/EntradaOffRoad\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("x=-1620.0 z=-300.0\n"), std::string::npos) << out;
+}
+
+}  // namespace
