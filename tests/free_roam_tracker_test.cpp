@@ -5,6 +5,7 @@
 
 #include "driving/ghost_player.h"
 #include "engine/analytics.h"
+#include "engine/animator.h"
 #include "tests/harness.h"
 
 namespace {
@@ -23,7 +24,14 @@ struct Flight {
         g.rt().RegisterScene("Tiny", [](engine::Scene& s) {
             auto& player = s.Create("Player(Clone)");
             player.AddComponent<brontavel::GameCarController>().SetEnabled(false);
-            s.Create("GhostPlayer").AddComponent<GhostPlayer>();
+            auto& tracker = s.Create("GhostPlayer").AddComponent<GhostPlayer>();
+            for (auto [field, name] : {std::pair{&tracker.PanelJumps, "PanelJumps"},
+                                       {&tracker.PanelRecompensaMoto, "PanelRecompensaMoto"}}) {
+                auto& panel = s.Create(name);
+                panel.AddComponent<engine::Animator>();
+                panel.SetActive(false);
+                *field = &panel;
+            }
         });
         g.store().SetInt("coins", 1000);
         g.store().SetInt("multiplica", 1);
@@ -62,6 +70,22 @@ TEST(Jumps, PayRoundedAirTimesCoinsOnLandingAndOnlyPastOneAndAHalfSeconds) {
         EXPECT_EQ(f.Earned(), c.coins) << c.frames;
         EXPECT_EQ(f.ghost->rewardAirInt, c.coins) << c.frames;
     }
+}
+
+TEST(Jumps, ThePanelShowsPastOneAndAHalfSecondsAndFadesThreeSecondsAfterLanding) {
+    Flight f;
+    f.car->flying = 1;
+    f.g.Frames(14, 0.1f);
+    EXPECT_FALSE(f.g.Active("PanelJumps"));
+    f.g.Frames(3, 0.1f);
+    EXPECT_TRUE(f.g.Active("PanelJumps"));
+    f.car->flying = 0;
+    f.g.Frames(31, 0.1f);  // landed, then 3.0 s
+    auto* anim = f.ghost->PanelJumps->GetComponent<engine::Animator>();
+    EXPECT_EQ(anim->currentState(), "DegradadoNegativo");
+    EXPECT_TRUE(f.g.Active("PanelJumps"));
+    f.g.Frames(5, 0.1f);
+    EXPECT_FALSE(f.g.Active("PanelJumps"));
 }
 
 TEST(Jumps, AnOverlapEndsTheFlightPaidWithoutAnEventAndAFallCancelsIt) {
@@ -206,6 +230,21 @@ TEST(RewardCars, BothGoalsPassedInOneStepOfferTheCayenneOnce) {
     m.ghost->RecompensaMoto(2);
     EXPECT_EQ(m.ghost->typeUnit, "MI");
     EXPECT_FLOAT_EQ(m.ghost->multiplicador, 0.621371f);
+}
+
+TEST(RewardCars, AnOfferNotTakenFadesAfterTwentySecondsAndIsNotMadeAgain) {
+    Flight f;
+    f.ghost->distance = 15.5f;
+    f.g.Frames(11, 0.1f);
+    EXPECT_TRUE(f.g.Active("PanelRecompensaMoto"));
+    EXPECT_EQ(f.ghost->motoDesbloqueada, 1);
+    f.g.Frames(200, 0.1f);
+    EXPECT_EQ(f.ghost->PanelRecompensaMoto->GetComponent<engine::Animator>()->currentState(),
+              "DegradadoNegativo");
+    f.g.Frames(15, 0.1f);
+    EXPECT_FALSE(f.g.Active("PanelRecompensaMoto"));
+    f.g.Frames(20, 0.1f);
+    EXPECT_FALSE(f.g.Active("PanelRecompensaMoto"));
 }
 
 TEST(RewardCars, AnOfferDuringAChallengeWaitsForItsEnd) {
