@@ -13,7 +13,7 @@ namespace brontavel {
 
 namespace {
 
-constexpr float kPaidAirTime = 1.5f;    // s: a longer flight pays
+constexpr float kPaidAirTime = 1.5f;  // s: a longer flight pays
 constexpr float kCoinsPerSecond = 94.6f;
 
 struct RewardCar {
@@ -33,7 +33,8 @@ constexpr RewardCar kRewardCars[] = {
 void GhostPlayer::FindLookUps() {
     if (!Player) Player = rt().Find("Player(Clone)");
     if (!playerScript)
-        if (engine::GameObject* car = Player.get()) playerScript = car->GetComponent<GameCarController>();
+        if (engine::GameObject* car = Player.get())
+            playerScript = car->GetComponent<GameCarController>();
     if (!TrafficManager) TrafficManager = rt().Find("TrafficManager");
     if (!CarHolder) CarHolder = rt().Find("TrafficHolder");
 }
@@ -66,7 +67,8 @@ void GhostPlayer::Start() {
 }
 
 void GhostPlayer::FixedUpdate() {
-    if (engine::GameObject* car = Player.get()) transform().SetPosition(car->transform().position());
+    if (engine::GameObject* car = Player.get())
+        transform().SetPosition(car->transform().position());
 }
 
 void GhostPlayer::PayJump() {
@@ -85,8 +87,10 @@ void GhostPlayer::Update() {
     engine::GameObject* carObject = Player.get();
 
     // Open-world props off once a challenge's scene has its traffic.
-    if (TrafficManager && CarHolder && !oneTimeCheck && (RaceInt > 0 || RadarInt > 0 || ParkourInt > 0)) {
-        for (auto* o : {&TrafficManager, &CarHolder, &Radares, &PuntosPruebas, &ZoneIndicator, &UIIndicator})
+    if (TrafficManager && CarHolder && !oneTimeCheck &&
+        (RaceInt > 0 || RadarInt > 0 || ParkourInt > 0)) {
+        for (auto* o :
+             {&TrafficManager, &CarHolder, &Radares, &PuntosPruebas, &ZoneIndicator, &UIIndicator})
             engine::Show(*o, false);
         Jugando = true;
         oneTimeCheck = true;
@@ -119,9 +123,11 @@ void GhostPlayer::Update() {
                 timerInAir += dt;
                 if (timerInAir > kPaidAirTime) {
                     engine::Show(PanelJumps, true);
-                    if (auto* t = timeInAirText.get()) t->text = engine::FormatFixed(timerInAir, 2) + "s";
+                    if (auto* t = timeInAirText.get())
+                        t->text = engine::FormatFixed(timerInAir, 2) + "s";
                     rewardAir = timerInAir * kCoinsPerSecond;
-                    if (auto* t = rewardInAirText.get()) t->text = "+ $" + engine::FormatF0(rewardAir);
+                    if (auto* t = rewardInAirText.get())
+                        t->text = "+ $" + engine::FormatF0(rewardAir);
                     startCloseAir = false;
                     timerCloseAir = 0;
                 }
@@ -275,7 +281,8 @@ void GhostPlayer::OnTriggerEnter(engine::Collider& other) {
     }
     if (o.CompareTag("RestrictedCity")) {
         fall();
-        const engine::Vector3 car = Player ? Player->transform().position() : transform().position();
+        const engine::Vector3 car =
+            Player ? Player->transform().position() : transform().position();
         const engine::Vector3 points[] = {pointA, pointB, pointC, pointD};
         distancia = engine::Vector3::Distance(car, pointA);
         locationSpawn = 0;

@@ -16,7 +16,8 @@ namespace brontavel {
 
 void DistanceReward::ShowDistance() {
     if (auto* t = TextDistance.get())
-        t->text = engine::FormatFixed(distance, 1) + "/" + engine::FormatF0(objetivo) + " " + typeUnit;
+        t->text =
+            engine::FormatFixed(distance, 1) + "/" + engine::FormatF0(objetivo) + " " + typeUnit;
 }
 
 void DistanceReward::Start() {
@@ -28,7 +29,8 @@ void DistanceReward::Start() {
     }
     distanciasSuperadas = store.GetInt("distanciasSuperadas");
     const int n = distanciasSuperadas;
-    objetivo = static_cast<float>(engine::RoundToInt(multiplicador * 25.0f * static_cast<float>(n)));
+    objetivo =
+        static_cast<float>(engine::RoundToInt(multiplicador * 25.0f * static_cast<float>(n)));
     reward = 500 * n;
     distance = playerInfo ? playerInfo->distance * multiplicador : 0;
     ShowDistance();
@@ -200,7 +202,8 @@ void Radar::OnTriggerEnter(engine::Collider& other) {
     engine::Show(PanelRadar2, true);
     engine::Show(PanelRadar, true);
     startTimer = true;
-    if (auto* t = textObjetivo.get()) t->text = engine::FloatToString(speedObjetivoMain) + typeSpeed;
+    if (auto* t = textObjetivo.get())
+        t->text = engine::FloatToString(speedObjetivoMain) + typeSpeed;
 }
 
 }  // namespace brontavel

@@ -30,7 +30,8 @@ void LookAtZones::Start() {
 
 void LookAtZones::FixedUpdate() {
     if (!Player) Player = rt().Find("Player(Clone)");
-    if (engine::GameObject* car = Player.get()) transform().SetPosition(car->transform().position());
+    if (engine::GameObject* car = Player.get())
+        transform().SetPosition(car->transform().position());
 }
 
 void LookAtZones::Update() {
@@ -38,10 +39,13 @@ void LookAtZones::Update() {
     engine::GameObject* car = Player.get();
     engine::GameObject* target = objective.get();
     if ((port || city || industry || offRoad) && car && target) {
-        const engine::Vector3 p = car->transform().InverseTransformPoint(target->transform().position());
+        const engine::Vector3 p =
+            car->transform().InverseTransformPoint(target->transform().position());
         Turn(arrow, {0, 180, std::atan2(p.x, p.z) * kDegrees});
-        const float d = engine::Vector3::Distance(car->transform().position(), target->transform().position());
-        if (auto* t = meter.get()) t->text = std::to_string(static_cast<long long>(std::trunc(d))) + " m";
+        const float d =
+            engine::Vector3::Distance(car->transform().position(), target->transform().position());
+        if (auto* t = meter.get())
+            t->text = std::to_string(static_cast<long long>(std::trunc(d))) + " m";
     }
     if (startTimer) {
         timer += dt;
@@ -199,7 +203,8 @@ void PassCheck::OnTriggerEnter(engine::Collider& other) {
 void MapIcon::Start() {
     auto* rect = GetComponent<engine::RectTransform>();
     const std::string& n = name();
-    if (rect && (n == "race" || n == "radarChallenge" || n == "parkour")) rect->sizeDelta = rect->sizeDelta * 2.25f;
+    if (rect && (n == "race" || n == "radarChallenge" || n == "parkour"))
+        rect->sizeDelta = rect->sizeDelta * 2.25f;
     engine::GameObject* parent = gameObject().parent();
     mainParent = parent ? parent->parent() : nullptr;
     if (engine::GameObject* main = mainParent.get())
@@ -219,7 +224,8 @@ void MapIcon::Update() {
             // Upright on the screen whatever the map's turn: undo the parents' turns.
             float turned = 0;
             for (engine::GameObject* p = gameObject().parent(); p; p = p->parent())
-                if (auto* r = p->GetComponent<engine::RectTransform>()) turned += r->localRotation.z;
+                if (auto* r = p->GetComponent<engine::RectTransform>())
+                    turned += r->localRotation.z;
             rect->localRotation = {0, 0, -turned};
             rect->localScale = engine::Vector3::One();
         } else {
@@ -243,7 +249,8 @@ void GameMinimapMap::Start() {
             if (auto* self = ref.get()) self->uiPositionn = p;
         };
     }
-    if (engine::GameObject* compass = Brújula.get()) RectBrujula = compass->GetComponent<engine::RectTransform>();
+    if (engine::GameObject* compass = Brújula.get())
+        RectBrujula = compass->GetComponent<engine::RectTransform>();
 }
 
 void GameMinimapMap::OnNavigatorMode() {

@@ -51,7 +51,8 @@ void MinimapNavigator::PlaceIcons() {
 
 size_t MinimapNavigator::iconCount() const {
     size_t n = 0;
-    for (const Ref<DrawOnMap>& d : drawn_) n += d && d->icon() ? 1 : 0;
+    for (const Ref<DrawOnMap>& d : drawn_)
+        n += d && d->icon() ? 1 : 0;
     return n;
 }
 

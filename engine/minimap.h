@@ -18,7 +18,7 @@ class DrawOnMap;
 // The navigator, on the map's object: what the map shows and where things lie on it.
 class MinimapNavigator : public Component {
   public:
-    std::string mapImage;        // the world picture's resource name
+    std::string mapImage;            // the world picture's resource name
     Vector2 worldMin{}, worldMax{};  // the picture's extent in world x, z
     Vector2 mapSize{1024, 1024};     // the picture's size in interface units
     Ref<GameObject> player;          // the object the navigator follows

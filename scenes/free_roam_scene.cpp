@@ -2,19 +2,19 @@
 
 #include "driving/car_additions.h"
 #include "driving/cash_bundles.h"
-#include "driving/zone_guidance.h"
-#include "engine/device.h"
-#include "engine/minimap.h"
-#include "shell/rewarded_money.h"
-#include "shell/settings_pause.h"
 #include "driving/ghost_player.h"
 #include "driving/speed_cameras.h"
 #include "driving/world_layout.h"
-#include "scenes/world_scene.h"
+#include "driving/zone_guidance.h"
 #include "engine/animator.h"
+#include "engine/device.h"
+#include "engine/minimap.h"
 #include "engine/physics.h"
 #include "engine/scene_util.h"
 #include "scenes/build_helpers.h"
+#include "scenes/world_scene.h"
+#include "shell/rewarded_money.h"
+#include "shell/settings_pause.h"
 
 namespace brontavel {
 
@@ -31,7 +31,8 @@ GameObject* Child(GameObject& root, const char* path) {
 void MeetsOnly(engine::Physics& physics, int layer, std::initializer_list<int> others) {
     for (int l = 0; l < engine::Physics::kLayers; ++l) {
         bool meets = false;
-        for (int o : others) meets = meets || o == l;
+        for (int o : others)
+            meets = meets || o == l;
         physics.IgnoreLayerCollision(layer, l, !meets);
     }
 }
@@ -57,8 +58,9 @@ void Tracker(engine::Scene& scene, GameObject& world, GameObject& hud, GhostPlay
     volume.isTrigger = true;
     auto& detector = self.CreateChild("DetectCollision");
     detector.SetLayer(kOverlapLayer);
-    detector.AddComponent<engine::BoxCollider>(engine::Vector3{0, 1.2f, 0},
-                                               engine::Vector3{1.6f, 0.6f, 3.0f})
+    detector
+        .AddComponent<engine::BoxCollider>(engine::Vector3{0, 1.2f, 0},
+                                           engine::Vector3{1.6f, 0.6f, 3.0f})
         .isTrigger = true;
     ghost.collisionScript = &detector.AddComponent<DetectCollision>();
 
@@ -109,7 +111,8 @@ void SpeedCameras(GameObject& world, GameObject& hud) {
     auto& rewardText = build::UiText(result, "RadarTextReward", "");
     engine::Image* stars[3];
     for (int i = 0; i < 3; ++i)
-        stars[i] = &build::UiObject(result, "Star" + std::to_string(i + 1)).AddComponent<engine::Image>();
+        stars[i] =
+            &build::UiObject(result, "Star" + std::to_string(i + 1)).AddComponent<engine::Image>();
     GameObject* holder = Child(world, "Radares");
     if (!holder) return;
     size_t n = 0;
@@ -143,10 +146,12 @@ void SpeedCameras(GameObject& world, GameObject& hud) {
         radar.TextReward = &rewardText;
         radar.star = "StarFull";
         radar.starEmpty = "StarEmpty";
-        engine::Ref<engine::Image>* signStars[] = {&radar.RadarStar1, &radar.RadarStar2, &radar.RadarStar3};
+        engine::Ref<engine::Image>* signStars[] = {&radar.RadarStar1, &radar.RadarStar2,
+                                                   &radar.RadarStar3};
         engine::Ref<engine::Image>* panelStars[] = {&radar.Star1, &radar.Star2, &radar.Star3};
         for (int i = 0; i < 3; ++i) {
-            auto& img = build::UiObject(sign, "RadarStar" + std::to_string(i + 1)).AddComponent<engine::Image>();
+            auto& img = build::UiObject(sign, "RadarStar" + std::to_string(i + 1))
+                            .AddComponent<engine::Image>();
             img.sprite = radar.starEmpty;
             *signStars[i] = &img;
             *panelStars[i] = stars[i];
@@ -216,14 +221,16 @@ void Minimap(GameObject& hud, Pause& pause) {
     map.Brújula = &build::UiObject(*canvas, "Brújula");
     map.pauseScript = &pause;
     auto& settings = build::UiObject(*canvas, "CanvasSettings");
-    build::UiButton(settings, "BackZone").onClick.AddListener(engine::WhileAlive(&map, &GameMinimapMap::BackZone));
+    build::UiButton(settings, "BackZone")
+        .onClick.AddListener(engine::WhileAlive(&map, &GameMinimapMap::BackZone));
     settings.SetActive(false);
     map.CanvasSettings = &settings;
     auto& addZone = build::UiButton(*canvas, "AddZone");
-    addZone.onClick.AddListener([m = engine::Ref<GameMinimapMap>(&map), s = engine::Ref<GameObject>(&settings)] {
-        if (auto* target = m.get()) target->AddZone();
-        engine::Show(s, true);
-    });
+    addZone.onClick.AddListener(
+        [m = engine::Ref<GameMinimapMap>(&map), s = engine::Ref<GameObject>(&settings)] {
+            if (auto* target = m.get()) target->AddZone();
+            engine::Show(s, true);
+        });
     if (GameObject* button = Child(*canvas, "ButtonMinimap"))
         if (auto* b = button->GetComponent<engine::Button>())
             b->onClick.AddListener([m = engine::Ref<GameMinimapMap>(&map)] {
@@ -252,7 +259,9 @@ void Minimap(GameObject& hud, Pause& pause) {
 void Guidance(engine::Scene& scene, GameObject& world, GameObject& hud) {
     auto& follower = scene.Create("LookAtZones");
     follower.SetLayer(kTrackerLayer);
-    follower.AddComponent<engine::BoxCollider>(engine::Vector3{0, 0.8f, 0}, engine::Vector3{2, 1.6f, 4.6f})
+    follower
+        .AddComponent<engine::BoxCollider>(engine::Vector3{0, 0.8f, 0},
+                                           engine::Vector3{2, 1.6f, 4.6f})
         .isTrigger = true;
     auto& look = follower.AddComponent<LookAtZones>();
     auto& panel = Panel(hud, "panelDirectionArrow");
@@ -263,7 +272,8 @@ void Guidance(engine::Scene& scene, GameObject& world, GameObject& hud) {
     look.IndustryText = &build::UiText(panel, "IndustryText", "Industry").gameObject();
     look.OffRoadText = &build::UiText(panel, "OffRoadText", "OffRoad").gameObject();
     look.CityText = &build::UiText(panel, "CityText", "City").gameObject();
-    for (auto [field, name] : {std::pair{&look.ArrowPort, "ArrowPort"}, {&look.ArrowIndustry, "ArrowIndustry"},
+    for (auto [field, name] : {std::pair{&look.ArrowPort, "ArrowPort"},
+                               {&look.ArrowIndustry, "ArrowIndustry"},
                                {&look.ArrowOffRoad, "ArrowOffRoad"}}) {
         auto& o = build::UiObject(hud, name);
         o.SetActive(false);
@@ -297,11 +307,12 @@ void CoinsVideoButton(engine::Scene& scene, GameObject& canvas, GameObject& main
     show.onClick.AddListener(engine::WhileAlive(&button, &RewardedButtonMoney::showAd));
     auto& done = build::UiObject(canvas, "PanelVideoCompleto");
     done.AddComponent<engine::Animator>();
-    build::UiButton(done, "resetAll").onClick.AddListener([b = engine::Ref<RewardedButtonMoney>(&button),
-                                                            d = engine::Ref<GameObject>(&done)] {
-        if (auto* target = b.get()) target->resetAll();
-        engine::Show(d, false);
-    });
+    build::UiButton(done, "resetAll")
+        .onClick.AddListener(
+            [b = engine::Ref<RewardedButtonMoney>(&button), d = engine::Ref<GameObject>(&done)] {
+                if (auto* target = b.get()) target->resetAll();
+                engine::Show(d, false);
+            });
     done.SetActive(false);
     button.PanelVideoCompleto = &done;
     auto& sound = build::UiObject(canvas, "coinsSound");

@@ -16,8 +16,9 @@ inline constexpr int kTrackerLayer = 11;
 inline constexpr int kOverlapLayer = 12;
 
 // The menu's coins-video button on the main panel, its reward panel and count-up sound.
-void CoinsVideoButton(engine::Scene& scene, engine::GameObject& canvas, engine::GameObject& mainPanel,
-                      engine::Text& coinsText, engine::GameObject& noInternet);
+void CoinsVideoButton(engine::Scene& scene, engine::GameObject& canvas,
+                      engine::GameObject& mainPanel, engine::Text& coinsText,
+                      engine::GameObject& noInternet);
 
 // Called once the world, the traffic and the HUD exist.
 void BuildFreeRoam(engine::Scene& scene, engine::GameObject& world, engine::GameObject& hud,

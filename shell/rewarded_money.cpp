@@ -37,7 +37,8 @@ void RewardedButtonMoney::Update() {
         }
         // A video closed without its reward: this button's request is over, so a later video
         // asked for elsewhere does not pay here.
-        if (rewardAD && !oneTimeReward && holder->VideoIncompleto == 1 && holder->VideoCompleto != 1)
+        if (rewardAD && !oneTimeReward && holder->VideoIncompleto == 1 &&
+            holder->VideoCompleto != 1)
             rewardAD = false;
     }
     if (rewardCogida) {

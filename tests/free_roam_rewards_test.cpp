@@ -27,9 +27,7 @@ struct Drive {
         g.rt().LoadScene(brontavel::kSceneDriving);
         g.Frames(10);
     }
-    brontavel::Radar& camera() {
-        return *g.Component<brontavel::Radar>("SpeedCamera1");
-    }
+    brontavel::Radar& camera() { return *g.Component<brontavel::Radar>("SpeedCamera1"); }
     // Through the first camera (on the City's main road) eastward at `kmh`.
     void Pass(float kmh) {
         engine::GameObject* car = g.rt().Find("Player(Clone)");
@@ -53,7 +51,7 @@ TEST(SpeedCameras, TiersRiseWithFasterPassesAndEveryPassPays) {
         float kmh;
         const char* stored;  // the camera's state after the pass
         bool pays;
-    } passes[] = {{60, "", false}, {110, "radar1", true}, {200, "radar2", true},
+    } passes[] = {{60, "", false},       {110, "radar1", true}, {200, "radar2", true},
                   {120, "radar2", true}, {270, "radar3", true}, {270, "radar3", true}};
     int coins = store.GetInt("coins");
     for (const auto& p : passes) {
@@ -104,9 +102,10 @@ TEST(SpeedCameras, InMilesTheTiersAreRoundedFromTheConvertedBaseSpeed) {
 
 TEST(SpeedCameras, ThereAreTenOrMoreWithUniqueNamesAndTheirStateSurvivesAReload) {
     Session s({.storePath = ":memory:", .scene = "Driving"});
-    const std::string out = s.Run("set Privacy int:1\nset CarSelected int:13\n"
-                                  "set SpeedCamera3 str:radar2\nwait 0.5\nobjects Radar\n"
-                                  "text World/Radares/SpeedCamera3/Canvas/textObjetivo\n");
+    const std::string out = s.Run(
+        "set Privacy int:1\nset CarSelected int:13\n"
+        "set SpeedCamera3 str:radar2\nwait 0.5\nobjects Radar\n"
+        "text World/Radares/SpeedCamera3/Canvas/textObjetivo\n");
     std::istringstream words(out.substr(0, out.find('\n')));
     std::string word;
     std::set<std::string> names;
@@ -137,7 +136,8 @@ struct Milestones {
             d.playerInfo = &tracker;
             d.anim = &display.AddComponent<engine::Animator>();
             d.TextDistance = &display.CreateChild("TextDistance").AddComponent<engine::Text>();
-            d.TextDistancesuperada = &display.CreateChild("TextDistancesuperada").AddComponent<engine::Text>();
+            d.TextDistancesuperada =
+                &display.CreateChild("TextDistancesuperada").AddComponent<engine::Text>();
             d.RewardText = &display.CreateChild("RewardText").AddComponent<engine::Text>();
         });
         g.store().SetInt("distanciasSuperadas", n);
@@ -168,13 +168,15 @@ TEST(DistanceMilestones, PassAtTwentyFiveKilometresAndPayFiveHundredASteps) {
 
 TEST(DistanceMilestones, DrivingPastTwentyFiveKilometresPaysTheFirst) {
     Session s({.storePath = ":memory:", .scene = "Driving"});
-    const std::string out = s.Run("set Privacy int:1\nset CarSelected int:13\nset coins int:1000\n"
-                                  "set distanciasSuperadas int:1\nset distance float:24.99\nwait 1\n"
-                                  "text TextDistance\npress Gas\nwait 5\nrelease Gas\nget coins\n"
-                                  "get distanciasSuperadas\ntext TextDistancesuperada\n");
+    const std::string out = s.Run(
+        "set Privacy int:1\nset CarSelected int:13\nset coins int:1000\n"
+        "set distanciasSuperadas int:1\nset distance float:24.99\nwait 1\n"
+        "text TextDistance\npress Gas\nwait 5\nrelease Gas\nget coins\n"
+        "get distanciasSuperadas\ntext TextDistancesuperada\n");
     EXPECT_NE(out.find("TextDistance: \"25.0/25 KM\"\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("coins=int:1500\ndistanciasSuperadas=int:2\nTextDistancesuperada: \"25 KM\"\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("coins=int:1500\ndistanciasSuperadas=int:2\nTextDistancesuperada: \"25 KM\"\n"),
+        std::string::npos)
         << out;
 }
 

@@ -92,7 +92,8 @@ TEST(Jumps, AnOverlapEndsTheFlightPaidWithoutAnEventAndAFallCancelsIt) {
     Flight f;
     f.car->flying = 1;
     f.g.Frames(20, 0.1f);
-    f.ghost->collisionScript = &f.g.rt().Find("GhostPlayer")->AddComponent<brontavel::DetectCollision>();
+    f.ghost->collisionScript =
+        &f.g.rt().Find("GhostPlayer")->AddComponent<brontavel::DetectCollision>();
     f.ghost->collisionScript->collisionB = true;
     f.g.Frames(1, 0.1f);
     EXPECT_EQ(f.g.store().GetInt("coins"), 1189);
@@ -165,18 +166,18 @@ TEST(Falls, EachFallVolumePutsTheCarBackAtItsPointASecondLater) {
         const char* where;  // teleport target inside the volume
         float x, z;         // expected respawn (x, z)
     } cases[] = {
-        {"-2500 -8 -600", -2335, -480},   // "FallPort": both coordinates clamped
-        {"-2100 -8 100", -2100, -130},    // "FallPort": only z clamped
-        {"-1540 -8 -100", -1491, -314},   // "BridgeCity"
-        {"-1700 -8 -100", -1655, -307},   // "BridgePort"
-        {"-680 -8 -1400", -780, -1414},   // "FallIndustry"
-        {"-1670 -8 900", -1630, 900},     // "FallOffRoad": x clamped, the car's z kept
-        {"-880 1 -430", -819, -362},      // "RestrictedCity": point B is nearest
+        {"-2500 -8 -600", -2335, -480},  // "FallPort": both coordinates clamped
+        {"-2100 -8 100", -2100, -130},   // "FallPort": only z clamped
+        {"-1540 -8 -100", -1491, -314},  // "BridgeCity"
+        {"-1700 -8 -100", -1655, -307},  // "BridgePort"
+        {"-680 -8 -1400", -780, -1414},  // "FallIndustry"
+        {"-1670 -8 900", -1630, 900},    // "FallOffRoad": x clamped, the car's z kept
+        {"-880 1 -430", -819, -362},     // "RestrictedCity": point B is nearest
     };
     for (const auto& c : cases) {
         Session s({.storePath = ":memory:", .scene = "Driving"});
-        const std::string out = s.Run(Drive() + "teleport " + c.where +
-                                      " 0\nwait 0.5\ncar\nwait 0.7\ncar\n");
+        const std::string out =
+            s.Run(Drive() + "teleport " + c.where + " 0\nwait 0.5\ncar\nwait 0.7\ncar\n");
         std::istringstream lines(out);
         std::string before, after;
         std::getline(lines, before);
@@ -191,17 +192,21 @@ TEST(Falls, EachFallVolumePutsTheCarBackAtItsPointASecondLater) {
 
 TEST(RewardCars, FifteenKilometresOfferTheHotRodWhoseButtonKeepsTheDistanceAndRestarts) {
     Session s({.storePath = ":memory:", .scene = "Driving"});
-    std::string out = s.Run(Drive("set distance float:14.99\nset zoneMap int:4\n") + "wait 0.5\n"
-                            "find PanelRecompensaMoto\nteleport -1440 1 -315 90\npress Gas\n"
-                            "wait 3\nrelease Gas\nfind PanelRecompensaMoto\ntext TextoDesbloqueado\n"
-                            "get objetivo1win\nget objetivo2win\nclick DesbloquearMoto\nwait 2\n"
-                            "get unlockCar17\nget CarSelected\nget classCar\nscene\nevents\n");
-    EXPECT_NE(out.find("PanelRecompensaMoto inactive\nPanelRecompensaMoto active\n"), std::string::npos)
+    std::string out =
+        s.Run(Drive("set distance float:14.99\nset zoneMap int:4\n") +
+              "wait 0.5\n"
+              "find PanelRecompensaMoto\nteleport -1440 1 -315 90\npress Gas\n"
+              "wait 3\nrelease Gas\nfind PanelRecompensaMoto\ntext TextoDesbloqueado\n"
+              "get objetivo1win\nget objetivo2win\nclick DesbloquearMoto\nwait 2\n"
+              "get unlockCar17\nget CarSelected\nget classCar\nscene\nevents\n");
+    EXPECT_NE(out.find("PanelRecompensaMoto inactive\nPanelRecompensaMoto active\n"),
+              std::string::npos)
         << out;
-    EXPECT_NE(out.find("TextoDesbloqueado: \"" ), std::string::npos);
+    EXPECT_NE(out.find("TextoDesbloqueado: \""), std::string::npos);
     EXPECT_NE(out.find(" 15.0 KM\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("objetivo1win=int:1\nobjetivo2win=absent\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("unlockCar17=int:1\nCarSelected=int:17\nclassCar=str:HR\n"), std::string::npos)
+    EXPECT_NE(out.find("unlockCar17=int:1\nCarSelected=int:17\nclassCar=str:HR\n"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("scenes: 1:Driving* 4:OffRoad\n"), std::string::npos) << out;
     EXPECT_NE(out.find("event Desbloqueado_HotRod\n"), std::string::npos) << out;
@@ -211,7 +216,8 @@ TEST(RewardCars, FifteenKilometresOfferTheHotRodWhoseButtonKeepsTheDistanceAndRe
     // The new scene carries the HotRod and makes no second offer.
     out = s.Run("wait 3\nfind PanelRecompensaMoto\n");
     EXPECT_EQ(out, "PanelRecompensaMoto inactive\n");
-    EXPECT_EQ(s.rt().Find("Player(Clone)")->GetComponent<brontavel::GameCarController>() != nullptr, true);
+    EXPECT_EQ(s.rt().Find("Player(Clone)")->GetComponent<brontavel::GameCarController>() != nullptr,
+              true);
 }
 
 TEST(RewardCars, BothGoalsPassedInOneStepOfferTheCayenneOnce) {
@@ -264,28 +270,35 @@ TEST(RewardCars, AnOfferDuringAChallengeWaitsForItsEnd) {
 
 TEST(Challenges, AChallengeSceneSwitchesTheOpenWorldOffUntilItIsLeft) {
     Session s({.storePath = ":memory:", .scene = "Driving"});
-    std::string out = s.Run(Drive("set RaceInt int:1\n") +
-                            "find Radares\nfind PuntosPruebas\nfind UIIndicator\nfind ZoneIndicator\n");
-    EXPECT_EQ(out, "Radares inactive\nPuntosPruebas inactive\nUIIndicator inactive\nZoneIndicator inactive\n");
+    std::string out =
+        s.Run(Drive("set RaceInt int:1\n") +
+              "find Radares\nfind PuntosPruebas\nfind UIIndicator\nfind ZoneIndicator\n");
+    EXPECT_EQ(
+        out,
+        "Radares inactive\nPuntosPruebas inactive\nUIIndicator inactive\nZoneIndicator inactive\n");
     auto* ghost = s.rt().Find("GhostPlayer")->GetComponent<GhostPlayer>();
     EXPECT_TRUE(ghost->Jugando);
     ghost->EnseñarPanel();
     ghost->activeCityProps();
-    out = s.Run("frames 1\nfind Radares\nfind PuntosPruebas\nfind UIIndicator\nfind ZoneIndicator\n"
-                "find TrafficManager\nfind TrafficHolder\n");
-    EXPECT_EQ(out, "Radares active\nPuntosPruebas active\nUIIndicator inactive\nZoneIndicator active\n"
-                   "TrafficManager active\nTrafficHolder active\n");
+    out = s.Run(
+        "frames 1\nfind Radares\nfind PuntosPruebas\nfind UIIndicator\nfind ZoneIndicator\n"
+        "find TrafficManager\nfind TrafficHolder\n");
+    EXPECT_EQ(out,
+              "Radares active\nPuntosPruebas active\nUIIndicator inactive\nZoneIndicator active\n"
+              "TrafficManager active\nTrafficHolder active\n");
     EXPECT_FALSE(ghost->Jugando);
 }
 
 TEST(PlayClocks, PauseStoresTheClocksAndTheReviewClockRunsOnlyBelowItsLimit) {
     for (float stored : {479.9f, 480.0f}) {
         Session s({.storePath = ":memory:", .scene = "Driving"});
-        s.Run(Drive("set timerPlaying float:" + std::to_string(stored) + "\nset distance float:3\n") +
-              "wait 2\n");
-        const std::string out = s.Run("get tiempoJugando\napp pause\nget tiempoJugando\n"
-                                      "get timerPlaying\nget distance\napp resume\nwait 1\n"
-                                      "get tiempoJugando\n");
+        s.Run(
+            Drive("set timerPlaying float:" + std::to_string(stored) + "\nset distance float:3\n") +
+            "wait 2\n");
+        const std::string out = s.Run(
+            "get tiempoJugando\napp pause\nget tiempoJugando\n"
+            "get timerPlaying\nget distance\napp resume\nwait 1\n"
+            "get tiempoJugando\n");
         std::istringstream lines(out);
         std::string beforePause, paused, review, distance, resumed;
         std::getline(lines, beforePause);
