@@ -265,8 +265,9 @@ void GameMinimapMap::OnFullMapMode() {
 }
 
 void GameMinimapMap::AfterMapUpdate() {
+    if (!Player) Player = rt().Find("Player(Clone)");
+    if (auto* n = navigator.get(); n && !n->player) n->player = Player;
     if (mode() == Mode::Navigator) {
-        if (!Player) Player = rt().Find("Player(Clone)");
         const float yaw = Player ? Player->transform().eulerAngles().y : 0;
         const float offset = navigator ? navigator->iconAngleOffset : 0;
         if (auto* rect = RectBrujula.get()) rect->localRotation = {0, 0, yaw - offset};

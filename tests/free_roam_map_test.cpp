@@ -245,6 +245,15 @@ TEST(Minimap, TheFullMapTakesAMarkAndTheBackKeyClosesSettingsThenTheMap) {
               "map mode=full destination=2024,1147 icons=50\n"
               "map mode=navigator destination=2024,1147 icons=50\nMarcaMini active\nMarcaMini "
               "inactive\n");
+    // The player icon stands at the car's map position.
+    s.Run("teleport World/Radares/SpeedCamera1\nframes 2\n");
+    auto* nav = engine::MinimapNavigator::Current(s.rt());
+    const engine::Vector2 at =
+        nav->WorldToMap(s.rt().Find("Player(Clone)")->transform().position());
+    const engine::Vector2 icon =
+        s.rt().Find("PlayerIcon")->GetComponent<engine::RectTransform>()->anchoredPosition;
+    EXPECT_NEAR(icon.x, at.x, 0.5f);
+    EXPECT_NEAR(icon.y, at.y, 0.5f);
     auto* mark = s.rt().Find("Marca")->GetComponent<engine::Image>();
     EXPECT_EQ(mark->color.a, 0);
     EXPECT_EQ(s.rt().time().timeScale, 1);

@@ -318,6 +318,25 @@ TEST(PlayClocks, PauseStoresTheClocksAndTheReviewClockRunsOnlyBelowItsLimit) {
     }
 }
 
+TEST(PlayClocks, WithoutACarTheClocksKeepTheirStoredValuesAndTheCarIsLookedUpAgain) {
+    Flight f;
+    f.ghost->destroyPlayer();
+    f.g.Frames(2, 0.1f);
+    EXPECT_EQ(f.g.rt().Find("Player(Clone)"), nullptr);
+    f.g.store().SetFloat("distance", 7);
+    f.g.rt().LoadScene("Tiny");
+    f.g.Frames(1);
+    auto* ghost = f.g.Component<GhostPlayer>("GhostPlayer");
+    f.g.rt().Destroy(f.g.rt().Find("Player(Clone)"));
+    f.g.Frames(20, 0.1f);  // no car: no distance step, no respawn
+    ghost->SaveDistance();
+    EXPECT_EQ(f.g.store().GetFloat("distance"), 7);
+    // A car that turns up later is found.
+    f.g.rt().CreateObject("Player(Clone)");
+    f.g.Frames(1);
+    EXPECT_NE(ghost->Player.get(), nullptr);
+}
+
 TEST(PlayClocks, MilestonesAreLoggedOnceEachAndStopAtTheirLimits) {
     Flight f;
     f.g.Frames(400, 0.5f);  // 200 s
