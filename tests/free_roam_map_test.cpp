@@ -1,6 +1,7 @@
 // Cash bundles, the menu's coins video, the zone guidance with its first entries, and the
 // minimap with its icons, mark and back key.
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 
@@ -256,6 +257,16 @@ TEST(Minimap, TheFullMapTakesAMarkAndTheBackKeyClosesSettingsThenTheMap) {
     EXPECT_NEAR(icon.y, at.y, 0.5f);
     auto* mark = s.rt().Find("Marca")->GetComponent<engine::Image>();
     EXPECT_EQ(mark->color.a, 0);
+    // The tap at the area's centre put the mark there, and the arrow points from the player
+    // icon to it.
+    EXPECT_EQ(s.rt().Find("Marca")->GetComponent<engine::RectTransform>()->anchoredPosition,
+              (engine::Vector2{337, 487}));
+    const auto& lines = s.rt().log().lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Correct Cursor Pos: 337 487"), lines.end());
+    const engine::Vector2 m{337, 487};
+    const float bearing = std::atan2(m.y - icon.y, m.x - icon.x) * 57.29578f - 90;
+    EXPECT_NEAR(s.rt().Find("ArrowMarca")->GetComponent<engine::RectTransform>()->localRotation.z,
+                bearing, 0.01f);
     EXPECT_EQ(s.rt().time().timeScale, 1);
 }
 
