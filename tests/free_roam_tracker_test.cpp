@@ -190,6 +190,18 @@ TEST(Falls, EachFallVolumePutsTheCarBackAtItsPointASecondLater) {
     }
 }
 
+TEST(Traffic, TheTrafficVolumesSwitchTheTrafficOnInsideAndOffOutside) {
+    Session s({.storePath = ":memory:", .scene = "Driving"});
+    const std::string out =
+        s.Run(Drive() +
+              "find TrafficManager\nteleport World/Radares/SpeedCamera9\nwait 0.3\n"
+              "find TrafficManager\nfind TrafficHolder\nteleport World/Radares/SpeedCamera1\n"
+              "wait 0.3\nfind TrafficManager\nfind TrafficHolder\n");
+    EXPECT_EQ(out,
+              "TrafficManager active\nTrafficManager inactive\nTrafficHolder inactive\n"
+              "TrafficManager active\nTrafficHolder active\n");
+}
+
 TEST(RewardCars, FifteenKilometresOfferTheHotRodWhoseButtonKeepsTheDistanceAndRestarts) {
     Session s({.storePath = ":memory:", .scene = "Driving"});
     std::string out =
