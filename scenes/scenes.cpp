@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
+#include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
 #include "scenes/physics_car.h"
 #include "scenes/proving_ground.h"
@@ -85,7 +86,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     scene.Create("Notification").AddComponent<Notification>();
     auto& ghost = scene.Create("GhostPlayer").AddComponent<GhostPlayer>();
 
-    BuildWorld(scene, world::Owner::Base);
+    auto& worldRoot = BuildWorld(scene, world::Owner::Base);
     BuildTraffic(scene);
 
     auto& hud = build::Canvas(scene, "CanvasHUD");
@@ -143,6 +144,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     scene.Create("InterstitialStartChallenge").AddComponent<InterstitialStartChallenge>();
     scene.Create("AddIntersticialBackGarage").AddComponent<AddIntersticialBackGarage>().backGarage =
         &backGarage;
+    BuildFreeRoam(scene, worldRoot, hud, ghost, pause);
 }
 
 }  // namespace brontavel
