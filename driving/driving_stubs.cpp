@@ -11,6 +11,33 @@ void GhostPlayer::Start() {
     tiempoJugando = store.GetFloat("tiempoJugando");
     timerPlaying = store.GetFloat("timerPlaying");
     timerCommentOn = timerPlaying < 480.0f;
+    RaceInt = store.GetInt("RaceInt");
+    RadarInt = store.GetInt("RadarInt");
+    ParkourInt = store.GetInt("ParkourInt");
+    if (!PuntosPruebas) PuntosPruebas = rt().Find("PuntosPruebas");
+    if (!Radares) Radares = rt().Find("Radares");
+    if (!ZoneIndicator) ZoneIndicator = rt().Find("ZoneIndicator");
+}
+
+void GhostPlayer::Update() {
+    if (!trafficManager_) trafficManager_ = rt().Find("TrafficManager");
+    if (!trafficHolder_) trafficHolder_ = rt().Find("TrafficHolder");
+    if (trafficManager_ && trafficHolder_ && !oneTimeCheck &&
+        (RaceInt > 0 || RadarInt > 0 || ParkourInt > 0)) {
+        for (auto* o : {&trafficManager_, &trafficHolder_, &Radares, &PuntosPruebas, &ZoneIndicator})
+            engine::Show(*o, false);
+        Jugando = true;
+        oneTimeCheck = true;
+    }
+}
+
+void GhostPlayer::activeCityProps() {
+    for (auto* o : {&trafficManager_, &trafficHolder_, &Radares, &PuntosPruebas, &ZoneIndicator})
+        engine::Show(*o, true);
+}
+
+void GhostPlayer::EnseñarPanel() {
+    Jugando = false;
 }
 
 void GhostPlayer::SaveDistance() {

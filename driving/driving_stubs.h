@@ -19,6 +19,20 @@ class GhostPlayer : public engine::Component, public DistanceSaver {
     void OnApplicationQuit() override;
     // Stores the clocks before a scene change.
     void SaveDistance() override;
+
+    // A challenge switches the open world's objects off once traffic exists; leaving it
+    // switches them on again (traffic, speed cameras, challenge markers, zone indicator).
+    int RaceInt = 0, RadarInt = 0, ParkourInt = 0;
+    bool oneTimeCheck = false;
+    bool Jugando = false;
+    engine::Ref<engine::GameObject> PuntosPruebas, Radares, ZoneIndicator;
+    void Update() override;
+    void activeCityProps();
+    // Shows a reward-car offer deferred during a challenge.
+    void EnseñarPanel();
+
+  private:
+    engine::Ref<engine::GameObject> trafficManager_, trafficHolder_;
 };
 
 }  // namespace brontavel
