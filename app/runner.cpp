@@ -1,5 +1,7 @@
 #include "app/runner.h"
 
+#include "app/race_commands.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -437,6 +439,14 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     }
     if (cmd == "teleport") {
         float v[4];
+        // "teleport NAME" (not starting with a number): onto an active object, a name or a
+        // path, facing its heading.
+        if (float x; !engine::ParseFloat(Head(arg).first, x)) {
+            if (arg.empty()) return fail("expected: teleport X Y Z YAW | teleport NAME");
+            std::string why;
+            if (!TeleportToObject(*rt_, arg, why)) return fail(why);
+            return Outcome::Ok;
+        }
         std::string rest = arg;
         for (int k = 0; k < 4; ++k) {
             auto [word, tail] = Head(rest);
@@ -556,6 +566,17 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         (this->*describe)(out);
         return Outcome::Ok;
     };
+    if (cmd == "autopilot") {
+        if (arg != "on" && arg != "off") return fail("expected: autopilot on|off");
+        std::string why;
+        if (!SetAutopilot(*rt_, arg == "on", why)) return fail(why);
+        return Outcome::Ok;
+    }
+    if (cmd == "race") {
+        if (!arg.empty()) return fail("race takes no argument");
+        out << DescribeRace(*rt_) << "\n";
+        return Outcome::Ok;
+    }
     if (cmd == "camera") return bare(&Runner::DescribeCamera);
     if (cmd == "car") return bare(&Runner::DescribeCar);
     if (cmd == "traffic") return bare(&Runner::DescribeTraffic);

@@ -11,6 +11,36 @@ namespace brontavel {
 
 using engine::Vector3;
 
+float BendSpeed(const engine::WaypointContainer& w, int from, Vector3 position, float lateralGrip,
+                float decel, int ahead) {
+    const int n = static_cast<int>(w.count());
+    if (n < 3) return 1e9f;
+    float best = 1e9f;
+    Vector3 prev = position;
+    float along = 0;
+    for (int j = 0; j < ahead; ++j) {
+        const Vector3 a = w.Position(from + j), b = w.Position(from + j + 1);
+        along += std::sqrt((a.x - prev.x) * (a.x - prev.x) + (a.z - prev.z) * (a.z - prev.z));
+        prev = a;
+        const Vector3 in = a - w.Position(from + j - 1), out = b - a;
+        const float lin = std::sqrt(in.x * in.x + in.z * in.z), lout = std::sqrt(out.x * out.x + out.z * out.z);
+        if (lin < 1e-3f || lout < 1e-3f) continue;
+        const float cosT = std::clamp((in.x * out.x + in.z * out.z) / (lin * lout), -1.0f, 1.0f);
+        const float turn = std::acos(cosT);
+        if (turn < 0.02f) continue;
+        const float curvature = turn / ((lin + lout) / 2);
+        const float corner = std::sqrt(lateralGrip / curvature);  // m/s
+        best = std::min(best, std::sqrt(corner * corner + 2 * decel * along) * 3.6f);
+    }
+    return best;
+}
+
+void RaceDriver::FixedUpdate() {
+    if (engine::WaypointContainer* w = waypointsContainer.get())
+        speedLimit = std::max(25.0f, BendSpeed(*w, currentWaypoint, transform().position(), lateralGrip));
+    GameAiCarController::FixedUpdate();
+}
+
 void Autopilot::Start() {
     car_ = GetComponent<engine::CarController>();
     if (const ClassDriving* row = DrivingFor(rt().store().GetString("classCar"))) {
@@ -127,6 +157,8 @@ engine::CarInput Autopilot::Want() {
     const float bend = std::fabs(curvature);
     if (bend > 1e-4f) want = std::min(want, std::sqrt(lateralGrip / bend) * 3.6f);
     if (std::fabs(angle) > 1.2f) want = std::min(want, 30.0f);
+    if (engine::WaypointContainer* w = course_.get())
+        want = std::min(want, std::max(25.0f, BendSpeed(*w, current_, t.position(), lateralGrip)));
     const float v = c->speed();
     if (v < want)
         in.throttle = std::clamp((want - v) / 10.0f, 0.2f, 1.0f);
@@ -139,19 +171,27 @@ void Autopilot::Press(engine::Ref<engine::TouchButton>& b, const char* name, boo
     if (!b)
         if (engine::GameObject* o = rt().Find(name)) b = o->GetComponent<engine::TouchButton>();
     engine::TouchButton* button = b.get();
-    if (!button || button->pressed == on) return;
+    if (!button) return;
+    if (button->pressed == on) return;
     if (on)
         button->OnPointerDown({});
     else
         button->OnPointerUp({});
+    // Pressed now, as a finger that went down before this frame's inputs were read.
+    button->input = on ? 1.0f : 0.0f;
 }
 
 void Autopilot::LateUpdate() {
-    engine::CarInput in = Want();
     if (!handbrake_)
         if (engine::GameObject* o = rt().Find("Handbrake")) handbrake_ = o->GetComponent<engine::TouchButton>();
+    engine::TouchButton* h = handbrake_.get();
+    held_ = h && h->input >= 0.5f;
+}
+
+void Autopilot::Update() {
+    engine::CarInput in = Want();
     // Held at the start and the finish: no gas against the handbrake.
-    if (engine::TouchButton* h = handbrake_.get(); h && h->input >= 0.5f) in = {};
+    if (held_) in = {};
     // Each button held for its share of the frames.
     auto duty = [](float& acc, float share) {
         acc += share;

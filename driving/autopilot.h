@@ -5,11 +5,24 @@
 // at the road's end), at the pace of a good lap of the car's class.
 #include <vector>
 
+#include "driving/car_additions.h"
 #include "engine/ai_car.h"
 #include "engine/car.h"
 #include "engine/vehicle.h"
 
 namespace brontavel {
+
+// The speed (km/h) at which a car at `position` heading for waypoint `from` can still slow
+// for the bends of the next `ahead` waypoints, braking at `decel` m/s^2 and taking each
+// bend at `lateralGrip` m/s^2.
+float BendSpeed(const engine::WaypointContainer& w, int from, engine::Vector3 position,
+                float lateralGrip, float decel = 6, int ahead = 12);
+
+// The opponents' driver: the AI driver, slowing in time for the bends ahead.
+class RaceDriver : public GameAiCarController {
+  public:
+    void FixedUpdate() override;
+};
 
 class Autopilot : public engine::Component {
   public:
@@ -18,6 +31,7 @@ class Autopilot : public engine::Component {
     float passRadius = 12;      // m
 
     void Start() override;
+    void Update() override;
     void LateUpdate() override;
     void OnDisable() override;
 
@@ -36,6 +50,7 @@ class Autopilot : public engine::Component {
     std::vector<engine::Vector3> road_;
     int current_ = -1;
     float nextLookup_ = 0;
+    bool held_ = false;
     float accGas_ = 0, accBrake_ = 0;
     engine::Ref<engine::TouchButton> gas_, brake_, left_, right_, handbrake_;
 };

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "cars/definitions.h"
+#include "driving/autopilot.h"
 #include "driving/car_additions.h"
 #include "driving/pruebas.h"
 #include "driving/race.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr float kWaypointSpacing = 10;   // m between waypoints
 constexpr float kWaypointRadius = 12;    // m, the pass radius of the drivers and the tracker
-constexpr float kGridRow = 8, kGridSide = 2.5f;
+constexpr float kGridRow = 10, kGridSide = 2.5f;
 
 engine::MaterialRef Flat(engine::Runtime& rt, const char* name, engine::Color c) {
     auto m = std::make_shared<engine::Material>(
@@ -70,7 +71,7 @@ void BuildOpponent(GameObject& root, const ClassDriving& cls, int k) {
         t->gameObject().SetName("CarColl");
         t->gameObject().SetTag("Car" + std::to_string(k + 1));
     }
-    auto& driver = root.AddComponent<GameAiCarController>();
+    auto& driver = root.AddComponent<RaceDriver>();
     const float pace = OpponentPace(k);
     driver.maximumSpeed = cls.maximumSpeed * pace;
     driver.lateralGrip = cls.lateralGrip * pace;
