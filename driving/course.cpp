@@ -101,12 +101,14 @@ AdmobManagerRewarded* ChallengeCourse::rewarded() const {
 }
 
 GameObject* ChallengeCourse::PathPoint(int index) const {
-    engine::Transform* t = RootOf(gameObject()).transform().Find("Path" + std::to_string(index));
+    GameObject* root = challengeRoot.get();
+    engine::Transform* t = root ? root->transform().Find("Path" + std::to_string(index)) : nullptr;
     return t ? &t->gameObject() : nullptr;
 }
 
 void ChallengeCourse::Awake() {
     engine::Runtime& r = rt();
+    challengeRoot = &RootOf(gameObject());
     auto obj = [&](const char* name) { return engine::Ref<GameObject>(r.Find(name)); };
     auto text = [&](const char* name) { return engine::Ref<engine::Text>(On<engine::Text>(r, name)); };
     auto button = [&](const char* name) {
@@ -501,7 +503,7 @@ void ChallengeCourse::LeaveClock(float dt) {
     Show(PanelSuperior, false);
     if (GameCarCamera* cam = VexorCamera.get()) cam->NormalView();
     if (GameObject* s = SoundCountMoney.get()) rt().Destroy(s);
-    rt().Destroy(&RootOf(gameObject()));
+    if (GameObject* root = challengeRoot.get()) rt().Destroy(root);
 }
 
 }  // namespace brontavel

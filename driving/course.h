@@ -68,6 +68,8 @@ class ChallengeCourse : public engine::Component {
     engine::Vector3 initialPos{};
     engine::Quaternion initialRot{};
 
+    // The template's copy, destroyed when free roam is restored.
+    engine::Ref<engine::GameObject> challengeRoot;
     // The player car and its controller.
     engine::Ref<engine::GameObject> Car;
     engine::Ref<GameCarController> ControlCar;

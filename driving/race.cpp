@@ -96,10 +96,9 @@ void Race::Start() {
     Countdown = 8;
     if (auto* t = TextLapsTotal.get()) t->text = "/" + std::to_string(laps());
 
-    if (engine::Transform* m = gameObject().transform().parent()
-                                   ? gameObject().transform().parent()->Find("RaceManager")
-                                   : nullptr)
-        positions = m->gameObject().GetComponent<Posiciones6Player>();
+    if (GameObject* root = challengeRoot.get())
+        if (engine::Transform* m = root->transform().Find("RaceManager"))
+            positions = m->gameObject().GetComponent<Posiciones6Player>();
     if (auto* p = positions.get()) p->SetEnabled(true);
 
     HideAtStart(kRaceHidden);

@@ -9,6 +9,8 @@
 #include "driving/race.h"
 #include "engine/ads.h"
 #include "engine/analytics.h"
+#include "engine/animator.h"
+#include "engine/resources.h"
 #include "shell/interstitial.h"
 #include "tests/harness.h"
 
@@ -19,7 +21,7 @@ using brontavel::testing::Session;
 
 constexpr const char* kToDriving =
     "set Privacy int:1\nset firstCoins int:1\nset coins int:1000\nset firtsCheck int:1\n"
-    "wait 1\nclick ClickGarage\nwait 1\nclick driveButton\nwait 1\n";
+    "wait 1\nclick ClickGarage\nwait 1\nclick driveButton\nwait 1\nads close\n";
 
 struct Drive {
     Session s{{.storePath = ":memory:", .dt = 1.0f / 30}};
@@ -116,8 +118,9 @@ TEST(RaceFlow, FromTheMarkerThroughTheLapsToTheRewardAndBackToFreeRoam) {
               "BCollect inactive\nButtonSiguientePrueba active\n");
 
     // Leave: the selectors clear at once; 0.9 s later free roam is back in the same scene.
-    d.s.Run("click ButtonSiguientePrueba\n");
-    EXPECT_EQ(d.s.Run("get RaceInt\n"), "RaceInt=int:0\n");
+    d.s.Run("set distance float:7\nclick ButtonSiguientePrueba\n");
+    // The leave's interstitial request saves the tracker's clocks (0 km in this scene).
+    EXPECT_EQ(d.s.Run("get RaceInt\nget distance\n"), "RaceInt=int:0\ndistance=float:0\n");
     d.s.Run("wait 1.2\n");
     EXPECT_EQ(d.s.Run("race\nfind CarAI1(Clone)\nfind PuntosPruebas\nfind TrafficManager\n"),
               "race none\nCarAI1(Clone) absent\nPuntosPruebas active\nTrafficManager active\n");
@@ -187,6 +190,115 @@ TEST(RaceFlow, MarkersShowTheClassRewardAndTheCountAndSlowTimeOnlyUntilTheStart)
               "ParkourInt=int:2\nRaceInt=int:0\nzoneMap=int:5\n");
     EXPECT_TRUE(Opens(d.s.Run("scene\n"), "scenes: 1:Driving* 5:Port"));
     EXPECT_FALSE(Has(d.Events(), "First_Challenge_Start"));
+}
+
+// A won race without driving it: the last checkpoint passed in first place.
+void Win(Drive& d, Race& race) {
+    auto* positions = d.rt().FindObjectOfType<brontavel::Posiciones6Player>();
+    ASSERT_NE(positions, nullptr);
+    positions->SetEnabled(false);
+    positions->Posicion = 1;
+    race.TotalCheckpoints = race.numTotalCheckpoints;
+}
+
+TEST(RaceFlow, TheBonusVideoPaysTheRewardPlus500OnceAndTheLeaveShowsNoAd) {
+    Drive d;
+    d.Launch("PruebaCarrera1");
+    Race* race = d.race();
+    ASSERT_NE(race, nullptr);
+    d.s.Run("wait 8.5\n");
+    Win(d, *race);
+    d.s.Run("wait 4.7\n");
+    EXPECT_EQ(d.s.Run("find BCollectx2\nfind PanelX2\n"), "BCollectx2 active\nPanelX2 inactive\n");
+    // A confirmation before the video's reward pays nothing.
+    race->RecogerRecompensaX2();
+    EXPECT_EQ(d.s.Run("get coins\n"), "coins=int:1000\n");
+    d.Events();
+    d.s.Run("click BCollectx2\nwait 0.2\nads earn\nwait 0.5\n");
+    EXPECT_EQ(d.s.Run("find PanelX2\n"), "PanelX2 active\n");
+    d.s.Run("click BConfirmarReward\n");
+    race->RecogerRecompensaX2();  // a second press
+    race->RecogerRecompensa();    // and a plain collect after it
+    EXPECT_EQ(d.s.Run("get coins\nget Race1completed\n"), "coins=int:4500\nRace1completed=int:1\n");
+    std::vector<std::string> names;
+    double earned = 0;
+    for (const auto& e : d.rt().Get<engine::Analytics>().TakeNew()) {
+        if (e.name.rfind("paid_", 0) == 0 || e.name.rfind("cohort_", 0) == 0) continue;
+        names.push_back(e.name);
+        if (e.name == "earn_virtual_currency")
+            for (const auto& p : e.params)
+                if (p.key == "value" && std::holds_alternative<double>(p.value))
+                    earned = std::get<double>(p.value);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Race_1_Win", "Reward_Challenge", "earn_virtual_currency"}));
+    EXPECT_EQ(earned, 3500);
+    EXPECT_TRUE(race->HaVistoRewarded);
+    // Leaving after the video asks for no interstitial: the tracker's clocks are not saved
+    // on the way (the scene's tracker holds 0 km, the store 7).
+    d.s.Run("set distance float:7\nwait 1\nclick ButtonSiguientePrueba\nwait 1.2\n");
+    EXPECT_EQ(d.s.Run("race\nget distance\n"), "race none\ndistance=float:7\n");
+}
+
+TEST(RaceFlow, TheLeaveStepRunsOnceEvenWhenTheRaceOutlivesItsObjects) {
+    Drive d;
+    d.Launch("PruebaCarrera1");
+    Race* race = d.race();
+    ASSERT_NE(race, nullptr);
+    // The race's object taken out of the template, so the template's end leaves it alive.
+    race->gameObject().SetParent(nullptr);
+    auto* controls = d.rt().Find("Controller Buttons")->GetComponent<engine::Animator>();
+    auto count = [&] {
+        return std::count(controls->played().begin(), controls->played().end(), "DegradadoPositivo");
+    };
+    const auto before = count();
+    race->continuar();
+    race->continuar();  // a second press changes nothing
+    d.s.Run("wait 3\n");
+    EXPECT_EQ(d.rt().Find("Carrera(Clone)"), nullptr);
+    EXPECT_EQ(count() - before, 1);
+    EXPECT_EQ(brontavel::AdmobManagerInterstitial::typeGame(d.rt()), 0);
+}
+
+TEST(RaceFlow, TheRaceGoesOnWithoutAnOpponentOrAPlayerCar) {
+    // A class with no opponent cars, and an opponent object whose name is too short.
+    brontavel::testing::Game g;
+    g.store().SetString("classCar", "Z");
+    g.store().SetInt("RaceInt", 2);
+    const engine::Template* t = g.rt().Get<engine::Resources>().LoadTemplate("Challenges/Race2");
+    ASSERT_NE(t, nullptr);
+    engine::GameObject* root = g.rt().Instantiate(*t);
+    root->CreateChild("CarAI1").AddComponent<brontavel::RaceAI>();
+    g.Frames(60);
+    EXPECT_EQ(g.rt().Find("CarAI1(Clone)"), nullptr);
+    auto* race = root->transform().Find("CheckpointPlayer")->gameObject().GetComponent<Race>();
+    EXPECT_EQ(race->RewardCoins, 12000);
+    EXPECT_EQ(race->laps(), 2);
+    race->continuar();
+    g.Frames(60);
+    EXPECT_EQ(g.rt().Find("Carrera(Clone)"), nullptr);
+}
+
+TEST(RaceCommands, TeleportByPathAutopilotInFreeRoamAndBadArguments) {
+    Session menu;
+    EXPECT_EQ(menu.Fail("autopilot on\n"), "line 1: no player car\n");
+    EXPECT_EQ(menu.Fail("teleport PruebaCarrera1\n"), "line 1: no player car\n");
+    EXPECT_EQ(menu.Run("race\n"), "race none\n");
+    Drive d;
+    EXPECT_EQ(d.s.Fail("autopilot maybe\n"), "line 1: expected: autopilot on|off\n");
+    EXPECT_EQ(d.s.Fail("race now\n"), "line 1: race takes no argument\n");
+    EXPECT_EQ(d.s.Fail("teleport Nowhere\n"), "line 1: no active object 'Nowhere'\n");
+    EXPECT_EQ(d.s.Fail("teleport 1 2 3\n"), "line 1: expected: teleport X Y Z YAW (each -100000 to 100000), not '1 2 3'\n");
+    // A hierarchy path, and the marker's heading.
+    d.s.Run("teleport World/PuntosPruebas/PruebaCarrera2\nframes 1\n");
+    EXPECT_EQ(d.s.Run("where\n"), "where zones=City,CityNorth,CitySouth x=-600.0 z=-480.0\n");
+    // In free roam the autopilot keeps to the road the car is on.
+    d.s.Run("teleport -1440 1 -315 90\nautopilot on\nwait 12\n");
+    engine::GameObject* car = d.rt().Find("Player(Clone)");
+    const engine::Vector3 p = car->transform().position();
+    EXPECT_GT(p.x, -1300);
+    EXPECT_NEAR(p.z, -310, 12);  // on CityMain
+    d.s.Run("autopilot off\n");
+    EXPECT_FALSE(d.rt().Find("Gas")->GetComponent<engine::TouchButton>()->pressed);
 }
 
 }  // namespace
