@@ -301,4 +301,33 @@ TEST(RaceCommands, TeleportByPathAutopilotInFreeRoamAndBadArguments) {
     EXPECT_FALSE(d.rt().Find("Gas")->GetComponent<engine::TouchButton>()->pressed);
 }
 
+TEST(RaceFlow, ALostCarIsPutBackOnTheLastPassedPointOnceIn3Seconds) {
+    Drive d;
+    d.Launch("PruebaCarrera1");
+    Race* race = d.race();
+    ASSERT_NE(race, nullptr);
+    engine::GameObject* car = d.rt().Find("Player(Clone)");
+    auto far = [&] { d.s.Run("autopilot off\nteleport -700 1 -600 0\nwait 0.5\n"); };
+    auto from = [&](engine::Vector3 p) { return engine::Vector3::Distance(car->transform().position(), p); };
+    // Lost before the first checkpoint: back on the start pose, with the flash and the sign.
+    d.s.Run("autopilot on\nwait 11\n");
+    ASSERT_EQ(race->CuentaCheckpoints, 0);
+    far();
+    EXPECT_LT(from(race->initialPos), 3);
+    EXPECT_EQ(d.s.Run("find Flash\nfind WrongWay\n"), "Flash active\nWrongWay active\n");
+    far();  // within 3 s: no second respawn
+    EXPECT_GT(from(race->initialPos), 100);
+    d.s.Run("wait 3\n");
+    EXPECT_LT(from(race->initialPos), 3);
+    // Lost after two checkpoints: back on "Path1".
+    d.s.Run("wait 3\nautopilot on\n");
+    for (int i = 0; i < 120 && race->CuentaCheckpoints < 2; ++i) d.s.Run("wait 0.5\n");
+    ASSERT_EQ(race->CuentaCheckpoints, 2);
+    d.s.Run("wait 3\n");
+    far();
+    d.s.Run("wait 1.5\n");  // one waypoint of progress lost a frame, down to the first ones
+    const engine::Vector3 at = d.rt().Find("Path1")->transform().position();
+    EXPECT_LT(from(at), 3);
+}
+
 }  // namespace
