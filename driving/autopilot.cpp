@@ -153,6 +153,8 @@ engine::CarInput Autopilot::Want() {
                                              std::clamp(c->speed() / tune.highSpeedSteerKmh, 0.0f, 1.0f));
     const float curvature = 2 * std::sin(angle) / dist;
     in.steer = std::clamp(std::atan(curvature * 2.7f) * 57.29578f / steerMax, -1.0f, 1.0f);
+    // Facing away from the point: turn round at full lock.
+    if (std::fabs(angle) > 1.57f) in.steer = angle < 0 ? -1.0f : 1.0f;
     float want = maximumSpeed;
     const float bend = std::fabs(curvature);
     if (bend > 1e-4f) want = std::min(want, std::sqrt(lateralGrip / bend) * 3.6f);
@@ -205,16 +207,19 @@ void Autopilot::Update() {
     Press(brake_, "Brake", duty(accBrake_, in.brake));
     // The wheels turn toward the held side and back to straight when let go: hold a side
     // while the wheels are short of the angle wanted.
-    float wheels = 0, wanted = 0;
+    float wheels = 0, wanted = 0, margin = 0;
     if (engine::CarController* c = car_.get()) {
         const auto& tune = c->tuning();
         const float max = tune.steerAngle + (tune.highSpeedSteerAngle - tune.steerAngle) *
                                                 std::clamp(c->speed() / tune.highSpeedSteerKmh, 0.0f, 1.0f);
         wheels = c->steerAngle();
         wanted = in.steer * max;
+        // At speed a frame's turn of the wheels is most of the lock: press only when short
+        // by more than half of it.
+        if (c->speed() > 120) margin = tune.steerRate * rt().time().deltaTime / 2;
     }
-    Press(right_, "Right", wanted > 0.5f && wheels < wanted);
-    Press(left_, "Left", wanted < -0.5f && wheels > wanted);
+    Press(right_, "Right", wanted > 0.5f && wheels < wanted - margin);
+    Press(left_, "Left", wanted < -0.5f && wheels > wanted + margin);
 }
 
 void Autopilot::OnDisable() {

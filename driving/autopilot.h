@@ -16,7 +16,7 @@ namespace brontavel {
 // for the bends of the next `ahead` waypoints, braking at `decel` m/s^2 and taking each
 // bend at `lateralGrip` m/s^2.
 float BendSpeed(const engine::WaypointContainer& w, int from, engine::Vector3 position,
-                float lateralGrip, float decel = 6, int ahead = 12);
+                float lateralGrip, float decel = 6, int ahead = 36);
 
 // The opponents' driver: the AI driver, slowing in time for the bends ahead.
 class RaceDriver : public GameAiCarController {
