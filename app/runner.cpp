@@ -1,5 +1,7 @@
 #include "app/runner.h"
 
+#include "app/race_commands.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cxxabi.h>
@@ -77,11 +79,6 @@ engine::GameObject* FindAny(engine::Runtime& rt, std::string_view name) {
         if (!found && o.name() == name) found = &o;
     });
     return found;
-}
-
-// The active object a command names: an exact name, or a hierarchy path "Root/Child/Object".
-engine::GameObject* ObjectNamed(engine::Runtime& rt, std::string_view nameOrPath) {
-    return rt.Find(nameOrPath);
 }
 
 // "Root/Child/Object": the names from the object's root down to it.
@@ -461,16 +458,16 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         rt_->Get<engine::DeviceTilt>().x = x;
         return Outcome::Ok;
     }
-    if (cmd == "teleport" && !arg.empty() && arg.find_first_of(" \t") == std::string::npos) {
-        // teleport NAME: onto the object's place, facing its way.
-        engine::GameObject* target = ObjectNamed(*rt_, arg);
-        if (!target) return fail("no active object " + Quote(arg));
-        const engine::Vector3 p = target->transform().position();
-        arg = Num(p.x) + " " + Num(p.y + 1) + " " + Num(p.z) + " " +
-              Num(target->transform().eulerAngles().y);
-    }
     if (cmd == "teleport") {
         float v[4];
+        // "teleport NAME" (not starting with a number): onto an active object, a name or a
+        // path, facing its heading.
+        if (float x; !engine::ParseFloat(Head(arg).first, x)) {
+            if (arg.empty()) return fail("expected: teleport X Y Z YAW | teleport NAME");
+            std::string why;
+            if (!TeleportToObject(*rt_, arg, why)) return fail(why);
+            return Outcome::Ok;
+        }
         std::string rest = arg;
         for (int k = 0; k < 4; ++k) {
             auto [word, tail] = Head(rest);
@@ -619,6 +616,17 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         (this->*describe)(out);
         return Outcome::Ok;
     };
+    if (cmd == "autopilot") {
+        if (arg != "on" && arg != "off") return fail("expected: autopilot on|off");
+        std::string why;
+        if (!SetAutopilot(*rt_, arg == "on", why)) return fail(why);
+        return Outcome::Ok;
+    }
+    if (cmd == "race") {
+        if (!arg.empty()) return fail("race takes no argument");
+        out << DescribeRace(*rt_) << "\n";
+        return Outcome::Ok;
+    }
     if (cmd == "camera") return bare(&Runner::DescribeCamera);
     if (cmd == "car") return bare(&Runner::DescribeCar);
     if (cmd == "traffic") return bare(&Runner::DescribeTraffic);
@@ -1027,8 +1035,8 @@ int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) 
     if (Refuse(err)) return kExitInUse;
     out << "brontavel: type commands (wait, frames, fps, click, select, slide, press, release, "
            "tap, drag, key, back, get, set, scene, where, find, text, anim, fill, alpha, "
-           "buttons, objects, map, camera, car, looks, traffic, tilt, teleport, graphics, audio, "
-           "controller, "
+           "buttons, objects, map, camera, car, looks, traffic, tilt, teleport, autopilot, race, "
+           "graphics, audio, controller, "
            "sounds, events, opened, services, ads, notifications, clock, app), 'app quit' to "
            "leave\n";
     ReportStore(err, &out);

@@ -1,6 +1,7 @@
 // Six cars lapping the proving ground's course for 600 simulated seconds, headless, beside
-// six plain raycast vehicles in a bare Bullet world: the floor of our stack; and six cars
-// lapping a City block with the traffic of quality 2 among them.
+// six plain raycast vehicles in a bare Bullet world: the floor of our stack; six cars
+// lapping a City block with the traffic of quality 2 among them; and the City race with its
+// five opponents, the traffic and the player on autopilot.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
@@ -11,7 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "driving/autopilot.h"
 #include "driving/car_additions.h"
+#include "driving/race.h"
 #include "driving/traffic.h"
 #include "engine/ai_car.h"
 #include "shell/scene_ids.h"
@@ -147,6 +150,53 @@ void Race6City(benchmark::State& state) {
     state.counters["peak_mb"] = PeakMegabytes();
 }
 BENCHMARK(Race6City)->Name("Race6/City")->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Race 1 in the driving scene with the City open: five opponents, the traffic of quality 2
+// (on, as the City's traffic volume has it), and the player's car on autopilot; the first
+// 120 simulated seconds, the race's length.
+void Race6World(benchmark::State& state) {
+    constexpr double kRaceSeconds = 120;
+    double wall = 0;
+    int checkpoints = 0, position = 0, traffic = 0;
+    for (auto _ : state) {
+        engine::Runtime rt;
+        brontavel::InstallScenes(rt);
+        rt.store().SetInt("Privacy", 1);
+        rt.store().SetInt("firtsCheck", 1);
+        rt.store().SetInt("qualitySettings", 2);
+        rt.store().SetInt("CarSelected", 1);
+        rt.store().SetString("classCar", "D");
+        rt.store().SetInt("RaceInt", 1);
+        rt.LoadScene(brontavel::kSceneDriving);
+        rt.LoadScene(brontavel::kSceneCity, engine::LoadMode::Additive);
+        rt.Tick(kFrame);
+        rt.Tick(kFrame);
+        for (const char* name : {"TrafficHolder", "TrafficManager"}) {
+            engine::GameObject* found = nullptr;
+            rt.ForEachObject([&](engine::GameObject& o) {
+                if (!found && o.name() == name) found = &o;
+            });
+            if (found) found->SetActive(true);
+        }
+        rt.Find("Player(Clone)")->AddComponent<brontavel::Autopilot>();
+        auto* race = rt.FindObjectOfType<brontavel::Race>();
+        auto start = std::chrono::steady_clock::now();
+        const long frames = static_cast<long>(kRaceSeconds / kFrame);
+        for (long i = 0; i < frames; ++i)
+            rt.Tick(kFrame);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        checkpoints = race ? race->TotalCheckpoints : -1;
+        position = race ? race->PosPlayer : 0;
+        auto* manager = rt.FindObjectOfType<brontavel::TrafficManager>();
+        traffic = manager ? static_cast<int>(manager->cars().size()) : 0;
+    }
+    state.counters["sim_s_per_s"] = kRaceSeconds * static_cast<double>(state.iterations()) / wall;
+    state.counters["checkpoints"] = checkpoints;
+    state.counters["position"] = position;
+    state.counters["traffic_cars"] = traffic;
+    state.counters["peak_mb"] = PeakMegabytes();
+}
+BENCHMARK(Race6World)->Name("Race6/World")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void Race6BareBullet(benchmark::State& state) {
     double wall = 0;

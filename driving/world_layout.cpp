@@ -334,9 +334,9 @@ void AddPlaces(Layout& w) {
         float x, z;
         const char* zone;
     } markers[] = {
-        {"PruebaRace1", -1150, -40, "City"},      {"PruebaRace2", -600, -480, "City"},
-        {"PruebaRace3", -1800, -1147, "Industry"}, {"PruebaRace4", -1200, 1000, "OffRoad"},
-        {"PruebaRace5", -2200, -310, "Port"},      {"PruebaRace6", -819, 1400, "OffRoad"},
+        {"PruebaCarrera1", -1150, -40, "City"},      {"PruebaCarrera2", -600, -480, "City"},
+        {"PruebaCarrera3", -1800, -1147, "Industry"}, {"PruebaCarrera4", -1200, 1000, "OffRoad"},
+        {"PruebaCarrera5", -2200, -310, "Port"},      {"PruebaCarrera6", -819, 1400, "OffRoad"},
         {"PruebaRadar1", -520, -200, "City"},      {"PruebaRadar2", -1550, -1300, "Industry"},
         {"PruebaRadar3", -2014, -200, "Port"},     {"PruebaRadar4", -500, 1000, "OffRoad"},
         {"PruebaRadar5", -1400, -560, "City"},     {"PruebaParkour1", -1000, -1414, "Industry"},

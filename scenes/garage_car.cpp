@@ -15,6 +15,7 @@
 #include "garage/manager_menu.h"
 #include "scenes/build_helpers.h"
 #include "scenes/physics_car.h"
+#include "scenes/race_templates.h"
 
 namespace brontavel {
 
@@ -270,6 +271,7 @@ void BuildPlayerCar(GameObject& root, int rosterIndex) {
         r.shape = engine::MeshRenderer::Shape::Box;
     }
     root.transform().Find("Body")->gameObject().SetTag("Player");
+    AddRaceTracker(root);
 }
 
 std::string DrivingTemplatePath(const CarDefinition& row) {

@@ -13,6 +13,7 @@
 #include "scenes/garage_car.h"
 #include "scenes/physics_car.h"
 #include "scenes/proving_ground.h"
+#include "scenes/race_templates.h"
 #include "scenes/settings_ui.h"
 #include "scenes/world_scene.h"
 #include "scenes/zone_scenes.h"
@@ -39,6 +40,7 @@ void InstallScenes(engine::Runtime& rt) {
     });
     RegisterStreamedScenes(rt);
     RegisterPhysicsCarTemplates(rt);
+    RegisterRaceTemplates(rt);
     rt.RegisterScene("ProvingGround", BuildProvingGround);
 }
 
@@ -87,6 +89,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     auto& ghost = scene.Create("GhostPlayer").AddComponent<GhostPlayer>();
 
     auto& worldRoot = BuildWorld(scene, world::Owner::Base);
+    BuildZoneTestMarkers(worldRoot, ghost.gameObject());
     BuildTraffic(scene);
 
     auto& hud = build::Canvas(scene, "CanvasHUD");
@@ -110,6 +113,7 @@ void BuildDrivingScene(engine::Scene& scene) {
         button.AddComponent<engine::Image>();
         button.AddComponent<engine::TouchButton>();
     }
+    BuildChallengeHud(hud);
     auto& backGarage = build::UiButton(hud, "backGarage");
     Pause& pause = BuildDrivingShell(scene, hud, camera);
     // The way back may be taken while paused: time and volume come back first.

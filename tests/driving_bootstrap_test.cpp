@@ -118,10 +118,12 @@ TEST(DrivingStart, TheDriveButtonBringsTheCarToTheCityMainRoadInFreeDrive) {
 }
 
 TEST(DrivingStart, AChallengeSelectorPutsTheHudInChallengeModeEvenWithoutItsTemplate) {
-    for (int race : {3, 7}) {
+    // Selectors outside the templates' ranges: no challenge takes the HUD over.
+    for (const char* selector : {"RaceInt", "RadarInt"}) {
+        const int race = std::string(selector) == "RaceInt" ? 7 : 6;
         Game g;
         g.store().SetInt("Privacy", 1);
-        g.store().SetInt("RaceInt", race);
+        g.store().SetInt(selector, race);
         g.rt().LoadScene(brontavel::kSceneDriving);
         g.Frames(2);
         EXPECT_TRUE(g.Active("RacePause")) << race;

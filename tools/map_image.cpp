@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driving/race_courses.h"
 #include "driving/world_layout.h"
 
 namespace brontavel::tools {
@@ -14,6 +15,9 @@ namespace brontavel::tools {
 namespace {
 
 using namespace brontavel::world;
+using brontavel::CourseLength;
+using brontavel::RaceCourse;
+using brontavel::RaceCourses;
 
 constexpr Rect kExtent = kMapExtent;
 
@@ -154,6 +158,16 @@ std::string LayoutTables() {
     for (const Place& p : w.places)
         out += "| " + p.name + " | " + p.group + " | " + M(p.position.x) + ", " + M(p.position.y) +
                ", " + M(p.position.z) + " | " + M(p.yaw) + " | " + p.what + " |\n";
+    out += "\n| race | zone | line through (x, z) | corners | laps | checkpoints a lap | length | what |\n"
+           "|---|---|---|---|---|---|---|---|\n";
+    for (const RaceCourse& c : RaceCourses()) {
+        std::string line;
+        for (const auto& p : c.corners) line += (line.empty() ? "" : "; ") + M(p.x) + ", " + M(p.y);
+        out += "| Race" + std::to_string(c.number) + " | " + std::string(SceneName(c.zone)) + " | " +
+               line + " | r " + M(c.cornerRadius) + " | " + std::to_string(c.laps) + " | " +
+               std::to_string(c.checkpointsPerLap) + " | " + M(std::round(CourseLength(c))) + " m | " +
+               c.what + " |\n";
+    }
     return out;
 }
 

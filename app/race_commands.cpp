@@ -1,0 +1,69 @@
+#include "app/race_commands.h"
+
+#include <algorithm>
+
+#include "driving/autopilot.h"
+#include "driving/race.h"
+#include "engine/numbers.h"
+#include "engine/physics.h"
+#include "engine/rigid_body.h"
+#include "scenes/world_scene.h"
+
+namespace brontavel {
+
+engine::GameObject* FindObjectByNameOrPath(engine::Runtime& rt, std::string_view name) {
+    return name.empty() ? nullptr : rt.Find(name);
+}
+
+bool TeleportToObject(engine::Runtime& rt, std::string_view name, std::string& error) {
+    engine::GameObject* target = FindObjectByNameOrPath(rt, name);
+    if (!target) {
+        error = "no active object '" + std::string(name) + "'";
+        return false;
+    }
+    engine::GameObject* car = rt.Find("Player(Clone)");
+    auto* body = car ? car->GetComponent<engine::RigidBody>() : nullptr;
+    if (!body) {
+        error = "no player car";
+        return false;
+    }
+    engine::Vector3 at = target->transform().position();
+    float yaw = target->transform().eulerAngles().y;
+    if (auto* dir = target->GetComponent<DirectionCheckpoint>()) yaw = dir->rotationDir;
+    // Onto the solid ground below (not the car, not the trigger volumes).
+    const std::uint32_t mask = ~((1u << static_cast<unsigned>(car->layer() & 31)) |
+                                 (1u << static_cast<unsigned>(kVolumeLayer)));
+    engine::RaycastHit hit;
+    if (rt.Get<engine::Physics>().Raycast(at + engine::Vector3{0, 3, 0}, {0, -1, 0}, 1000, &hit,
+                                          mask))
+        at.y = hit.point.y;
+    body->Teleport(at, engine::Quaternion::Euler(0, yaw, 0), true);
+    return true;
+}
+
+bool SetAutopilot(engine::Runtime& rt, bool on, std::string& error) {
+    engine::GameObject* car = rt.Find("Player(Clone)");
+    if (!car) {
+        error = "no player car";
+        return false;
+    }
+    auto* pilot = car->GetComponent<Autopilot>();
+    if (!pilot && on) pilot = &car->AddComponent<Autopilot>();
+    if (pilot) pilot->SetEnabled(on);
+    return true;
+}
+
+std::string DescribeRace(engine::Runtime& rt) {
+    Race* race = rt.FindObjectOfType<Race>();
+    if (!race || race->disableUpdate) return "race none";
+    const int laps = race->laps();
+    return "race position=" + std::to_string(race->PosPlayer) +
+           " lap=" + std::to_string(std::min(race->Vuelta, laps)) + "/" + std::to_string(laps) +
+           " checkpoint=" + std::to_string(race->TotalCheckpoints) +
+           " countdown=" + engine::FormatF0(std::max(0.0f, race->Countdown)) +
+           " timer=" +
+           ClockText(static_cast<int>(race->minutes), static_cast<int>(race->seconds),
+                     static_cast<int>(race->miliseconds), false);
+}
+
+}  // namespace brontavel
