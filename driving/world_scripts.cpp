@@ -63,9 +63,30 @@ void OptimizationZone::OnTriggerExit(engine::Collider& other) {
 // ---- breakable props
 
 void WipeOutObj::OnCollisionEnter(const engine::Collision& c) {
-    if (StartTimer == 1 || !c.gameObject || c.gameObject->tag() != "Player") return;
+    if (c.gameObject) TakeHit(*c.gameObject);
+}
+
+void WipeOutObj::TakeHit(const engine::GameObject& by) {
+    if (StartTimer == 1 || by.tag() != "Player") return;
     StartTimer = 1;
     Hit();
+}
+
+void StandingProp::OnTriggerEnter(engine::Collider& other) {
+    if (other.tag() != "Player" || other.isTrigger) return;
+    engine::RigidBody* car = other.attachedRigidbody();
+    auto* self = GetComponent<engine::Collider>();
+    if (!car || !self || GetComponent<engine::RigidBody>()) return;
+    // Knocked away ahead of the car, a little up; the car pays for the prop's momentum.
+    const engine::Vector3 v = car->velocity();
+    const float share = 2 * car->mass / (car->mass + mass);
+    const engine::Vector3 knocked = v * share + engine::Vector3{0, 0.3f * v.Magnitude(), 0};
+    self->isTrigger = false;
+    auto& body = gameObject().AddComponent<engine::RigidBody>();
+    body.mass = mass;
+    body.SetVelocity(knocked);
+    car->AddForce(v * (-share * mass), engine::ForceMode::Impulse);
+    if (auto* wipe = GetComponent<WipeOutObj>()) wipe->TakeHit(other.gameObject());
 }
 
 void WipeOutObj::Update() {

@@ -52,6 +52,8 @@ class WipeOutObj : public engine::Component {
 
     void Update() override;
     void OnCollisionEnter(const engine::Collision& c) override;
+    // A hit by `by`: counts when it is the player car's body (tagged "Player").
+    void TakeHit(const engine::GameObject& by);
 
   protected:
     // The first hit by the player car.
@@ -72,6 +74,15 @@ class WipeOutStreetLight : public WipeOutObj {
 
   protected:
     void Hit() override;
+};
+
+// A prop that stands as a trigger without a body, costing nothing to simulate, until the
+// player car's body reaches it: it then turns solid and dynamic, takes a share of the car's
+// momentum, and the hit counts for its WipeOut component.
+class StandingProp : public engine::Component {
+  public:
+    float mass = 50;  // kg, once it is knocked over
+    void OnTriggerEnter(engine::Collider& other) override;
 };
 
 // A curb's colour: its texture's horizontal offset.

@@ -1,5 +1,6 @@
 #include "scenes/world_props.h"
 
+#include <algorithm>
 #include <string>
 
 #include "driving/dashboard.h"
@@ -31,22 +32,28 @@ constexpr PropKind kBarrel{"Barrel", {0.6f, 0.9f, 0.6f}, 40};
 constexpr PropKind kCone{"Cone", {0.4f, 0.7f, 0.4f}, 5};
 constexpr PropKind kHayBale{"HayBale", {1.2f, 1, 1.2f}, 100};
 
-GameObject& Prop(GameObject& parent, const PropKind& kind, int n, Vector3 at) {
+// A prop that the car knocks away: a standing trigger that turns into a body when hit, or (the
+// props that rest against anything) a body asleep from the start.
+GameObject& Prop(GameObject& parent, const PropKind& kind, int n, Vector3 at, bool standing) {
     auto& o = parent.CreateChild(std::string(kind.name) + std::to_string(n));
     o.SetLayer(kPropLayer);
     o.transform().localPosition = at;
-    o.AddComponent<engine::BoxCollider>(Vector3{0, kind.size.y / 2, 0}, kind.size);
-    auto& body = o.AddComponent<engine::RigidBody>();
-    body.mass = kind.mass;
-    // Resting from the start: nothing to simulate until a car hits it.
-    body.Sleep();
+    auto& box = o.AddComponent<engine::BoxCollider>(Vector3{0, kind.size.y / 2, 0}, kind.size);
+    if (standing) {
+        box.isTrigger = true;
+        o.AddComponent<StandingProp>().mass = kind.mass;
+    } else {
+        auto& body = o.AddComponent<engine::RigidBody>();
+        body.mass = kind.mass;
+        body.Sleep();
+    }
     auto& r = o.AddComponent<engine::MeshRenderer>();
     r.shape = engine::MeshRenderer::Shape::Cylinder;
     return o;
 }
 
 void StreetLight(GameObject& parent, int n, Vector3 at) {
-    auto& o = Prop(parent, kStreetLight, n, at);
+    auto& o = Prop(parent, kStreetLight, n, at, true);
     auto& lens = o.CreateChild("LensProjector");
     lens.transform().localPosition = {0, kStreetLight.size.y, 0};
     lens.AddComponent<engine::LensFlare>().color = {1, 0.9f, 0.7f, 1};
@@ -63,7 +70,7 @@ void AlongRoad(GameObject& parent, const world::Road& road, const PropKind& kind
             const float s = t / length;
             const float x = road.a.x + (road.b.x - road.a.x) * s + (road.alongX() ? 0 : side);
             const float z = road.a.y + (road.b.y - road.a.y) * s + (road.alongX() ? side : 0);
-            auto& o = Prop(parent, kind, ++n, {x, 0, z});
+            auto& o = Prop(parent, kind, ++n, {x, 0, z}, !noMove);
             if (noMove)
                 o.AddComponent<WipeOutObjNoMove>();
             else
@@ -80,18 +87,53 @@ void WarningLight(GameObject& parent, const world::Block& b) {
     o.AddComponent<LensOnOff>();
 }
 
-void CityProps(GameObject& root, GameObject& props, GameObject& lights) {
+// The City's props in a grid of cells over its blocks, each shown only while the car is in or
+// near it.
+constexpr Rect kCityBlocks{-1460, -720, -440, 0};
+constexpr int kCellsX = 6, kCellsZ = 4;
+constexpr float kCellView = 40;  // metres around a cell from which its props show
+
+void CityProps(engine::Scene& scene, GameObject& root, GameObject& props, GameObject& lights) {
     const world::Layout& w = world::TheLayout();
+    const Rect city = kCityBlocks;
+    const float cw = city.width() / kCellsX, cd = city.depth() / kCellsZ;
+    GameObject* cells[kCellsX][kCellsZ];
+    for (int i = 0; i < kCellsX; ++i)
+        for (int j = 0; j < kCellsZ; ++j) {
+            const std::string id = std::to_string(i * kCellsZ + j + 1);
+            auto& cell = props.CreateChild("CityPropsCell" + id);
+            cell.SetActive(false);
+            cells[i][j] = &cell;
+            const Rect r = Rect{city.minX + cw * static_cast<float>(i),
+                                city.minZ + cd * static_cast<float>(j),
+                                city.minX + cw * static_cast<float>(i + 1),
+                                city.minZ + cd * static_cast<float>(j + 1)}
+                               .Grown(kCellView);
+            auto& view = scene.Create("CityPropsView" + id);
+            view.SetLayer(kVolumeLayer);
+            view.transform().localPosition = {r.center().x, 15, r.center().y};
+            view.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{r.width(), 40, r.depth()})
+                .isTrigger = true;
+            view.AddComponent<OptimizationView>().Zona = &cell;
+        }
+    auto cellAt = [&](float x, float z) -> GameObject& {
+        const int i = std::clamp(static_cast<int>((x - city.minX) / cw), 0, kCellsX - 1);
+        const int j = std::clamp(static_cast<int>((z - city.minZ) / cd), 0, kCellsZ - 1);
+        return *cells[i][j];
+    };
     int lightsN = 0, bins = 0;
     for (const world::Block& b : w.blocks) {
         if (b.owner != Owner::City) continue;
         if (b.name.starts_with("Sidewalk")) {
+            // A light on the north and the south edge, a bin on the west one: clear of the
+            // corners where cars turn.
             const Rect r = b.area.Grown(-1);
             const float top = b.bottom + b.height;
-            for (float x : {r.minX, r.maxX})
-                for (float z : {r.minZ, r.maxZ}) StreetLight(props, ++lightsN, {x, top, z});
+            GameObject& cell = cellAt(r.center().x, r.center().y);
             for (float z : {r.minZ, r.maxZ})
-                Prop(props, kBin, ++bins, {r.center().x, top, z}).AddComponent<WipeOutObjNoMove>();
+                StreetLight(cell, ++lightsN, {r.center().x, top, z});
+            Prop(cell, kBin, ++bins, {r.minX, top, r.center().y}, false)
+                .AddComponent<WipeOutObjNoMove>();
         } else if (b.name.starts_with("Building") && b.height > 60) {
             WarningLight(lights, b);
         }
@@ -146,7 +188,7 @@ void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
     int n = 0;
     switch (zone) {
         case Owner::City:
-            CityProps(root, props, lights);
+            CityProps(scene, root, props, lights);
             break;
         case Owner::Industry:
             for (const world::Block& b : w.blocks)
@@ -165,7 +207,8 @@ void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
         case Owner::Base:
             break;
     }
-    props.SetActive(false);
+    // The City shows its props cell by cell.
+    if (zone != Owner::City) props.SetActive(false);
     lights.SetActive(false);
 
     auto& volume = scene.Create(name + "Optimization");
@@ -175,7 +218,7 @@ void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
     volume.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{area->bounds.width(), 40, area->bounds.depth()})
         .isTrigger = true;
     auto& zoneSwitch = volume.AddComponent<OptimizationZone>();
-    zoneSwitch.Decoration = &props;
+    if (zone != Owner::City) zoneSwitch.Decoration = &props;
     // The City's and the Industry's roof lights blink only while the car is around them.
     if (zone == Owner::City)
         volume.AddComponent<OptimizationCity>().Zona = &lights;
