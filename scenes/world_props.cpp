@@ -217,15 +217,18 @@ void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
     volume.transform().localPosition = {c.x, 15, c.y};
     volume.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{area->bounds.width(), 40, area->bounds.depth()})
         .isTrigger = true;
-    auto& zoneSwitch = volume.AddComponent<OptimizationZone>();
-    if (zone != Owner::City) zoneSwitch.Decoration = &props;
-    // The City's and the Industry's roof lights blink only while the car is around them.
-    if (zone == Owner::City)
+    // The City's roof lights blink only while the car is in the City, the Industry's likewise;
+    // elsewhere the zone's props and lights come and go with the car.
+    if (zone == Owner::City) {
         volume.AddComponent<OptimizationCity>().Zona = &lights;
-    else if (zone == Owner::Industry)
+    } else if (zone == Owner::Industry) {
         volume.AddComponent<OptimizationView>().Zona = &lights;
-    else
+        volume.AddComponent<OptimizationZone>().Decoration = &props;
+    } else {
+        auto& zoneSwitch = volume.AddComponent<OptimizationZone>();
+        zoneSwitch.Decoration = &props;
         zoneSwitch.ObjetosVivos = &lights;
+    }
 }
 
 }  // namespace brontavel
