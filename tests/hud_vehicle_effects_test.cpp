@@ -113,6 +113,27 @@ TEST(WaterEffect, WaterSlowsACoastingCar) {
     EXPECT_LT(coast(true), coast(false) - 10);
 }
 
+TEST(WaterEffect, DrivingInTheSeaSlowsTheCarAndSplashes) {
+    auto drive = [](const char* place) {
+        Session s;
+        const std::string out = s.Run(
+            "set Privacy int:1\nset firstCoins int:1\nset firtsCheck int:1\nset unlockCar1 int:1\n"
+            "set CarSelected int:1\nwait 1\nclick ClickGarage\nwait 1\nclick driveButton\n"
+            "ads close\nwait 0.5\nteleport " + std::string(place) + "\nwait 0.5\npress Gas\nwait 3\ncar\n");
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(out, m, std::regex(R"(speed=(\S+))"))) << out;
+        GameObject* car = s.rt().Find("Player(Clone)");
+        auto* splash = car->transform().Find("Big_Splashes_Particles")->gameObject().GetComponent<engine::ParticleSystem>();
+        return std::pair{std::stof(m[1]), splash->isPlaying()};
+    };
+    const auto [seaKmh, seaSplash] = drive("-1540 0 -500 180");  // south along the channel by the City
+    const auto [landKmh, landSplash] = drive("-1300 0 -480 90");  // east along a City street
+    EXPECT_TRUE(seaSplash);
+    EXPECT_FALSE(landSplash);
+    EXPECT_GT(seaKmh, 5);
+    EXPECT_LT(seaKmh, landKmh - 10);
+}
+
 TEST(WaterEffect, SandRaisesDustOnlyWhenGroundedFastEnoughAndOutOfWater) {
     struct Row {
         const char* what;
