@@ -979,9 +979,9 @@ int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) 
     if (Refuse(err)) return kExitInUse;
     out << "brontavel: type commands (wait, frames, fps, click, select, slide, press, release, "
            "tap, drag, key, back, get, set, scene, where, find, text, anim, fill, alpha, "
-           "buttons, camera, car, looks, traffic, tilt, teleport, graphics, audio, controller, "
-           "sounds, events, opened, services, ads, notifications, clock, app), 'app quit' to "
-           "leave\n";
+           "buttons, camera, car, dashboard, looks, traffic, tilt, teleport, graphics, audio, "
+           "controller, sounds, events, opened, services, ads, notifications, clock, app), "
+           "'app quit' to leave\n";
     ReportStore(err, &out);
     EnsureLaunched();
     RunFrames(1);
