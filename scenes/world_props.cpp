@@ -93,7 +93,7 @@ constexpr Rect kCityBlocks{-1460, -720, -440, 0};
 constexpr int kCellsX = 6, kCellsZ = 4;
 constexpr float kCellView = 40;  // metres around a cell from which its props show
 
-void CityProps(engine::Scene& scene, GameObject& root, GameObject& props, GameObject& lights) {
+void CityProps(engine::Scene& scene, GameObject& root, GameObject& props) {
     const world::Layout& w = world::TheLayout();
     const Rect city = kCityBlocks;
     const float cw = city.width() / kCellsX, cd = city.depth() / kCellsZ;
@@ -114,7 +114,7 @@ void CityProps(engine::Scene& scene, GameObject& root, GameObject& props, GameOb
             view.transform().localPosition = {r.center().x, 15, r.center().y};
             view.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{r.width(), 40, r.depth()})
                 .isTrigger = true;
-            view.AddComponent<OptimizationView>().Zona = &cell;
+            view.AddComponent<OptimizationCity>().Zona = &cell;
         }
     auto cellAt = [&](float x, float z) -> GameObject& {
         const int i = std::clamp(static_cast<int>((x - city.minX) / cw), 0, kCellsX - 1);
@@ -135,7 +135,7 @@ void CityProps(engine::Scene& scene, GameObject& root, GameObject& props, GameOb
             Prop(cell, kBin, ++bins, {r.minX, top, r.center().y}, false)
                 .AddComponent<WipeOutObjNoMove>();
         } else if (b.name.starts_with("Building") && b.height > 60) {
-            WarningLight(lights, b);
+            WarningLight(cellAt(b.area.center().x, b.area.center().y), b);
         }
     }
     // Curbs and sidewalks vary their texture per object.
@@ -182,14 +182,15 @@ void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
     if (!area) return;
     const std::string name(world::SceneName(zone));
 
-    // Shown while the player car is in the zone.
+    // Shown while the player car is in the zone (the City's cell by cell, lights included).
     auto& props = root.CreateChild(name + "Props");
+    if (zone == Owner::City) {
+        CityProps(scene, root, props);
+        return;
+    }
     auto& lights = root.CreateChild(name + "Lights");
     int n = 0;
     switch (zone) {
-        case Owner::City:
-            CityProps(scene, root, props, lights);
-            break;
         case Owner::Industry:
             for (const world::Block& b : w.blocks)
                 if (b.owner == Owner::Industry && b.height > 20) WarningLight(lights, b);
@@ -204,11 +205,10 @@ void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
             if (const world::Road* r = w.FindRoad("OffRoadTrackNS")) AlongRoad(props, *r, kHayBale, 90, 3, true, n);
             Ford(scene, root);
             break;
-        case Owner::Base:
+        default:
             break;
     }
-    // The City shows its props cell by cell.
-    if (zone != Owner::City) props.SetActive(false);
+    props.SetActive(false);
     lights.SetActive(false);
 
     auto& volume = scene.Create(name + "Optimization");
@@ -217,18 +217,13 @@ void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
     volume.transform().localPosition = {c.x, 15, c.y};
     volume.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{area->bounds.width(), 40, area->bounds.depth()})
         .isTrigger = true;
-    // The City's roof lights blink only while the car is in the City, the Industry's likewise;
-    // elsewhere the zone's props and lights come and go with the car.
-    if (zone == Owner::City) {
-        volume.AddComponent<OptimizationCity>().Zona = &lights;
-    } else if (zone == Owner::Industry) {
+    auto& zoneSwitch = volume.AddComponent<OptimizationZone>();
+    zoneSwitch.Decoration = &props;
+    // The Industry's roof lights blink only while the car is in the Industry.
+    if (zone == Owner::Industry)
         volume.AddComponent<OptimizationView>().Zona = &lights;
-        volume.AddComponent<OptimizationZone>().Decoration = &props;
-    } else {
-        auto& zoneSwitch = volume.AddComponent<OptimizationZone>();
-        zoneSwitch.Decoration = &props;
+    else
         zoneSwitch.ObjetosVivos = &lights;
-    }
 }
 
 }  // namespace brontavel

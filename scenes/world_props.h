@@ -6,12 +6,14 @@
 
 namespace brontavel {
 
-// Props: dynamic bodies that rest asleep until hit. They meet cars; the static world, the
-// volumes, the traffic and each other only in Bullet (no reports).
+// Props: standing triggers, or bodies asleep, until the player car hits them. They report
+// contacts with cars only; the static world, the volumes, the traffic and other props meet
+// them in Bullet alone.
 inline constexpr int kPropLayer = 11;
 
-// The zone volume "<Zone>Optimization" and under `root`: the props ("<Zone>Props", shown
-// while the car is in the zone), the warning lights, and the curb and sidewalk variation.
+// Under `root`: the props ("<Zone>Props") and the roof lights, shown while the car is in the
+// zone (volume "<Zone>Optimization"; the City's cell by cell, "CityPropsView<n>"), and the
+// curb and sidewalk variation.
 void BuildWorldProps(engine::Scene& scene, world::Owner zone, engine::GameObject& root);
 
 }  // namespace brontavel
