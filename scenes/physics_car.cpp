@@ -1,7 +1,5 @@
 #include "scenes/physics_car.h"
 
-#include "scenes/driving_extras.h"
-
 #include "cars/definitions.h"
 #include "driving/car_additions.h"
 #include "driving/car_nitro.h"
@@ -11,6 +9,7 @@
 #include "engine/physics.h"
 #include "engine/resources.h"
 #include "engine/rigid_body.h"
+#include "scenes/driving_extras.h"
 
 namespace brontavel {
 

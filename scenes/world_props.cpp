@@ -153,6 +153,19 @@ void CityProps(engine::Scene& scene, GameObject& root, GameObject& props) {
         }
 }
 
+// The Port's containers share one material; each shows one of four liveries of its texture.
+void Containers(GameObject& root) {
+    engine::Transform* blocks = root.transform().Find("Blocks");
+    if (!blocks) return;
+    int n = 0;
+    for (GameObject* o : blocks->gameObject().children()) {
+        if (!o->name().starts_with("Containers")) continue;
+        auto& uv = o->AddComponent<InstancedUVOffset>();
+        uv.tiling = {0.25f, 1};
+        uv.offset = {0.25f * static_cast<float>(n++ % 4), 0};
+    }
+}
+
 // A ford where a stream from the hills crosses the east-west track: its water volume is on only
 // while the car is near.
 void Ford(engine::Scene& scene, GameObject& root) {
@@ -198,6 +211,7 @@ void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
                 if (const world::Road* r = w.FindRoad(road)) AlongRoad(props, *r, kBarrel, 60, 2, false, n);
             break;
         case Owner::Port:
+            Containers(root);
             for (const char* road : {"PortMain", "PortSouth"})
                 if (const world::Road* r = w.FindRoad(road)) AlongRoad(props, *r, kCone, 30, 1, false, n);
             break;

@@ -251,6 +251,28 @@ TEST(Surfaces, CurbsAndSidewalksVaryTheirOffsetsAndShareTheirMaterial) {
     EXPECT_EQ(curbMaterials.size(), 1u);
 }
 
+TEST(Surfaces, ThePortsContainersShowFourLiveriesOfOneMaterial) {
+    Game g;
+    g.store().SetInt("Privacy", 1);
+    g.store().SetInt("CarSelected", -1);
+    g.rt().LoadScene(kSceneDriving);
+    g.rt().LoadScene(kScenePort, engine::LoadMode::Additive);
+    g.Frames(2, kStep);
+    std::set<float> offsets;
+    std::set<engine::Material*> materials;
+    g.rt().ForEachObject([&](GameObject& o) {
+        if (!o.GetComponent<InstancedUVOffset>()) return;
+        auto* r = o.GetComponent<engine::MeshRenderer>();
+        materials.insert(r->material());
+        engine::MaterialPropertyBlock block;
+        r->GetPropertyBlock(block);
+        EXPECT_EQ(block.GetVector(kUvTilingProperty), (engine::MaterialPropertyBlock::Vector4{0.25f, 1, 0, 0}));
+        offsets.insert(block.GetVector(kUvOffsetProperty).x);
+    });
+    EXPECT_EQ(offsets, (std::set<float>{0, 0.25f, 0.5f, 0.75f}));
+    EXPECT_EQ(materials.size(), 1u);
+}
+
 TEST(Surfaces, TheInstancedOffsetWritesItsValuesAndAMissingRendererSetsNothing) {
     engine::Runtime rt;
     auto& o = rt.CreateObject("Repeated");
