@@ -1,6 +1,7 @@
 #include "scenes/world_props.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "driving/dashboard.h"
@@ -32,8 +33,8 @@ constexpr PropKind kBarrel{"Barrel", {0.6f, 0.9f, 0.6f}, 40};
 constexpr PropKind kCone{"Cone", {0.4f, 0.7f, 0.4f}, 5};
 constexpr PropKind kHayBale{"HayBale", {1.2f, 1, 1.2f}, 100};
 
-// A prop that the car knocks away: a standing trigger that turns into a body when hit, or (the
-// props that rest against anything) a body asleep from the start.
+// A prop that the car knocks away: a standing trigger that turns into a body when hit, or (a
+// prop that does not move by itself) a body asleep from the start.
 GameObject& Prop(GameObject& parent, const PropKind& kind, int n, Vector3 at, bool standing) {
     auto& o = parent.CreateChild(std::string(kind.name) + std::to_string(n));
     o.SetLayer(kPropLayer);
