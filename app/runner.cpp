@@ -15,6 +15,7 @@
 
 #include "customization/looks.h"
 #include "driving/car_additions.h"
+#include "driving/dashboard.h"
 #include "driving/traffic.h"
 #include "driving/car_nitro.h"
 #include "engine/ads.h"
@@ -630,6 +631,20 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     if (cmd == "camera") return bare(&Runner::DescribeCamera);
     if (cmd == "car") return bare(&Runner::DescribeCar);
     if (cmd == "traffic") return bare(&Runner::DescribeTraffic);
+    if (cmd == "dashboard") {
+        if (!arg.empty()) return fail("dashboard takes no argument");
+        auto* dash = rt_->FindObjectOfType<DashboardUI>();
+        if (!dash) {
+            out << "dashboard none\n";
+            return Outcome::Ok;
+        }
+        auto text = [](const engine::Ref<engine::Text>& t) { return t ? t->text : std::string(); };
+        const engine::Slider* bar = dash->slider.get();
+        out << "dashboard speed=\"" << text(dash->KMHtext) << "\" unit=\"" << text(dash->KMHenLetra)
+            << "\" gear=\"" << text(dash->GearText) << "\" rpm=" << Num(bar ? bar->value() : 0)
+            << "\n";
+        return Outcome::Ok;
+    }
     if (cmd == "looks") {
         if (arg.empty()) return fail("expected: looks NAME");
         if (!DescribeLooks(arg, out)) return fail(Quote(arg) + " has no car");
@@ -1035,10 +1050,9 @@ int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) 
     if (Refuse(err)) return kExitInUse;
     out << "brontavel: type commands (wait, frames, fps, click, select, slide, press, release, "
            "tap, drag, key, back, get, set, scene, where, find, text, anim, fill, alpha, "
-           "buttons, objects, map, camera, car, looks, traffic, tilt, teleport, autopilot, race, "
-           "graphics, audio, controller, "
-           "sounds, events, opened, services, ads, notifications, clock, app), 'app quit' to "
-           "leave\n";
+           "buttons, objects, map, camera, car, dashboard, looks, traffic, tilt, teleport, "
+           "autopilot, race, graphics, audio, controller, sounds, events, opened, services, ads, "
+           "notifications, clock, app), 'app quit' to leave\n";
     ReportStore(err, &out);
     EnsureLaunched();
     RunFrames(1);

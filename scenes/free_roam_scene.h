@@ -4,16 +4,12 @@
 // the zone guidance and the minimap.
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "scenes/world_scene.h"
 
 namespace brontavel {
 
 class GhostPlayer;
 class Pause;
-
-// Layers of the tracker's own volumes: its trigger meets only the world's volumes; the
-// overlap detector meets the solid world and the traffic.
-inline constexpr int kTrackerLayer = 11;
-inline constexpr int kOverlapLayer = 12;
 
 // The menu's coins-video button on the main panel, its reward panel and count-up sound.
 void CoinsVideoButton(engine::Scene& scene, engine::GameObject& canvas,

@@ -9,6 +9,7 @@
 #include "engine/physics.h"
 #include "engine/resources.h"
 #include "engine/rigid_body.h"
+#include "scenes/driving_extras.h"
 
 namespace brontavel {
 
@@ -67,6 +68,7 @@ void BuildPhysicsCar(GameObject& root, int rosterIndex) {
         auto& particles = root.CreateChild(name).AddComponent<engine::ParticleSystem>();
         particles.playOnAwake = false;
     }
+    AddCarEffects(root);
     root.AddComponent<CarNitro>();
     root.AddComponent<NitroLink>();
     root.AddComponent<GameCarController>().SetTuning(tuning);

@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
+#include "scenes/driving_extras.h"
 #include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
 #include "scenes/physics_car.h"
@@ -42,6 +43,7 @@ void InstallScenes(engine::Runtime& rt) {
     RegisterPhysicsCarTemplates(rt);
     RegisterRaceTemplates(rt);
     rt.RegisterScene("ProvingGround", BuildProvingGround);
+    rt.RegisterScene("DeCeroACien", BuildZeroToHundred);
 }
 
 namespace {
@@ -83,6 +85,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     build::ServiceHolders(scene, /*withFirebase=*/false);
     build::Localization(scene);
     auto& camera = build::MainCamera(scene);
+    AddDrivingCamera(camera);
     build::InGameAds(scene, camera);
     build::SoundBank(scene);
     scene.Create("Notification").AddComponent<Notification>();
@@ -114,6 +117,7 @@ void BuildDrivingScene(engine::Scene& scene) {
         button.AddComponent<engine::TouchButton>();
     }
     BuildChallengeHud(hud);
+    BuildDrivingHud(scene, hud, controls);
     auto& backGarage = build::UiButton(hud, "backGarage");
     Pause& pause = BuildDrivingShell(scene, hud, camera);
     // The way back may be taken while paused: time and volume come back first.

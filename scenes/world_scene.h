@@ -14,6 +14,14 @@ inline constexpr int kVolumeLayer = 9;
 // Traffic cars: they meet cars and each other; not the volumes, and the static world only in
 // Bullet (they rest on it without reports).
 inline constexpr int kTrafficLayer = 10;
+// The tracker's own volumes: its trigger meets only the world's volumes; the overlap detector
+// meets the solid world and the traffic.
+inline constexpr int kTrackerLayer = 11;
+inline constexpr int kOverlapLayer = 12;
+// Props: standing triggers, or bodies asleep, until the player car hits them. They report
+// contacts with cars only; the static world, the volumes, the traffic and other props meet
+// them in Bullet alone.
+inline constexpr int kPropLayer = 13;
 
 // Everything of the layout that `owner`'s scene holds, under one root: "World" for the base
 // scene, "<Zone>World" for a zone scene. Zone streaming volumes are built by the zone scene.

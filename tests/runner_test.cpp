@@ -62,6 +62,7 @@ TEST(Runner, BadLinesEndTheRunWithCodeTwo) {
         {"looks\n", "line 2: expected: looks NAME"},
         {"looks Nowhere\n", "line 2: 'Nowhere' has no car"},
         {"looks ClickGarage\n", "line 2: 'ClickGarage' has no car"},
+        {"dashboard now\n", "line 2: dashboard takes no argument"},
     };
     for (auto& c : cases) {
         auto r = RunScript(std::string("get coins\n") + c.script);
