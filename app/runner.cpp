@@ -32,6 +32,8 @@
 #include "engine/ui.h"
 #include "engine/vehicle.h"
 #include "garage/manager_menu.h"
+#include "models/front_end_looks.h"
+#include "window/front_end.h"
 #include "scenes/scenes.h"
 #include "shell/ads.h"
 #include "shell/interstitial.h"
@@ -296,10 +298,48 @@ void Runner::EnsureLaunched() {
     rt_->LoadScene(options_.scene);
 }
 
+void Runner::Step(float dt) {
+    rt_->Tick(dt);
+    if (!window_) return;
+    if (!window_->PumpEvents()) windowClosed_ = true;
+    window_->Present();
+}
+
 void Runner::RunFrames(long long n) {
     EnsureLaunched();
-    for (long long i = 0; i < n && !rt_->quitRequested(); ++i)
-        rt_->Tick(options_.dt);
+    for (long long i = 0; i < n && !rt_->quitRequested() && !windowClosed_; ++i)
+        Step(options_.dt);
+}
+
+bool Runner::OpenWindow(std::string* why) {
+    if (window_) return true;
+    models::InstallLooks(*rt_);
+    window::FrontEndOptions o;
+    o.width = options_.windowWidth;
+    o.height = options_.windowHeight;
+    o.title = "Brontavel";
+    auto w = std::make_unique<window::FrontEnd>(*rt_, o);
+    if (!w->error().empty()) {
+        if (why) *why = w->error();
+        return false;
+    }
+    w->bindings = models::Controls();
+    window_ = std::move(w);
+    return true;
+}
+
+int Runner::Play(std::ostream& err) {
+    if (Refuse(err)) return kExitInUse;
+    ReportStore(err, nullptr);
+    EnsureLaunched();
+    constexpr float kLongestFrame = 0.25f;  // a stall is not played as one long step
+    while (!rt_->quitRequested() && window_ && window_->PumpEvents()) {
+        const float dt = window_->Pace(rt_->Get<engine::Device>().targetFrameRate);
+        rt_->Tick(std::clamp(dt, 0.001f, kLongestFrame));
+        window_->Present();
+        ReportStore(err, nullptr);
+    }
+    return 0;
 }
 
 Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::string& error) {
@@ -565,6 +605,26 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         return Outcome::Ok;
     }
     if (cmd == "graphics") return bare(&Runner::DescribeGraphics);
+    if (cmd == "shot") {
+        if (arg.empty()) return fail("expected: shot FILE");
+        if (!window_) return fail("shot needs the window (run without --headless on a display)");
+        std::string why;
+        if (!window_->Shot(arg, &why)) return fail("cannot write " + Quote(arg) + ": " + why);
+        return Outcome::Ok;
+    }
+    if (cmd == "onscreen") {
+        if (arg.empty()) return fail("expected: onscreen NAME");
+        if (!window_) return fail("onscreen needs the window (run without --headless on a display)");
+        auto box = window_->BoxOf(arg);
+        if (!box) {
+            out << arg << " not drawn\n";
+            return Outcome::Ok;
+        }
+        auto px = [](float v) { return std::to_string(static_cast<long>(std::lround(v))); };
+        out << arg << " at " << px(box->x) << " " << px(box->y) << " " << px(box->w) << " "
+            << px(box->h) << "\n";
+        return Outcome::Ok;
+    }
     if (cmd == "sounds") return bare(&Runner::DescribeSounds);
     if (cmd == "services") return bare(&Runner::DescribeServices);
     if (cmd == "events") {
@@ -674,9 +734,9 @@ Runner::Outcome Runner::Drag(float dx, float dy, std::string& error) {
     if (pressHere) input.PressPointer();
     const auto n = static_cast<long long>(steps);
     const engine::Vector2 step{dx / static_cast<float>(n), dy / static_cast<float>(n)};
-    for (long long i = 0; i < n && !rt_->quitRequested(); ++i) {
+    for (long long i = 0; i < n && !rt_->quitRequested() && !windowClosed_; ++i) {
         input.MovePointer(step);
-        rt_->Tick(options_.dt);
+        Step(options_.dt);
     }
     if (pressHere) {
         input.ReleasePointer();
@@ -711,7 +771,7 @@ int Runner::RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
             err << "line " << number << ": " << error << "\n";
             return 2;
         }
-        if (o == Outcome::Quit || rt_->quitRequested()) break;
+        if (o == Outcome::Quit || rt_->quitRequested() || windowClosed_) break;
     }
     out.flush();
     return 0;
