@@ -612,6 +612,16 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         if (!window_->Shot(arg, &why)) return fail("cannot write " + Quote(arg) + ": " + why);
         return Outcome::Ok;
     }
+    if (cmd == "window") {
+        if (!arg.empty()) return fail("window takes no argument");
+        if (!window_) return fail("window needs the window (run without --headless on a display)");
+        const auto stats = window_->TakeFrameStats();
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.2f", stats.msPerFrame);
+        out << "window " << window_->width() << "x" << window_->height() << " frames=" << stats.frames
+            << " ms=" << ms << "\n";
+        return Outcome::Ok;
+    }
     if (cmd == "onscreen") {
         if (arg.empty()) return fail("expected: onscreen NAME");
         if (!window_) return fail("onscreen needs the window (run without --headless on a display)");

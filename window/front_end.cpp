@@ -259,6 +259,10 @@ bool FrontEnd::PumpEvents() {
 
 void FrontEnd::Present() {
     if (!window_ || !renderer_) return;
+    const unsigned long long now = SDL_GetPerformanceCounter();
+    if (statsFrames_ == 0 && statsStart_ == 0) statsStart_ = now;
+    lastPresent_ = now;
+    ++statsFrames_;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width_, &height_);
     renderer_->Draw(rt_, width_, height_);
     if (sound_) sound_->Update();
@@ -279,6 +283,18 @@ float FrontEnd::Pace(int fps) {
     const float seconds = static_cast<float>(static_cast<double>(now - lastTick_) / freq);
     lastTick_ = now;
     return seconds;
+}
+
+FrontEnd::FrameStats FrontEnd::TakeFrameStats() {
+    FrameStats s;
+    // the frames counted are the intervals between the presents since the last call
+    s.frames = statsFrames_ > 0 ? statsFrames_ - 1 : 0;
+    if (s.frames > 0)
+        s.msPerFrame = static_cast<double>(lastPresent_ - statsStart_) * 1000.0 /
+                       static_cast<double>(SDL_GetPerformanceFrequency()) / static_cast<double>(s.frames);
+    statsFrames_ = 0;
+    statsStart_ = 0;
+    return s;
 }
 
 bool FrontEnd::Shot(const std::string& path, std::string* why) {

@@ -57,6 +57,13 @@ class FrontEnd {
     bool Shot(const std::string& path, std::string* why);
     // Where the active UI element `name` was drawn in the last frame.
     std::optional<UiBox> BoxOf(std::string_view name) const;
+    // Frames shown since the last call and their mean wall time from one to the next (a whole
+    // frame: the run's step and the drawing); starts counting afresh.
+    struct FrameStats {
+        long long frames = 0;
+        double msPerFrame = 0;
+    };
+    FrameStats TakeFrameStats();
     int width() const { return width_; }
     int height() const { return height_; }
     Sound* sound() { return sound_.get(); }
@@ -81,6 +88,8 @@ class FrontEnd {
     engine::Ref<engine::GameObject> pressed_;
     int width_ = 0, height_ = 0;
     unsigned long long lastTick_ = 0;
+    unsigned long long statsStart_ = 0, lastPresent_ = 0;
+    long long statsFrames_ = 0;
     bool closed_ = false;
 };
 

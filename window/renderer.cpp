@@ -380,6 +380,15 @@ Renderer::GpuMesh Renderer::Upload(const Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     g.count = static_cast<int>(mesh.indices.size());
+    if (!mesh.positions.empty()) {
+        Vector3 lo = mesh.positions.front(), hi = lo;
+        for (const Vector3& p : mesh.positions) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+        g.centre = (lo + hi) * 0.5f;
+        g.radius = (hi - lo).Magnitude() * 0.5f;
+    }
     return g;
 }
 
@@ -416,6 +425,17 @@ unsigned Renderer::SpriteOf(const std::string& name, const FrontEndAssets& asset
 unsigned Renderer::TextureOf(const engine::TextureRef& t, const FrontEndAssets& assets) {
     return t ? SpriteOf(t->name, assets) : white_;
 }
+
+namespace {
+
+float LargestScale(const Mat4& m) {
+    float s = 0;
+    for (int c = 0; c < 3; ++c)
+        s = std::max(s, std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c)));
+    return s;
+}
+
+}  // namespace
 
 void Renderer::Collect(engine::Runtime& rt) {
     items_.clear();
@@ -491,6 +511,10 @@ void Renderer::Collect(engine::Runtime& rt) {
         look.color = d.color;
         items_.push_back({mesh, Mat4::TRS(d.position, {}, Vector3::One()), look});
     }
+    for (Item& it : items_) {
+        it.centre = it.model.Point(it.mesh->centre);
+        it.radius = it.mesh->radius * LargestScale(it.model);
+    }
 }
 
 void Renderer::ShadowPass(engine::Runtime& rt, Vector3 eye, Vector3 forward) {
@@ -527,8 +551,10 @@ void Renderer::ShadowPass(engine::Runtime& rt, Vector3 eye, Vector3 forward) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(depth_);
     glUniformMatrix4fv(U(depth_, "uViewProj"), 1, GL_FALSE, shadowMatrix_.m.data());
+    const float keep = reach * 1.5f;
     for (const Item& it : items_) {
         if (it.look.color.a < 0.99f) continue;
+        if (Vector3::Distance(it.centre, centre) - it.radius > keep) continue;
         glUniformMatrix4fv(U(depth_, "uModel"), 1, GL_FALSE, it.model.m.data());
         glBindVertexArray(it.mesh->vao);
         glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -539,6 +565,7 @@ void Renderer::DrawScene(engine::Runtime& rt, const Mat4& view, const Mat4& proj
                          engine::Quaternion camRot, float farClip, float aspect) {
     auto& assets = rt.Get<FrontEndAssets>();
     const Mat4 viewProj = proj * view;
+    const Vector3 forward = camRot * Vector3{0, 0, 1};
     glUseProgram(lit_);
     glUniformMatrix4fv(U(lit_, "uViewProj"), 1, GL_FALSE, viewProj.m.data());
     glUniformMatrix4fv(U(lit_, "uShadow"), 1, GL_FALSE, shadowMatrix_.m.data());
@@ -566,6 +593,9 @@ void Renderer::DrawScene(engine::Runtime& rt, const Mat4& view, const Mat4& proj
         }
         for (const Item& it : items_) {
             if ((it.look.color.a < 0.99f) != (pass == 1)) continue;
+            // beyond the far clip, or wholly behind the camera
+            const Vector3 to = it.centre - eye;
+            if (to.Magnitude() - it.radius > farClip || Vector3::Dot(to, forward) < -it.radius) continue;
             const SurfaceLook& l = it.look;
             glUniformMatrix4fv(U(lit_, "uModel"), 1, GL_FALSE, it.model.m.data());
             const auto nm = NormalMatrix(it.model);

@@ -38,11 +38,15 @@ class Renderer {
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int count = 0;
+        engine::Vector3 centre{};  // of the bounding sphere, local
+        float radius = 0;
     };
     struct Item {
         const GpuMesh* mesh;
         Mat4 model;
         SurfaceLook look;
+        engine::Vector3 centre{};  // of the bounding sphere, in the world
+        float radius = 0;
     };
     struct Particle {
         engine::Vector3 p, v;
