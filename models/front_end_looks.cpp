@@ -301,7 +301,7 @@ void InstallLooks(engine::Runtime& rt) {
     };
     // The garage: a floor and a ring of walls around the car.
     auto floor = std::make_shared<window::Mesh>(window::CylinderMesh(40));
-    for (auto& p : floor->positions) p = {p.x * 24, p.y * 0.05f - 0.05f, p.z * 24};
+    for (auto& p : floor->positions) p = {p.x * 80, p.y * 0.05f - 0.05f, p.z * 80};
     a.decor.push_back({"Menu", floor, {0, 0, 0}, Color{0.25f, 0.26f, 0.3f, 1}});
     auto wall = std::make_shared<window::Mesh>(window::CylinderMesh(40));
     wall->indices.resize(40 * 6);  // the side only: no lid over the garage
