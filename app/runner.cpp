@@ -619,7 +619,12 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         char ms[32];
         std::snprintf(ms, sizeof ms, "%.2f", stats.msPerFrame);
         out << "window " << window_->width() << "x" << window_->height() << " frames=" << stats.frames
-            << " ms=" << ms << "\n";
+            << " ms=" << ms;
+        if (window::Sound* sound = window_->sound(); sound && sound->open())
+            out << " sound=on voices=" << sound->voices();
+        else
+            out << " sound=off";
+        out << "\n";
         return Outcome::Ok;
     }
     if (cmd == "onscreen") {

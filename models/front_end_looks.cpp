@@ -1,6 +1,7 @@
 #include "models/front_end_looks.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -226,6 +227,28 @@ bool ChaseView(engine::Runtime& rt, const engine::Camera& cam, engine::Vector3& 
     return true;
 }
 
+// Cars that carry no renderer of their own (built for physics only) get a plain body.
+void BareCars(engine::Runtime& rt, std::vector<window::FrontEndAssets::Extra>& out) {
+    auto& cache = rt.Get<ModelCache>();
+    rt.ForEachObject([&](engine::GameObject& o) {
+        if (!o.activeInHierarchy() || !o.GetComponent<engine::CarController>()) return;
+        bool drawn = false;
+        std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& g) {
+            if (drawn) return;
+            if (g.GetComponent<engine::MeshRenderer>()) drawn = true;
+            for (const engine::GameObject* c : g.children()) walk(*c);
+        };
+        walk(o);
+        if (drawn) return;
+        const window::ObjectMesh body = CarBody(cache, "Traffic", true);
+        const engine::Transform& t = o.transform();
+        const size_t h = std::hash<std::string>{}(o.name());
+        out.push_back({body.mesh, t.position(), t.rotation(),
+                       Color{0.3f + 0.6f * static_cast<float>(h % 7) / 6, 0.2f, 0.3f + 0.5f * static_cast<float>(h % 5) / 4, 1}});
+        for (const auto& [part, colour] : body.parts) out.push_back({part, t.position(), t.rotation(), colour});
+    });
+}
+
 }  // namespace
 
 std::vector<float> MakeClip(std::string_view name) {
@@ -296,6 +319,7 @@ void InstallLooks(engine::Runtime& rt) {
         return window::SoundClip{std::move(s)};
     };
     a.loops = Loops;
+    a.extras = BareCars;
     a.viewFor = [&rt](const engine::Camera& cam, engine::Vector3& pos, engine::Quaternion& rot) {
         return ChaseView(rt, cam, pos, rot);
     };

@@ -152,12 +152,21 @@ SDL_Event MouseEvent(Uint32 type, int x, int y) {
     return e;
 }
 
-TEST(Window, AClickPressesTheButtonUnderItAndTheArrowKeysDrive) {
+int Voices(const std::string& out) {
+    const size_t at = out.find("voices=");
+    EXPECT_NE(at, std::string::npos) << out;
+    return at == std::string::npos ? 0 : std::stoi(out.substr(at + 7));
+}
+
+TEST(Window, AClickPressesTheButtonUnderItTheArrowKeysDriveAndTheEngineIsHeard) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (scripts/test.sh starts Xvfb)";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // a sound device that plays to nowhere
     Session s({.storePath = ":memory:", .windowWidth = 640, .windowHeight = 360});
     std::string why;
     ASSERT_TRUE(s.runner.OpenWindow(&why)) << why;
-    const std::string menu = s.Run("set Privacy int:1\nset firstCoins int:1\nwait 1\nonscreen ClickGarage\n");
+    const std::string menu =
+        s.Run("set Privacy int:1\nset firstCoins int:1\nwait 1\nonscreen ClickGarage\nwindow\n");
+    EXPECT_EQ(Voices(menu), 1) << "the menu's music";
     const auto b = Box(menu, "ClickGarage");
     // A click beside the button does nothing; one on it opens the garage.
     Push(MouseEvent(SDL_MOUSEBUTTONDOWN, b[0] + b[2] / 2, b[1] - 40));
@@ -168,11 +177,17 @@ TEST(Window, AClickPressesTheButtonUnderItAndTheArrowKeysDrive) {
     Push(MouseEvent(SDL_MOUSEBUTTONUP, b[0] + b[2] / 2, b[1] + b[3] / 2));
     const std::string garage = s.Run("frames 2\nwait 1\nbuttons\n");
     EXPECT_NE(garage.find("driveButton"), std::string::npos) << garage;
+    // Esc is the device's back key: back to the menu, and in again.
+    Push(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    Push(KeyEvent(SDL_KEYUP, SDLK_ESCAPE));
+    EXPECT_NE(s.Run("wait 1\nbuttons\n").find("ClickGarage"), std::string::npos);
+    s.Run("click ClickGarage\nwait 1\n");
 
     // Into the City: up arrow held is the gas; released, the car rolls out.
     s.Run("click selectCarButton\nclick driveButton\nwait 2\n");
     Push(KeyEvent(SDL_KEYDOWN, SDLK_UP));
-    const std::string held = s.Run("wait 2\ncar\n");
+    const std::string held = s.Run("wait 2\ncar\nwindow\n");
+    EXPECT_GE(Voices(held), 1) << "the engine";
     Push(KeyEvent(SDL_KEYUP, SDLK_UP));
     s.Run("frames 2\n");
     const size_t at = held.find("speed=");

@@ -92,6 +92,14 @@ struct FrontEndAssets {
     // The looping voices of this frame.
     std::function<std::vector<LoopVoice>(engine::Runtime&)> loops;
     std::vector<Decor> decor;
+    // Meshes the game draws this frame for objects that carry no renderer (world poses).
+    struct Extra {
+        MeshRef mesh;
+        engine::Vector3 position{};
+        engine::Quaternion rotation{};
+        engine::Color color = engine::Color::White();
+    };
+    std::function<void(engine::Runtime&, std::vector<Extra>&)> extras;
     // A camera's pose for drawing, in place of its transform's; false keeps the transform.
     std::function<bool(const engine::Camera&, engine::Vector3& position, engine::Quaternion& rotation)> viewFor;
 };

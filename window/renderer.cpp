@@ -511,6 +511,19 @@ void Renderer::Collect(engine::Runtime& rt) {
         look.color = d.color;
         items_.push_back({mesh, Mat4::TRS(d.position, {}, Vector3::One()), look});
     }
+    if (assets.extras) {
+        std::vector<FrontEndAssets::Extra> extra;
+        assets.extras(rt, extra);
+        for (const auto& e : extra) {
+            if (!e.mesh) continue;
+            SurfaceLook look;
+            look.color = e.color;
+            look.smoothness = 0.6f;
+            look.reflection = 0.15f;
+            items_.push_back({MeshOf("given:" + std::to_string(reinterpret_cast<std::uintptr_t>(e.mesh.get())), e.mesh),
+                              Mat4::TRS(e.position, e.rotation, Vector3::One()), look});
+        }
+    }
     for (Item& it : items_) {
         it.centre = it.model.Point(it.mesh->centre);
         it.radius = it.mesh->radius * LargestScale(it.model);
