@@ -158,7 +158,7 @@ int Voices(const std::string& out) {
     return at == std::string::npos ? 0 : std::stoi(out.substr(at + 7));
 }
 
-TEST(Window, AClickPressesTheButtonUnderItTheArrowKeysDriveAndTheEngineIsHeard) {
+TEST(Window, ClicksKeysAndDragsReachTheGameAndTheEngineIsHeard) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (scripts/test.sh starts Xvfb)";
     setenv("SDL_AUDIODRIVER", "dummy", 0);  // a sound device that plays to nowhere
     Session s({.storePath = ":memory:", .windowWidth = 640, .windowHeight = 360});
@@ -182,6 +182,30 @@ TEST(Window, AClickPressesTheButtonUnderItTheArrowKeysDriveAndTheEngineIsHeard) 
     Push(KeyEvent(SDL_KEYUP, SDLK_ESCAPE));
     EXPECT_NE(s.Run("wait 1\nbuttons\n").find("ClickGarage"), std::string::npos);
     s.Run("click ClickGarage\nwait 1\n");
+
+    // A drag over the 3D view turns the orbit camera.
+    auto yaw = [&] {
+        const std::string out = s.Run("camera\n");
+        const size_t at = out.find("camera rotation: ");
+        std::istringstream in(out.substr(at + 17));
+        float x = 0, y = 0;
+        in >> x >> y;
+        return y;
+    };
+    const float before = yaw();
+    Push(MouseEvent(SDL_MOUSEBUTTONDOWN, 320, 150));
+    for (int i = 0; i < 30; ++i) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = 320 + 4 * i, e.motion.y = 150, e.motion.xrel = 4;
+        Push(e);
+        s.Run("frames 1\n");
+    }
+    Push(MouseEvent(SDL_MOUSEBUTTONUP, 440, 150));
+    s.Run("frames 1\n");
+    const float turned = std::fabs(std::fmod(yaw() - before + 540.0f, 360.0f) - 180.0f);
+    EXPECT_GT(turned, 30.0f);
 
     // Into the City: up arrow held is the gas; released, the car rolls out.
     s.Run("click selectCarButton\nclick driveButton\nwait 2\n");

@@ -200,7 +200,10 @@ void FrontEnd::PointerUp() {
 bool FrontEnd::PumpEvents() {
     if (!window_) return false;
     auto& input = rt_.Get<engine::Input>();
-    const float toWindow = width_ > 0 ? 1.0f : 1.0f;
+    // Mouse positions come in window units; the UI is laid out in drawable pixels.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
+    const float toWindow = ww > 0 ? static_cast<float>(width_) / static_cast<float>(ww) : 1.0f;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -229,7 +232,7 @@ bool FrontEnd::PumpEvents() {
                 input.MoveMouse({static_cast<float>(e.motion.xrel) * 0.1f, -static_cast<float>(e.motion.yrel) * 0.1f});
                 if (e.motion.state & SDL_BUTTON_LMASK) {
                     input.MovePointer({static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)});
-                    Drag(static_cast<float>(e.motion.x));
+                    Drag(static_cast<float>(e.motion.x) * toWindow);
                 }
                 break;
             case SDL_MOUSEWHEEL:

@@ -575,7 +575,7 @@ void Renderer::ShadowPass(engine::Runtime& rt, Vector3 eye, Vector3 forward) {
 }
 
 void Renderer::DrawScene(engine::Runtime& rt, const Mat4& view, const Mat4& proj, Vector3 eye,
-                         engine::Quaternion camRot, float farClip, float aspect) {
+                         engine::Quaternion camRot, float farClip) {
     auto& assets = rt.Get<FrontEndAssets>();
     const Mat4 viewProj = proj * view;
     const Vector3 forward = camRot * Vector3{0, 0, 1};
@@ -628,7 +628,6 @@ void Renderer::DrawScene(engine::Runtime& rt, const Mat4& view, const Mat4& proj
     DrawParticles(viewProj, camRot);
     DrawFlares(rt, viewProj);
     glDisable(GL_BLEND);
-    (void)aspect;
 }
 
 void Renderer::StepParticles(engine::Runtime& rt, float dt) {
@@ -785,7 +784,7 @@ void Renderer::DrawCamera(engine::Runtime& rt, engine::Camera& cam, int width, i
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     const Mat4 proj = Mat4::Perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect,
                                         std::max(0.01f, cam.nearClip), std::max(cam.nearClip + 1, cam.farClip));
-    DrawScene(rt, Mat4::View(eye, rot), proj, eye, rot, cam.farClip, aspect);
+    DrawScene(rt, Mat4::View(eye, rot), proj, eye, rot, cam.farClip);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     if (scaled) {

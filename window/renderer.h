@@ -66,7 +66,7 @@ class Renderer {
     void Collect(engine::Runtime& rt);
     void DrawCamera(engine::Runtime& rt, engine::Camera& cam, int width, int height);
     void DrawScene(engine::Runtime& rt, const Mat4& view, const Mat4& proj, engine::Vector3 eye,
-                   engine::Quaternion camRot, float farClip, float aspect);
+                   engine::Quaternion camRot, float farClip);
     void ShadowPass(engine::Runtime& rt, engine::Vector3 eye, engine::Vector3 forward);
     void StepParticles(engine::Runtime& rt, float dt);
     void DrawParticles(const Mat4& viewProj, engine::Quaternion camRot);
