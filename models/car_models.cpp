@@ -22,7 +22,7 @@ void Tri(Mesh& m, Vector3 a, Vector3 b, Vector3 c) {
         m.indices.push_back(static_cast<std::uint32_t>(m.positions.size()));
         m.positions.push_back(p);
         m.normals.push_back(n);
-        m.uvs.push_back({p.z * 0.2f + 0.5f, p.y * 0.5f});
+        m.uvs.push_back({p.z * 0.22f + 0.5f, (p.y - 0.25f) * 0.9f});
     }
 }
 

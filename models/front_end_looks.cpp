@@ -154,7 +154,7 @@ window::Pixels Design(int k) {
             const float u = static_cast<float>(x) / 128, v = static_cast<float>(y) / 128;
             switch ((k - 1) % 5) {
                 case 0: ink = std::fabs(u - 0.5f) < 0.04f * static_cast<float>(1 + k / 5); break;  // stripe
-                case 1: ink = ((x / 16) + (y / 16)) % 2 == 0 && v > 0.5f; break;                   // chequers
+                case 1: ink = ((x / 16) + (y / 16)) % 2 == 0 && v > 0.3f; break;                   // chequers
                 case 2: ink = std::sin(u * 25 + v * 8 * static_cast<float>(k)) > 0.6f; break;      // waves
                 case 3: ink = std::fmod(u + v, 0.25f) < 0.06f; break;                              // slashes
                 case 4: ink = std::hypot(std::fmod(u * 4, 1) - 0.5f, std::fmod(v * 4, 1) - 0.5f) < 0.2f; break;
