@@ -855,7 +855,18 @@ void Renderer::Flush(unsigned texture) {
 
 void Renderer::Text(const std::string& s, float x, float y, float w, float h, float px, Color c, bool center) {
     if (!font_->loaded() || s.empty()) return;
-    const int size = std::clamp(static_cast<int>(std::lround(px)), 6, 96);
+    int size = std::clamp(static_cast<int>(std::lround(px)), 6, 96);
+    if (center && w > 0) {  // a caption shrinks to fit its button
+        float widest = 0;
+        size_t from = 0;
+        for (size_t i = 0; i <= s.size(); ++i)
+            if (i == s.size() || s[i] == '\n') {
+                widest = std::max(widest, font_->Measure(std::string_view(s).substr(from, i - from), size));
+                from = i + 1;
+            }
+        if (widest > w - 6 && widest > 0)
+            size = std::max(7, static_cast<int>(static_cast<float>(size) * (w - 6) / widest));
+    }
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t i = 0; i <= s.size(); ++i)
