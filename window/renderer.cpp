@@ -343,6 +343,8 @@ Renderer::~Renderer() {
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
     if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+    if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &flatVao_);
@@ -752,22 +754,36 @@ void Renderer::DrawCamera(engine::Runtime& rt, engine::Camera& cam, int width, i
     if (auto& assets = rt.Get<FrontEndAssets>(); assets.viewFor) assets.viewFor(cam, eye, rot);
     ShadowPass(rt, eye, rot * Vector3{0, 0, 1});
 
-    const bool scaled = sw != w || sh != h;
-    if (scaled) {
-        if (sw != sceneW_ || sh != sceneH_) {
+    // Scaled or antialiased frames are drawn off screen, then resolved and stretched.
+    int samples = 0;
+    if (auto* rs = cam.gameObject().GetComponent<engine::RenderScale>(); rs && rs->antialiasing >= 2) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(rs->antialiasing, static_cast<int>(most));
+        if (samples < 2) samples = 0;
+    }
+    const bool offscreen = sw != w || sh != h || samples > 0;
+    if (offscreen) {
+        if (sw != sceneW_ || sh != sceneH_ || samples != sceneSamples_) {
             if (!sceneFbo_) {
                 glGenFramebuffers(1, &sceneFbo_);
                 glGenRenderbuffers(1, &sceneColor_);
                 glGenRenderbuffers(1, &sceneDepth_);
+                glGenFramebuffers(1, &resolveFbo_);
+                glGenRenderbuffers(1, &resolveColor_);
             }
             glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sw, sh);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, sw, sh);
             glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sw, sh);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, sw, sh);
             glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-            sceneW_ = sw, sceneH_ = sh;
+            glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sw, sh);
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+            sceneW_ = sw, sceneH_ = sh, sceneSamples_ = samples;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
         glViewport(0, 0, sw, sh);
@@ -787,8 +803,15 @@ void Renderer::DrawCamera(engine::Runtime& rt, engine::Camera& cam, int width, i
     DrawScene(rt, Mat4::View(eye, rot), proj, eye, rot, cam.farClip);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
-    if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    if (offscreen) {
+        unsigned from = sceneFbo_;
+        if (samples > 0) {  // resolve the samples at the drawn size first
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            from = resolveFbo_;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, sw, sh, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

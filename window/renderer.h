@@ -1,8 +1,8 @@
 #pragma once
 // The OpenGL 3.3 renderer: every enabled camera of the open scenes with its viewport, field of
 // view, far clip and render scale; mesh renderers lit by the sun with shadows within the
-// shadow distance, fog towards the far clip, particles, exhaust flames and lens flares; then
-// the UI on top. It draws into the current GL context.
+// shadow distance, fog towards the far clip, particles, exhaust flames and lens flares, with
+// the render-scale component's antialiasing; then the UI on top. It draws into the current GL context.
 #include <map>
 #include <memory>
 #include <string>
@@ -89,7 +89,8 @@ class Renderer {
     Mat4 shadowMatrix_ = Mat4::Identity();
     bool shadowsOn_ = false;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
-    int sceneW_ = 0, sceneH_ = 0;
+    unsigned resolveFbo_ = 0, resolveColor_ = 0;
+    int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = -1;
     GpuMesh box_, sphere_, cylinder_, plane_;
     std::map<std::string, GpuMesh> meshes_;
     std::map<std::string, MeshRef> keep_;
