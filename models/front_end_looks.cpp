@@ -7,6 +7,7 @@
 
 #include "customization/looks.h"
 #include "driving/traffic.h"
+#include "driving/world_layout.h"
 #include "engine/car.h"
 #include "engine/car_camera.h"
 #include "engine/vehicle.h"
@@ -320,6 +321,16 @@ void InstallLooks(engine::Runtime& rt) {
     };
     a.loops = Loops;
     a.extras = BareCars;
+    // Under the sea's surface the view closes in, blue-green.
+    a.fogFor = [](engine::Runtime&, engine::Vector3 eye, window::FrontEndAssets::Fog& fog) {
+        if (eye.y >= world::kWaterSurface) return false;
+        fog = {Color{0.08f, 0.28f, 0.34f, 1}, 0, 30};
+        return true;
+    };
+    // The sea's surface over the seabed, seen through.
+    auto sea = std::make_shared<window::Mesh>(window::PlaneMesh());
+    for (auto& p : sea->positions) p = {p.x * 1000, world::kWaterSurface, p.z * 1000};
+    a.decor.push_back({"Driving", sea, {0, 0, 0}, Color{0.12f, 0.35f, 0.5f, 0.6f}});
     a.viewFor = [&rt](const engine::Camera& cam, engine::Vector3& pos, engine::Quaternion& rot) {
         return ChaseView(rt, cam, pos, rot);
     };

@@ -100,6 +100,12 @@ struct FrontEndAssets {
         engine::Color color = engine::Color::White();
     };
     std::function<void(engine::Runtime&, std::vector<Extra>&)> extras;
+    // Fog in place of the distance fog towards the far clip (under water, say); false keeps it.
+    struct Fog {
+        engine::Color color;
+        float start = 0, end = 100;
+    };
+    std::function<bool(engine::Runtime&, engine::Vector3 eye, Fog& fog)> fogFor;
     // A camera's pose for drawing, in place of its transform's; false keeps the transform.
     std::function<bool(const engine::Camera&, engine::Vector3& position, engine::Quaternion& rotation)> viewFor;
 };

@@ -587,9 +587,11 @@ void Renderer::DrawScene(engine::Runtime& rt, const Mat4& view, const Mat4& proj
     const Vector3 sun = kSun.Normalized();
     glUniform3f(U(lit_, "uEye"), eye.x, eye.y, eye.z);
     glUniform3f(U(lit_, "uSun"), sun.x, sun.y, sun.z);
-    glUniform3f(U(lit_, "uSky"), kSky.r, kSky.g, kSky.b);
-    glUniform1f(U(lit_, "uFogStart"), farClip * 0.45f);
-    glUniform1f(U(lit_, "uFogEnd"), farClip);
+    FrontEndAssets::Fog fog{kSky, farClip * 0.45f, farClip};
+    if (assets.fogFor) assets.fogFor(rt, eye, fog);
+    glUniform3f(U(lit_, "uSky"), fog.color.r, fog.color.g, fog.color.b);
+    glUniform1f(U(lit_, "uFogStart"), fog.start);
+    glUniform1f(U(lit_, "uFogEnd"), fog.end);
     glUniform1i(U(lit_, "uShadows"), shadowsOn_ ? 1 : 0);
     glUniform1i(U(lit_, "uTex"), 0);
     glUniform1i(U(lit_, "uEnv"), 1);
@@ -794,7 +796,9 @@ void Renderer::DrawCamera(engine::Runtime& rt, engine::Camera& cam, int width, i
         glEnable(GL_SCISSOR_TEST);
         glScissor(x, y, w, h);
     }
-    glClearColor(kSky.r, kSky.g, kSky.b, 1);
+    FrontEndAssets::Fog fog{kSky, 0, 0};
+    if (auto& assets = rt.Get<FrontEndAssets>(); assets.fogFor) assets.fogFor(rt, eye, fog);
+    glClearColor(fog.color.r, fog.color.g, fog.color.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
