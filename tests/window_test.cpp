@@ -1,6 +1,6 @@
 // The game in its window (an X display; the test script starts Xvfb when there is none): the
 // menu, the garage with a painted GT86 and the City with traffic as a player sees them in
-// screenshots, and the mouse and keyboard reaching the game through SDL's events.
+// screenshots, and the mouse, keyboard and a game pad reaching the game through SDL's events.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -158,7 +158,7 @@ int Voices(const std::string& out) {
     return at == std::string::npos ? 0 : std::stoi(out.substr(at + 7));
 }
 
-TEST(Window, ClicksKeysAndDragsReachTheGameAndTheEngineIsHeard) {
+TEST(Window, ClicksKeysDragsAndThePadReachTheGameAndTheEngineIsHeard) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (scripts/test.sh starts Xvfb)";
     setenv("SDL_AUDIODRIVER", "dummy", 0);  // a sound device that plays to nowhere
     Session s({.storePath = ":memory:", .windowWidth = 640, .windowHeight = 360});
@@ -217,6 +217,23 @@ TEST(Window, ClicksKeysAndDragsReachTheGameAndTheEngineIsHeard) {
     const size_t at = held.find("speed=");
     ASSERT_NE(at, std::string::npos) << held;
     EXPECT_GT(std::stof(held.substr(at + 6)), 10.0f) << held;
+
+    // A game pad plugged in: its right trigger is the gas too.
+    s.Run("teleport -1440 0 -315 90\nwait 1\n");
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    s.Run("frames 2\n");  // the pad is opened as it arrives
+    SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767), 0) << SDL_GetError();
+    const std::string padded = s.Run("wait 2\ncar\n");
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    s.Run("frames 2\n");
+    SDL_JoystickDetachVirtual(index);
+    const size_t pat = padded.find("speed=");
+    ASSERT_NE(pat, std::string::npos) << padded;
+    EXPECT_GT(std::stof(padded.substr(pat + 6)), 10.0f) << padded;
 }
 
 }  // namespace
