@@ -533,10 +533,11 @@ void Renderer::Collect(engine::Runtime& rt) {
 }
 
 void Renderer::ShadowPass(engine::Runtime& rt, Vector3 eye, Vector3 forward) {
-    const int level = rt.Get<engine::Device>().qualityLevel();
-    shadowsOn_ = level >= 1;
-    if (!shadowsOn_) return;
+    // Higher quality levels shadow farther, with a finer map.
+    const int level = std::clamp(rt.Get<engine::Device>().qualityLevel(), 0, 2);
+    shadowsOn_ = true;
     const int size = level >= 2 ? 2048 : 1024;
+    const float cap = level == 0 ? 40.0f : level == 1 ? 60.0f : 80.0f;
     if (size != shadowSize_) {
         if (!shadowTex_) glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -555,7 +556,7 @@ void Renderer::ShadowPass(engine::Runtime& rt, Vector3 eye, Vector3 forward) {
     }
     // The shadowed area: ahead of the camera, as deep as the shadow distance allows (capped
     // so that the map keeps its detail).
-    const float reach = std::clamp(rt.Get<engine::Graphics>().shadowDistance, 1.0f, 80.0f);
+    const float reach = std::clamp(rt.Get<engine::Graphics>().shadowDistance, 1.0f, cap);
     Vector3 centre = eye + Vector3{forward.x, 0, forward.z}.Normalized() * (reach * 0.4f);
     const Vector3 sun = kSun.Normalized();
     const Mat4 view = Mat4::LookAlong(centre - sun * 200.0f, sun);
@@ -563,6 +564,9 @@ void Renderer::ShadowPass(engine::Runtime& rt, Vector3 eye, Vector3 forward) {
     shadowMatrix_ = proj * view;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(depth_);
     glUniformMatrix4fv(U(depth_, "uViewProj"), 1, GL_FALSE, shadowMatrix_.m.data());
