@@ -299,10 +299,10 @@ void Runner::EnsureLaunched() {
 }
 
 void Runner::Step(float dt) {
+    // The window's events go into the input of this frame, taken on what the last frame showed.
+    if (window_ && !window_->PumpEvents()) windowClosed_ = true;
     rt_->Tick(dt);
-    if (!window_) return;
-    if (!window_->PumpEvents()) windowClosed_ = true;
-    window_->Present();
+    if (window_) window_->Present();
 }
 
 void Runner::RunFrames(long long n) {

@@ -157,7 +157,8 @@ void FrontEnd::Axis(const std::string& name, float value) {
 void FrontEnd::PointerDown(float x, float y) {
     auto& input = rt_.Get<engine::Input>();
     input.PressPointer();
-    if (!renderer_) return;
+    // Only the UI of the frame on screen: a frame run since may have freed its objects.
+    if (!renderer_ || renderer_->uiFrame() != rt_.time().frameCount) return;
     const auto& ui = renderer_->ui();
     for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
         const UiBox& b = *it;
@@ -181,7 +182,7 @@ void FrontEnd::PointerDown(float x, float y) {
 
 void FrontEnd::Drag(float x) {
     engine::GameObject* o = pressed_.get();
-    if (!o || !renderer_) return;
+    if (!o || !renderer_ || renderer_->uiFrame() != rt_.time().frameCount) return;
     auto* slider = o->GetComponent<engine::Slider>();
     if (!slider || !slider->enabled()) return;
     for (const UiBox& b : renderer_->ui())
@@ -317,7 +318,7 @@ bool FrontEnd::Shot(const std::string& path, std::string* why) {
 }
 
 std::optional<UiBox> FrontEnd::BoxOf(std::string_view name) const {
-    if (!renderer_) return std::nullopt;
+    if (!renderer_ || renderer_->uiFrame() != rt_.time().frameCount) return std::nullopt;
     engine::GameObject* target = rt_.Find(name);
     for (const UiBox& b : renderer_->ui())
         if (b.object == target) return b;

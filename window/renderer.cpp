@@ -926,6 +926,7 @@ void Renderer::Text(const std::string& s, float x, float y, float w, float h, fl
 
 void Renderer::DrawUi(engine::Runtime& rt, int width, int height) {
     ui_ = LayOutUi(rt, width, height);
+    uiFrame_ = rt.time().frameCount;
     auto& assets = rt.Get<FrontEndAssets>();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);

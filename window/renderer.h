@@ -27,8 +27,9 @@ class Renderer {
 
     // Draws a frame of the run into the default framebuffer of width x height pixels.
     void Draw(engine::Runtime& rt, int width, int height);
-    // The UI as it was laid out for the last frame.
+    // The UI as it was laid out for the last frame drawn, and that frame's number.
     const std::vector<UiBox>& ui() const { return ui_; }
+    long long uiFrame() const { return uiFrame_; }
     // The default framebuffer's pixels.
     Picture ReadPixels(int width, int height) const;
     // Whether the GL objects could be made (a 3.3 context is current).
@@ -99,6 +100,7 @@ class Renderer {
     std::vector<Item> items_;
     std::vector<float> uiVerts_;
     std::vector<UiBox> ui_;
+    long long uiFrame_ = -1;
     std::unique_ptr<GlyphAtlas> font_;
     float lastTime_ = -1;
 };
