@@ -5,14 +5,16 @@
 
 #include "app/runner.h"
 #include "engine/numbers.h"
+#include "window/front_end.h"
 
 namespace {
 
 int Usage(const std::string& why) {
     std::cerr
         << "brontavel: " << why << "\n"
-        << "usage: brontavel [--headless --script FILE|-] [--store PATH|:memory:] [--dt SECONDS]\n"
-           "                 [--screen WxH@DPI] [--lang xx] [--region XX] [--fps N] [--scene NAME]\n";
+        << "usage: brontavel [--headless] [--script FILE|-] [--prompt] [--store PATH|:memory:]\n"
+           "                 [--dt SECONDS] [--screen WxH@DPI] [--window WxH] [--lang xx]\n"
+           "                 [--region XX] [--fps N] [--scene NAME]\n";
     return 2;
 }
 
@@ -30,12 +32,24 @@ bool ParseScreen(const std::string& s, brontavel::RunnerOptions& o) {
     return true;
 }
 
+bool ParseWindow(const std::string& s, brontavel::RunnerOptions& o) {
+    size_t x = s.find('x');
+    std::int32_t w, h;
+    if (x == std::string::npos || !engine::ParseInt(s.substr(0, x), w) ||
+        !engine::ParseInt(s.substr(x + 1), h) || w < 160 || h < 120 || w > 7680 || h > 4320)
+        return false;
+    o.windowWidth = w;
+    o.windowHeight = h;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     brontavel::RunnerOptions options;
     options.headless = false;
     std::string script;
+    bool prompt = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -46,6 +60,11 @@ int main(int argc, char** argv) {
         std::string v;
         if (a == "--headless") {
             options.headless = true;
+        } else if (a == "--prompt") {
+            prompt = true;
+        } else if (a == "--window") {
+            if (!value(v) || !ParseWindow(v, options))
+                return Usage("--window needs WxH (160x120 to 7680x4320)");
         } else if (a == "--script") {
             if (!value(script)) return Usage("--script needs a file");
         } else if (a == "--store") {
@@ -71,13 +90,31 @@ int main(int argc, char** argv) {
         }
     }
     if (options.headless && script.empty()) return Usage("--headless needs --script");
+    if (prompt && (options.headless || !script.empty()))
+        return Usage("--prompt is the text prompt; it takes no --headless or --script");
+    // Without --headless a script runs in the window, and play opens the window when there is
+    // a display; without one a person plays at the text prompt.
+    const bool windowed = !options.headless && !prompt &&
+                          (!script.empty() || window::FrontEnd::DisplayAvailable());
 
     brontavel::Runner runner(options);
     if (!runner.refusal().empty()) {
         std::cerr << "brontavel: " << runner.refusal() << "\n";
         return brontavel::kExitInUse;
     }
-    if (!options.headless) return runner.Interactive(std::cin, std::cout, std::cerr);
+    if (windowed) {
+        std::string why;
+        if (!runner.OpenWindow(&why)) {
+            if (!script.empty()) {
+                std::cerr << "brontavel: no window (" << why << "); --headless runs a script without one\n";
+                return 2;
+            }
+            std::cerr << "brontavel: no window (" << why << "); playing at the prompt\n";
+        } else if (script.empty()) {
+            return runner.Play(std::cerr);
+        }
+    }
+    if (!options.headless && script.empty()) return runner.Interactive(std::cin, std::cout, std::cerr);
     if (script == "-") return runner.RunScript(std::cin, std::cout, std::cerr);
     std::ifstream file(script);
     if (!file) return Usage("cannot read " + script);

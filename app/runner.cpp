@@ -38,6 +38,8 @@
 #include "engine/ui.h"
 #include "engine/vehicle.h"
 #include "garage/manager_menu.h"
+#include "models/front_end_looks.h"
+#include "window/front_end.h"
 #include "scenes/scenes.h"
 #include "shell/ads.h"
 #include "shell/interstitial.h"
@@ -320,10 +322,48 @@ void Runner::EnsureLaunched() {
     rt_->LoadScene(options_.scene);
 }
 
+void Runner::Step(float dt) {
+    // The window's events go into the input of this frame, taken on what the last frame showed.
+    if (window_ && !window_->PumpEvents()) windowClosed_ = true;
+    rt_->Tick(dt);
+    if (window_) window_->Present();
+}
+
 void Runner::RunFrames(long long n) {
     EnsureLaunched();
-    for (long long i = 0; i < n && !rt_->quitRequested(); ++i)
-        rt_->Tick(options_.dt);
+    for (long long i = 0; i < n && !rt_->quitRequested() && !windowClosed_; ++i)
+        Step(options_.dt);
+}
+
+bool Runner::OpenWindow(std::string* why) {
+    if (window_) return true;
+    models::InstallLooks(*rt_);
+    window::FrontEndOptions o;
+    o.width = options_.windowWidth;
+    o.height = options_.windowHeight;
+    o.title = "Brontavel";
+    auto w = std::make_unique<window::FrontEnd>(*rt_, o);
+    if (!w->error().empty()) {
+        if (why) *why = w->error();
+        return false;
+    }
+    w->bindings = models::Controls();
+    window_ = std::move(w);
+    return true;
+}
+
+int Runner::Play(std::ostream& err) {
+    if (Refuse(err)) return kExitInUse;
+    ReportStore(err, nullptr);
+    EnsureLaunched();
+    constexpr float kLongestFrame = 0.25f;  // a stall is not played as one long step
+    while (!rt_->quitRequested() && window_ && window_->PumpEvents()) {
+        const float dt = window_->Pace(rt_->Get<engine::Device>().targetFrameRate);
+        rt_->Tick(std::clamp(dt, 0.001f, kLongestFrame));
+        window_->Present();
+        ReportStore(err, nullptr);
+    }
+    return 0;
 }
 
 Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::string& error) {
@@ -651,6 +691,41 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         return Outcome::Ok;
     }
     if (cmd == "graphics") return bare(&Runner::DescribeGraphics);
+    if (cmd == "shot") {
+        if (arg.empty()) return fail("expected: shot FILE");
+        if (!window_) return fail("shot needs the window (run without --headless on a display)");
+        std::string why;
+        if (!window_->Shot(arg, &why)) return fail("cannot write " + Quote(arg) + ": " + why);
+        return Outcome::Ok;
+    }
+    if (cmd == "window") {
+        if (!arg.empty()) return fail("window takes no argument");
+        if (!window_) return fail("window needs the window (run without --headless on a display)");
+        const auto stats = window_->TakeFrameStats();
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.2f", stats.msPerFrame);
+        out << "window " << window_->width() << "x" << window_->height() << " frames=" << stats.frames
+            << " ms=" << ms;
+        if (window::Sound* sound = window_->sound(); sound && sound->open())
+            out << " sound=on voices=" << sound->voices();
+        else
+            out << " sound=off";
+        out << "\n";
+        return Outcome::Ok;
+    }
+    if (cmd == "onscreen") {
+        if (arg.empty()) return fail("expected: onscreen NAME");
+        if (!window_) return fail("onscreen needs the window (run without --headless on a display)");
+        auto box = window_->BoxOf(arg);
+        if (!box) {
+            out << arg << " not drawn\n";
+            return Outcome::Ok;
+        }
+        auto px = [](float v) { return std::to_string(static_cast<long>(std::lround(v))); };
+        out << arg << " at " << px(box->x) << " " << px(box->y) << " " << px(box->w) << " "
+            << px(box->h) << "\n";
+        return Outcome::Ok;
+    }
     if (cmd == "sounds") return bare(&Runner::DescribeSounds);
     if (cmd == "services") return bare(&Runner::DescribeServices);
     if (cmd == "events") {
@@ -760,9 +835,9 @@ Runner::Outcome Runner::Drag(float dx, float dy, std::string& error) {
     if (pressHere) input.PressPointer();
     const auto n = static_cast<long long>(steps);
     const engine::Vector2 step{dx / static_cast<float>(n), dy / static_cast<float>(n)};
-    for (long long i = 0; i < n && !rt_->quitRequested(); ++i) {
+    for (long long i = 0; i < n && !rt_->quitRequested() && !windowClosed_; ++i) {
         input.MovePointer(step);
-        rt_->Tick(options_.dt);
+        Step(options_.dt);
     }
     if (pressHere) {
         input.ReleasePointer();
@@ -797,7 +872,7 @@ int Runner::RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
             err << "line " << number << ": " << error << "\n";
             return 2;
         }
-        if (o == Outcome::Quit || rt_->quitRequested()) break;
+        if (o == Outcome::Quit || rt_->quitRequested() || windowClosed_) break;
     }
     out.flush();
     return 0;

@@ -6,6 +6,10 @@
 
 #include "engine/runtime.h"
 
+namespace window {
+class FrontEnd;
+}
+
 namespace brontavel {
 
 struct RunnerOptions {
@@ -18,6 +22,7 @@ struct RunnerOptions {
     bool headless = true;
     int fps = 0;        // above 0: the frame rate the render-scale component reports
     std::string scene;  // the scene to start with, by name; empty: build scene 0
+    int windowWidth = 1280, windowHeight = 720;  // the window's size, when one opens
 };
 
 // The exit code when the save file is in use by another process.
@@ -41,6 +46,13 @@ class Runner {
     // would see; save-file notices go to both streams.
     int Interactive(std::istream& in, std::ostream& out, std::ostream& err);
 
+    // Opens the game's window: every frame from now on is drawn in it, heard and fed by its
+    // input. False, with the reason in *why, when it cannot open.
+    bool OpenWindow(std::string* why);
+    // A person plays in the window until it closes or the game quits; the frames run at the
+    // target frame rate on the wall clock.
+    int Play(std::ostream& err);
+
     engine::Runtime& runtime() { return *rt_; }
     // Set when the game must not start, because another process holds the save file: the
     // message ("<path> is in use by another process"). Both runs then return kExitInUse.
@@ -51,6 +63,8 @@ class Runner {
     Outcome Execute(const std::string& line, std::ostream& out, std::string& error);
     void EnsureLaunched();
     void RunFrames(long long n);
+    // One frame of dt, drawn in the window when one is open.
+    void Step(float dt);
     void DescribeScreen(std::ostream& out);
     void DescribeAds(std::ostream& out);
     bool Refuse(std::ostream& err);
@@ -68,6 +82,8 @@ class Runner {
 
     RunnerOptions options_;
     std::unique_ptr<engine::Runtime> rt_;
+    std::unique_ptr<window::FrontEnd> window_;
+    bool windowClosed_ = false;
     bool launched_ = false;
     bool paused_ = false;
     std::string refusal_;

@@ -53,6 +53,9 @@ class Image : public Component {
     float fillAmount_ = 1;
 };
 
+// What lies below this element is shown only inside its rect (a map window over a large map).
+class RectMask : public Component {};
+
 // Alpha and input settings for an object and everything below it. Groups nest: alphas
 // multiply, and any group with interactable off makes the buttons below it unusable.
 // A disabled group has no effect.

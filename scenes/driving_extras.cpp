@@ -35,6 +35,10 @@ GameObject& Panel(GameObject& parent, std::string name) {
 
 void Dashboard(GameObject& hud) {
     auto& dash = build::UiObject(hud, "Dashboard");
+    // Bottom right, above the pedals' row.
+    auto* box = dash.GetComponent<engine::RectTransform>();
+    box->anchoredPosition = {470, -200};
+    box->sizeDelta = {300, 150};
     dash.AddComponent<engine::CarDashboardInput>();
     auto& ui = dash.AddComponent<DashboardUI>();
     ui.CanvasObj = &dash;
@@ -42,7 +46,11 @@ void Dashboard(GameObject& hud) {
     ui.KMHenLetra = &build::UiText(dash, "KMHenLetra", "KMH");
     ui.GearText = &build::UiText(dash, "GearText", "1");
     ui.slider = &UiSlider(dash, "slider", 0);
-    auto& lines = build::UiObject(dash, "linesRPM").AddComponent<engine::Image>();
+    auto& linesObj = build::UiObject(dash, "linesRPM");
+    auto* bar = linesObj.GetComponent<engine::RectTransform>();
+    bar->anchoredPosition = {0, -60};
+    bar->sizeDelta = {280, 10};
+    auto& lines = linesObj.AddComponent<engine::Image>();
     ui.linesRPM = &lines;
 }
 

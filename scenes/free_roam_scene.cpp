@@ -194,20 +194,27 @@ void CashBundles(GameObject& world, GameObject& hud) {
 void Minimap(GameObject& hud, Pause& pause) {
     GameObject* canvas = Child(hud, "MapCanvas");
     if (!canvas) return;
+    // A round window on the map at the top right; the map slides under it.
+    auto* window = canvas->GetComponent<engine::RectTransform>();
+    window->anchoredPosition = {-520, 220};
+    window->sizeDelta = {240, 240};
+    canvas->AddComponent<engine::RectMask>();
     auto& navigator = canvas->AddComponent<engine::MinimapNavigator>();
     navigator.mapImage = "world_map.png";
     navigator.worldMin = {world::kMapExtent.minX, world::kMapExtent.minZ};
     navigator.worldMax = {world::kMapExtent.maxX, world::kMapExtent.maxZ};
     navigator.mapSize = {world::kMapExtent.width() / world::kMapMetresPerPixel,
                          world::kMapExtent.depth() / world::kMapMetresPerPixel};
+    // The background under the map picture.
+    auto& background = build::UiObject(*canvas, "MapBackground").AddComponent<engine::Image>();
     auto& image = build::UiObject(*canvas, "MapImage");
     auto& mapImg = image.AddComponent<engine::Image>();
     mapImg.sprite = navigator.mapImage;
     image.GetComponent<engine::RectTransform>()->sizeDelta = navigator.mapSize;
-    auto& background = build::UiObject(*canvas, "MapBackground").AddComponent<engine::Image>();
     navigator.iconContainer = &build::UiObject(image, "Icons");
     auto& playerIcon = build::UiObject(image, "PlayerIcon");
     playerIcon.AddComponent<engine::Image>().sprite = "PlayerIcon";
+    playerIcon.GetComponent<engine::RectTransform>()->sizeDelta = {24, 24};
     playerIcon.AddComponent<MapIcon>().isPlayerIcon = true;
     navigator.playerIcon = &playerIcon;
     navigator.iconScaleNavigator = 1;
@@ -216,7 +223,8 @@ void Minimap(GameObject& hud, Pause& pause) {
     auto& map = canvas->AddComponent<GameMinimapMap>();
     map.navigator = &navigator;
     map.circulo = "MapCircle";
-    map.mapaImg = &mapImg;
+    // The round window's own image takes the circle sprite in navigator mode.
+    map.mapaImg = &canvas->AddComponent<engine::Image>();
     map.background = &background;
     map.Brújula = &build::UiObject(*canvas, "Brújula");
     map.pauseScript = &pause;
@@ -243,6 +251,7 @@ void Minimap(GameObject& hud, Pause& pause) {
     auto& marca = area.AddComponent<CrearMarca>();
     auto& mark = build::UiObject(area, "Marca");
     mark.AddComponent<engine::Image>().sprite = "MapMark";
+    mark.GetComponent<engine::RectTransform>()->sizeDelta = {24, 24};
     marca.marcaMapa = &mark;
     marca.MapaScript = &map;
     auto& mini = build::UiObject(*canvas, "MarcaMini");
@@ -250,6 +259,7 @@ void Minimap(GameObject& hud, Pause& pause) {
     marca.MarcaMini = &mini;
     auto& arrow = build::UiObject(image, "ArrowMarca");
     arrow.AddComponent<engine::Image>().sprite = "MapArrow";
+    arrow.GetComponent<engine::RectTransform>()->sizeDelta = {24, 24};
     auto& lookAt = arrow.AddComponent<MinimapLookAt>();
     lookAt.Marca = &mark;
     lookAt.PlayerIcon = &playerIcon;
