@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
+#include "scenes/challenge_templates.h"
 #include "scenes/garage_car.h"
 #include "scenes/physics_car.h"
 #include "scenes/proving_ground.h"
@@ -40,6 +41,7 @@ void InstallScenes(engine::Runtime& rt) {
     RegisterStreamedScenes(rt);
     RegisterPhysicsCarTemplates(rt);
     RegisterRaceTemplates(rt);
+    RegisterChallengeTemplates(rt);
     rt.RegisterScene("ProvingGround", BuildProvingGround);
 }
 
@@ -112,6 +114,7 @@ void BuildDrivingScene(engine::Scene& scene) {
         button.AddComponent<engine::TouchButton>();
     }
     BuildChallengeHud(hud);
+    BuildGateAndTrialHud(hud);
     auto& backGarage = build::UiButton(hud, "backGarage");
     Pause& pause = BuildDrivingShell(scene, hud, camera);
     // The way back may be taken while paused: time and volume come back first.
