@@ -251,3 +251,37 @@ TEST(RadarTemplates, ATargetThatRoundsToZeroIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the HUD, the car or the services around them, every template still runs its
+// countdown, its buttons and its leave: each lookup is tested before use.
+TEST(ChallengeTemplates, RunWithoutHudOrCar) {
+    for (const char* name : {"RadarChallenge1", "RadarChallenge2", "RadarChallenge3",
+                             "RadarChallenge4", "RadarChallenge5", "Parkour1", "Parkour2",
+                             "Parkour3"}) {
+        brontavel::testing::Game g;
+        g.rt().RegisterScene("Bare", [](engine::Scene&) {});
+        g.rt().LoadScene("Bare");
+        g.Frames(1);
+        const engine::Template* t =
+            g.rt().Get<engine::Resources>().LoadTemplate(std::string("Challenges/") + name);
+        ASSERT_NE(t, nullptr) << name;
+        ASSERT_NE(g.rt().Instantiate(*t), nullptr);
+        g.Wait(10);
+        GameObject* checkpoint = g.rt().Find("Checkpoint");
+        ASSERT_NE(checkpoint, nullptr) << name;
+        auto* course = checkpoint->GetComponent<brontavel::SoloCourse>();
+        ASSERT_NE(course, nullptr) << name;
+        course->restartPosInCheckpoint();
+        course->RecogerRecompensa();
+        course->RewardedCoinsX2();
+        course->RecogerRecompensaX2();
+        EXPECT_EQ(g.store().GetInt("coins"), 0) << name;  // nothing won, nothing paid
+        course->continuar();
+        g.Wait(1.5f);
+        EXPECT_EQ(g.rt().Find("Checkpoint"), nullptr) << name;  // the template is gone
+    }
+}
+
+}  // namespace
