@@ -27,13 +27,14 @@ std::string Num(float v) {
 // A run started from marker PruebaRadar<n>, with the car class and units set on the way.
 struct GateRun {
     Session s;
-    explicit GateRun(const std::string& carClass, int units, int number = 1) {
+    explicit GateRun(const std::string& carClass, int units, int number = 1,
+                     bool consent = false) {
         const auto* marker =
             brontavel::world::TheLayout().FindPlace("PruebaRadar" + std::to_string(number));
-        s.Run("set Privacy int:0\nset CarSelected int:0\nwait 1\n"
-              "set classCar str:" + carClass + "\nset intUnits int:" + std::to_string(units) +
+        s.Run(std::string("set Privacy int:0\nset CarSelected int:0\nwait 1\n") +
+              (consent ? "click aceptPrivacy\nwait 1\n" : "") + "set classCar str:" + carClass + "\nset intUnits int:" + std::to_string(units) +
               "\nteleport " + Num(marker->position.x) + " 1 " + Num(marker->position.z) +
-              " 0\nwait 0.5\nclick BStart\nwait 2\n");
+              " 0\nwait 0.5\nclick BStart\nwait 2\n" + (consent ? "ads close\n" : ""));
     }
     RadarChallenge* radar() {
         GameObject* o = s.rt().Find("Checkpoint");
@@ -217,6 +218,25 @@ TEST(RadarRun, RewardPaidOnceAndTheLeaveRunsOnce) {
     EXPECT_EQ(run.s.rt().store().GetInt("RadarInt"), 0);
     EXPECT_EQ(brontavel::AdmobManagerInterstitial::typeGame(run.s.rt()), 0);
     EXPECT_EQ(run.s.rt().store().GetInt("Radar1completed"), 1);
+}
+
+TEST(RadarRun, TheBonusVideoPaysFiveHundredMore) {
+    GateRun run("M", 0, 1, /*consent=*/true);  // 2000, target 120 km/h
+    run.Go();
+    EXPECT_FALSE(run.Active("TextLaps"));  // this course hides its lap texts
+    const int before = run.Coins();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(run.Pass(125));
+    run.s.Run("wait 5\nevents\nclick BCollectx2\nframes 1\nads earn\nframes 2\nclick BConfirmarReward\n");
+    EXPECT_EQ(run.Coins(), before + 2500);
+    const std::string events = run.s.Run("events\n");
+    const size_t win = events.find("event Radar_1_Win"), bonus = events.find("event Reward_Challenge");
+    EXPECT_NE(win, std::string::npos) << events;
+    EXPECT_NE(bonus, std::string::npos) << events;
+    EXPECT_LT(win, bonus);
+    EXPECT_TRUE(run.radar()->HaVistoRewarded);
+    run.s.Run("wait 1\n");
+    EXPECT_FALSE(run.Active("BCollect"));
+    EXPECT_TRUE(run.Active("ButtonSiguientePrueba"));
 }
 
 TEST(RadarTemplates, EveryCourseIsOnTheRoadsAndBuilds) {
