@@ -32,9 +32,12 @@ const RadarCourse* RadarCourseNumber(int number);
 
 // A straight run along one road, its pieces placed by their distance from the start.
 struct ParkourCourse {
+    // A table-top jump: a kick `length` long up to `height`, a flat top, a landing slope.
+    static constexpr float kJumpTable = 14, kJumpLanding = 30;  // m
     struct Jump {
-        float at;  // the ramp's foot
+        float at;  // the kick's foot
         float length, width, height;
+        float end() const { return at + length + kJumpTable + kJumpLanding; }
     };
     struct Obstacle {
         float at;     // its centre

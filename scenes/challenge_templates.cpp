@@ -146,11 +146,19 @@ void BuildParkourTemplate(GameObject& root, const ParkourCourse& c) {
         foot.y = 0;
         o.transform().localPosition = foot;
         o.transform().localRotation = heading;
+        // A table-top: the kick up, the flat top and the landing slope down.
         auto& mesh = o.AddComponent<engine::MeshCollider>();
-        const float w = j.width / 2, l = j.length, h = j.height;
-        mesh.vertices = {{-w, 0, 0}, {w, 0, 0}, {-w, 0, l}, {w, 0, l}, {-w, h, l}, {w, h, l}};
-        mesh.triangles = {0, 4, 5, 0, 5, 1, 2, 3, 5, 2, 5, 4, 0, 2, 4,
-                          1, 5, 3, 0, 1, 3, 0, 3, 2};
+        const float w = j.width / 2, h = j.height;
+        const float top = j.length, land = top + ParkourCourse::kJumpTable,
+                    end = land + ParkourCourse::kJumpLanding;
+        mesh.vertices = {{-w, 0, 0}, {-w, h, top}, {-w, h, land}, {-w, 0, end},
+                         {w, 0, 0},  {w, h, top},  {w, h, land},  {w, 0, end}};
+        mesh.triangles = {0, 1, 5, 0, 5, 4,   // kick
+                          1, 2, 6, 1, 6, 5,   // top
+                          2, 3, 7, 2, 7, 6,   // landing
+                          0, 4, 7, 0, 7, 3,   // bottom
+                          0, 2, 1, 0, 3, 2,   // sides
+                          4, 5, 6, 4, 6, 7};
         auto& r = o.AddComponent<engine::MeshRenderer>();
         r.shape = engine::MeshRenderer::Shape::Mesh;
         r.meshName = o.name();

@@ -1,6 +1,7 @@
 // The parkour trial as a player reaches it: the marker's start button, the checkpoints passed
 // against the clock, the time to beat by class, the retry, the speed zones of class "D" and
 // the leave; and the three templates' courses.
+#include "driving/car_additions.h"
 #include "driving/challenge_courses.h"
 #include "driving/parkour.h"
 #include "driving/world_layout.h"
@@ -103,6 +104,22 @@ TEST(ParkourTrial, WonAtExactlyTheTimeToBeatLostJustOver) {
     }
 }
 
+TEST(ParkourTrial, ADrivenCarJumpsTheFirstTableTopBetweenTwoCheckpoints) {
+    Trial t("M", 1);  // Industry: a checkpoint at 100 m, the jump at 160 m, one at 260 m
+    t.Go();
+    t.s.Run("press Gas\n");
+    bool flew = false;
+    for (int i = 0; i < 64 * 20 && t.parkour()->TotalCheckpoints < 2; ++i) {
+        t.s.Run("frames 1\n");
+        flew = flew || t.car().GetComponent<brontavel::GameCarController>()->flying;
+        if (t.parkour()->TotalCheckpoints == 0) EXPECT_FALSE(flew);
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_EQ(t.parkour()->TotalCheckpoints, 2);
+    EXPECT_EQ(t.Text("TextCheckpoints"), "TextCheckpoints: \"2\"\n");
+    EXPECT_GT(t.car().GetComponent<brontavel::GameCarController>()->speed(), 60);  // landed well
+}
+
 TEST(ParkourTrial, TheRetryGoesBackToTheLastCheckpointAndTheClockRunsOn) {
     Trial t("M");
     t.Go();
@@ -180,7 +197,7 @@ TEST(ParkourTemplates, EveryTrialRunsAlongItsRoad) {
         EXPECT_TRUE(onRoad(0, 0)) << c.number;
         for (float at : c.checkpoints) EXPECT_TRUE(onRoad(at, 0)) << c.number << " " << at;
         for (const auto& j : c.jumps)
-            EXPECT_TRUE(onRoad(j.at + j.length, j.width / 2) && onRoad(j.at, -j.width / 2)) << c.number;
+            EXPECT_TRUE(onRoad(j.end(), j.width / 2) && onRoad(j.at, -j.width / 2)) << c.number;
         for (const auto& b : c.obstacles)
             EXPECT_TRUE(onRoad(b.at, b.right + b.width / 2) && onRoad(b.at, b.right - b.width / 2))
                 << c.number << " " << b.at;
