@@ -3,9 +3,11 @@
 // off-course respawn, the collect and the leave; and the five templates' courses.
 #include <cmath>
 
+#include "driving/car_additions.h"
 #include "driving/challenge_courses.h"
 #include "driving/radar_challenge.h"
 #include "driving/world_layout.h"
+#include "engine/numbers.h"
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "engine/rigid_body.h"
@@ -112,6 +114,24 @@ TEST(RadarRun, GateSpeedsAndTheirAverageInTheDriversUnits) {
         EXPECT_FALSE(run.Active("PanelActualSpeed"));
         EXPECT_FALSE(run.Active("Flash"));
     }
+}
+
+TEST(RadarRun, ADrivenCarIsMeasuredAtTheFirstGate) {
+    GateRun run("D", 0);
+    run.Go();
+    run.s.Run("press Gas\n");
+    float speed = 0;
+    for (int i = 0; i < 60 * 20 && run.radar()->TotalCheckpoints == 0; ++i) {
+        speed = run.car().GetComponent<brontavel::GameCarController>()->speed();
+        run.s.Run("frames 1\n");
+    }
+    ASSERT_EQ(run.radar()->TotalCheckpoints, 1);
+    EXPECT_GT(speed, 60);
+    const float measured = run.radar()->sumaSpeed;
+    EXPECT_NEAR(measured, speed, 3);
+    EXPECT_EQ(run.Text("TextActualSpeed"),
+              "TextActualSpeed: \"" + engine::FormatF0(measured) + " KM/H\"\n");
+    EXPECT_EQ(run.radar()->mediaSpeed, engine::RoundToInt(measured));
 }
 
 TEST(RadarRun, AnAverageOnHalfGoesToTheEvenNeighbour) {
