@@ -177,7 +177,9 @@ TEST(ParkourTrial, SpeedZonesDoubleTheTorqueOfClassDOnly) {
 
 TEST(ParkourTrial, LeavingShowsTheInterstitialUnderTheTrialsType) {
     Trial t("M");
-    t.s.Run("wait 1\nclick RacePause\nclick ButtonSalirP\n");
+    t.s.Run("wait 1\n");
+    brontavel::AdmobManagerInterstitial::typeGame(t.s.rt()) = 0;
+    t.s.Run("click RacePause\nclick ButtonSalirP\n");
     EXPECT_EQ(brontavel::AdmobManagerInterstitial::typeGame(t.s.rt()), 3);
     t.s.Run("wait 1\n");
     EXPECT_EQ(brontavel::AdmobManagerInterstitial::typeGame(t.s.rt()), 0);
