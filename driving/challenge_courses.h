@@ -12,16 +12,16 @@ namespace brontavel {
 // A closed line of roads with its speed gates; the car starts at the line's start, facing
 // along its first leg.
 struct RadarCourse {
-    int number;           // 1..5, the "RadarInt" that selects it
-    world::Owner zone;    // the zone scene the run opens with
+    int number;                            // 1..5, the "RadarInt" that selects it
+    world::Owner zone;                     // the zone scene the run opens with
     std::vector<engine::Vector2> corners;  // (x, z), in driving order; the first is the start
-    float cornerRadius;   // m
-    float gateWidth;      // m across the road
-    std::vector<float> gates;  // m along the line from the start, one lap
-    int laps;             // before the class extra
-    bool showLaps;        // the lap texts are shown
-    float target;         // km/h, before the class extra
-    std::string what;     // one line for the README
+    float cornerRadius;                    // m
+    float gateWidth;                       // m across the road
+    std::vector<float> gates;              // m along the line from the start, one lap
+    int laps;                              // before the class extra
+    bool showLaps;                         // the lap texts are shown
+    float target;                          // km/h, before the class extra
+    std::string what;                      // one line for the README
 
     // The line as the course helpers take it.
     RaceCourse Line() const;
@@ -50,9 +50,9 @@ struct ParkourCourse {
     int number;  // 1..3, the "ParkourInt" that selects it
     world::Owner zone;
     std::string road;
-    engine::Vector2 start;  // (x, z) on the road's centre line
-    float yaw;              // the direction of the run
-    float width;            // m, the checkpoints and speed zones across the road
+    engine::Vector2 start;           // (x, z) on the road's centre line
+    float yaw;                       // the direction of the run
+    float width;                     // m, the checkpoints and speed zones across the road
     std::vector<float> checkpoints;  // m from the start; the last is the finish
     std::vector<Jump> jumps;
     std::vector<Obstacle> obstacles;

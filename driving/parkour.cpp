@@ -11,14 +11,18 @@ using engine::Show;
 namespace {
 
 constexpr std::string_view kParkourHidden[] = {
-    "Primero", "WrongWay", "InfoLap", "Ultimo", "BCollectx2", "BCollect", "ButtonRestart",
-    "ButtonGoToGarage", "ButtonSiguientePrueba", "SliderRadar", "PanelActualSpeed", "Flash",
-    "TextFinalSpeed", "TextVUELTA", "TextPosition", "TextLaps"};
+    "Primero",        "WrongWay",         "InfoLap",
+    "Ultimo",         "BCollectx2",       "BCollect",
+    "ButtonRestart",  "ButtonGoToGarage", "ButtonSiguientePrueba",
+    "SliderRadar",    "PanelActualSpeed", "Flash",
+    "TextFinalSpeed", "TextVUELTA",       "TextPosition",
+    "TextLaps"};
 constexpr std::string_view kParkourHiddenAfterTexts[] = {
-    "TextCountdown", "InfoRace", "PanelFinish", "PanelSuperior", "PanelX2",
-    "TextObjetivoEntrega", "TextObjetivoRace", "MisionCompletada", "BienHecho",
-    "TextObjetivoPursuit", "TextObjetivoRadar", "PanelPursuit", "SoundCountMoney",
-    "SoundCountdown"};
+    "TextCountdown",       "InfoRace",          "PanelFinish",
+    "PanelSuperior",       "PanelX2",           "TextObjetivoEntrega",
+    "TextObjetivoRace",    "MisionCompletada",  "BienHecho",
+    "TextObjetivoPursuit", "TextObjetivoRadar", "PanelPursuit",
+    "SoundCountMoney",     "SoundCountdown"};
 
 void SetText(const engine::Ref<engine::Text>& t, std::string s) {
     if (auto* text = t.get()) text->text = std::move(s);

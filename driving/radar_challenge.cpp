@@ -14,14 +14,39 @@ using engine::Show;
 
 namespace {
 
-constexpr std::string_view kRadarHidden[] = {
-    "Primero", "Ultimo", "BCollectx2", "BCollect", "ButtonRestart", "ButtonGoToGarage",
-    "ButtonSiguientePrueba", "Flash", "PanelActualSpeed", "MisionCompletada", "TextFinalTime",
-    "PanelRadar", "WrongWay", "TextTimeObjetivo", "CheckpointPassed", "TextCountdown", "InfoLap",
-    "InfoRace", "PanelFinish", "PanelSuperior", "PanelX2", "SliderRadar/Handle Slide Area",
-    "TextObjetivoEntrega", "TextCheckpoints", "BienHecho", "TextObjetivoPursuit",
-    "TextObjetivoRace", "TextObjetivoParkour", "PanelPursuit", "TextPosition", "TextTimer",
-    "SoundCountMoney", "SoundCountdown"};
+constexpr std::string_view kRadarHidden[] = {"Primero",
+                                             "Ultimo",
+                                             "BCollectx2",
+                                             "BCollect",
+                                             "ButtonRestart",
+                                             "ButtonGoToGarage",
+                                             "ButtonSiguientePrueba",
+                                             "Flash",
+                                             "PanelActualSpeed",
+                                             "MisionCompletada",
+                                             "TextFinalTime",
+                                             "PanelRadar",
+                                             "WrongWay",
+                                             "TextTimeObjetivo",
+                                             "CheckpointPassed",
+                                             "TextCountdown",
+                                             "InfoLap",
+                                             "InfoRace",
+                                             "PanelFinish",
+                                             "PanelSuperior",
+                                             "PanelX2",
+                                             "SliderRadar/Handle Slide Area",
+                                             "TextObjetivoEntrega",
+                                             "TextCheckpoints",
+                                             "BienHecho",
+                                             "TextObjetivoPursuit",
+                                             "TextObjetivoRace",
+                                             "TextObjetivoParkour",
+                                             "PanelPursuit",
+                                             "TextPosition",
+                                             "TextTimer",
+                                             "SoundCountMoney",
+                                             "SoundCountdown"};
 
 engine::RectTransform* Rect(GameObject* o) {
     return o ? o->GetComponent<engine::RectTransform>() : nullptr;
@@ -38,8 +63,9 @@ int RadarChallenge::ShownTarget(float kmh, float m) {
 }
 
 float RadarChallenge::Average(float sumKmh, float m, int gates) {
-    return gates > 0 ? static_cast<float>(engine::RoundToInt(sumKmh * m / static_cast<float>(gates)))
-                     : 0;
+    return gates > 0
+               ? static_cast<float>(engine::RoundToInt(sumKmh * m / static_cast<float>(gates)))
+               : 0;
 }
 
 void RadarChallenge::Awake() {

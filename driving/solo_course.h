@@ -9,8 +9,8 @@ namespace brontavel {
 
 class SoloCourse : public ChallengeCourse {
   public:
-    float distance = 0;     // the car's distance to the checkpoint at the last check
-    float MaxDistance = 0;  // the distance allowed
+    float distance = 0;      // the car's distance to the checkpoint at the last check
+    float MaxDistance = 0;   // the distance allowed
     float Timedistance = 0;  // the 2 s check clock
     float radarDisable = 0;  // the flash clock
 

@@ -153,11 +153,11 @@ void BuildParkourTemplate(GameObject& root, const ParkourCourse& c) {
                     end = land + ParkourCourse::kJumpLanding;
         mesh.vertices = {{-w, 0, 0}, {-w, h, top}, {-w, h, land}, {-w, 0, end},
                          {w, 0, 0},  {w, h, top},  {w, h, land},  {w, 0, end}};
-        mesh.triangles = {0, 1, 5, 0, 5, 4,   // kick
-                          1, 2, 6, 1, 6, 5,   // top
-                          2, 3, 7, 2, 7, 6,   // landing
-                          0, 4, 7, 0, 7, 3,   // bottom
-                          0, 2, 1, 0, 3, 2,   // sides
+        mesh.triangles = {0, 1, 5, 0, 5, 4,  // kick
+                          1, 2, 6, 1, 6, 5,  // top
+                          2, 3, 7, 2, 7, 6,  // landing
+                          0, 4, 7, 0, 7, 3,  // bottom
+                          0, 2, 1, 0, 3, 2,  // sides
                           4, 5, 6, 4, 6, 7};
         auto& r = o.AddComponent<engine::MeshRenderer>();
         r.shape = engine::MeshRenderer::Shape::Mesh;
@@ -202,10 +202,9 @@ void RegisterChallengeTemplates(engine::Runtime& rt) {
         if (std::string why = ParkourCourseProblem(c); !why.empty())
             throw std::invalid_argument("parkour " + std::to_string(c.number) + ": " + why);
         const ParkourCourse* course = &c;
-        resources.RegisterTemplate("Challenges/Parkour" + std::to_string(c.number),
-                                   {"Parkour", [course](GameObject& root) {
-                                        BuildParkourTemplate(root, *course);
-                                    }});
+        resources.RegisterTemplate(
+            "Challenges/Parkour" + std::to_string(c.number),
+            {"Parkour", [course](GameObject& root) { BuildParkourTemplate(root, *course); }});
     }
 }
 

@@ -21,8 +21,10 @@ std::vector<std::string> Rows() {
     std::vector<std::string> rows;
     for (const brontavel::RadarCourse& c : brontavel::RadarCourses()) {
         std::string corners, gates;
-        for (auto p : c.corners) corners += (corners.empty() ? "" : "; ") + N(p.x) + ", " + N(p.y);
-        for (float g : c.gates) gates += (gates.empty() ? "" : ", ") + N(g);
+        for (auto p : c.corners)
+            corners += (corners.empty() ? "" : "; ") + N(p.x) + ", " + N(p.y);
+        for (float g : c.gates)
+            gates += (gates.empty() ? "" : ", ") + N(g);
         rows.push_back("| RadarChallenge" + std::to_string(c.number) + " | " + Zone(c.zone) +
                        " | " + corners + " | " + gates + " | " + std::to_string(c.laps) +
                        (c.showLaps ? " (shown)" : " (hidden)") + " | " + N(c.target) + " | " +
@@ -30,7 +32,8 @@ std::vector<std::string> Rows() {
     }
     for (const brontavel::ParkourCourse& c : brontavel::ParkourCourses()) {
         std::string checkpoints, jumps, obstacles, zones;
-        for (float a : c.checkpoints) checkpoints += (checkpoints.empty() ? "" : ", ") + N(a);
+        for (float a : c.checkpoints)
+            checkpoints += (checkpoints.empty() ? "" : ", ") + N(a);
         for (const auto& j : c.jumps)
             jumps += (jumps.empty() ? "" : "; ") + N(j.at) + " (" + N(j.length) + " m, " +
                      N(j.height) + " m high)";
@@ -40,8 +43,8 @@ std::vector<std::string> Rows() {
             zones += (zones.empty() ? "" : "; ") + N(z.from) + " .. " + N(z.to);
         rows.push_back("| Parkour" + std::to_string(c.number) + " | " + Zone(c.zone) + " | " +
                        c.road + " from " + N(c.start.x) + ", " + N(c.start.y) + ", yaw " +
-                       N(c.yaw) + " | " + checkpoints + " | " + jumps + " | " + obstacles +
-                       " | " + zones + " | " + N(c.timeToBeat) + " |");
+                       N(c.yaw) + " | " + checkpoints + " | " + jumps + " | " + obstacles + " | " +
+                       zones + " | " + N(c.timeToBeat) + " |");
     }
     return rows;
 }

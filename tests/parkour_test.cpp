@@ -1,9 +1,9 @@
 // The parkour trial as a player reaches it: the marker's start button, the checkpoints passed
 // against the clock, the time to beat by class, the retry, the speed zones of class "D" and
 // the leave; and the three templates' courses.
+#include "driving/parkour.h"
 #include "driving/car_additions.h"
 #include "driving/challenge_courses.h"
-#include "driving/parkour.h"
 #include "driving/world_layout.h"
 #include "engine/car.h"
 #include "engine/rigid_body.h"
@@ -44,7 +44,8 @@ struct Trial {
         s.Run("wait 0.25\n");  // re-armed 0.2 s after a pass
         Parkour& p = *parkour();
         const int count = p.TotalCheckpoints;
-        body().Teleport(p.transform().position() + Vector3{0, 0.5f, 0}, p.transform().rotation(), true);
+        body().Teleport(p.transform().position() + Vector3{0, 0.5f, 0}, p.transform().rotation(),
+                        true);
         for (int i = 0; i < 20 && p.TotalCheckpoints == count; ++i) {
             before(p);
             s.Run("frames 1\n");
@@ -55,7 +56,9 @@ struct Trial {
         return Pass([](Parkour&) {});
     }
     std::string Text(const std::string& name) { return s.Run("text " + name + "\n"); }
-    bool Active(const std::string& name) { return s.Run("find " + name + "\n") == name + " active\n"; }
+    bool Active(const std::string& name) {
+        return s.Run("find " + name + "\n") == name + " active\n";
+    }
     float Torque() { return car().GetComponent<engine::CarController>()->engineTorque; }
 };
 
@@ -64,11 +67,12 @@ TEST(ParkourTrial, TheTimeToBeatByClass) {
     const struct {
         const char* carClass;
         const char* shown;
-    } cases[] = {{"B", "00:50:00"}, {"A", "00:50:00"}, {"C", "00:55:00"}, {"M", "01:00:00"},
-                 {"HR", "01:00:00"}, {"D", "01:00:00"}};
+    } cases[] = {{"B", "00:50:00"}, {"A", "00:50:00"},  {"C", "00:55:00"},
+                 {"M", "01:00:00"}, {"HR", "01:00:00"}, {"D", "01:00:00"}};
     for (const auto& c : cases) {
         Trial t(c.carClass);
-        EXPECT_EQ(t.Text("TextTimeObjetivo"), std::string("TextTimeObjetivo: \"") + c.shown + "\"\n")
+        EXPECT_EQ(t.Text("TextTimeObjetivo"),
+                  std::string("TextTimeObjetivo: \"") + c.shown + "\"\n")
             << c.carClass;
         EXPECT_EQ(t.Text("TextCheckpointsTotal"), "TextCheckpointsTotal: \"/4\"\n");
     }
@@ -83,7 +87,8 @@ TEST(ParkourTrial, WonAtExactlyTheTimeToBeatLostJustOver) {
         Trial t("B");
         t.Go();
         const int coins = t.s.rt().store().GetInt("coins");
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(t.Pass());
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(t.Pass());
         EXPECT_EQ(t.Text("TextCheckpoints"), "TextCheckpoints: \"3\"\n");
         // The clock reads `finish` in the frame of the last pass.
         ASSERT_TRUE(t.Pass([&](Parkour& p) { p.Timer = c.finish - kDt; }));
@@ -128,7 +133,8 @@ TEST(ParkourTrial, TheRetryGoesBackToTheLastCheckpointAndTheClockRunsOn) {
     t.s.Run("click ButtonRetryCheckpoint\nframes 1\n");
     EXPECT_LT(Vector3::Distance(t.car().transform().position(), p.initialPos), 1.0f);
     EXPECT_TRUE(t.Active("Flash"));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(t.Pass());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(t.Pass());
     const float clock = p.Timer;
     t.s.Run("click ButtonRetryCheckpoint\nframes 1\n");
     GameObject* path2 = t.s.rt().Find("Path2");
@@ -151,7 +157,8 @@ TEST(ParkourTrial, SpeedZonesDoubleTheTorqueOfClassDOnly) {
         }
         ASSERT_NE(zone, nullptr);
         // Up to the zone's part of the course, so the off-course check leaves the car there.
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(t.Pass());
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(t.Pass());
         const Vector3 in = zone->transform().position() + Vector3{0, 0.5f, 0};
         t.body().Teleport(in, zone->transform().rotation(), true);
         t.s.Run("frames 3\n");
@@ -197,7 +204,8 @@ TEST(ParkourTemplates, EveryTrialRunsAlongItsRoad) {
             return road->area().Contains(p.x, p.z);
         };
         EXPECT_TRUE(onRoad(0, 0)) << c.number;
-        for (float at : c.checkpoints) EXPECT_TRUE(onRoad(at, 0)) << c.number << " " << at;
+        for (float at : c.checkpoints)
+            EXPECT_TRUE(onRoad(at, 0)) << c.number << " " << at;
         for (const auto& j : c.jumps)
             EXPECT_TRUE(onRoad(j.end(), j.width / 2) && onRoad(j.at, -j.width / 2)) << c.number;
         for (const auto& b : c.obstacles)

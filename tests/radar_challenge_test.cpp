@@ -29,13 +29,13 @@ std::string Num(float v) {
 // A run started from marker PruebaRadar<n>, with the car class and units set on the way.
 struct GateRun {
     Session s;
-    explicit GateRun(const std::string& carClass, int units, int number = 1,
-                     bool consent = false) {
+    explicit GateRun(const std::string& carClass, int units, int number = 1, bool consent = false) {
         const auto* marker =
             brontavel::world::TheLayout().FindPlace("PruebaRadar" + std::to_string(number));
         s.Run(std::string("set Privacy int:0\nset CarSelected int:0\nwait 1\n") +
-              (consent ? "click aceptPrivacy\nwait 1\n" : "") + "set classCar str:" + carClass + "\nset intUnits int:" + std::to_string(units) +
-              "\nteleport " + Num(marker->position.x) + " 1 " + Num(marker->position.z) +
+              (consent ? "click aceptPrivacy\nwait 1\n" : "") + "set classCar str:" + carClass +
+              "\nset intUnits int:" + std::to_string(units) + "\nteleport " +
+              Num(marker->position.x) + " 1 " + Num(marker->position.z) +
               " 0\nwait 0.5\nclick BStart\nwait 2\n" + (consent ? "ads close\n" : ""));
     }
     RadarChallenge* radar() {
@@ -61,10 +61,10 @@ struct GateRun {
         return r.TotalCheckpoints == before + 1;
     }
     std::string Text(const std::string& name) { return s.Run("text " + name + "\n"); }
-    bool Active(const std::string& name) { return s.Run("find " + name + "\n") == name + " active\n"; }
-    int Coins() {
-        return s.rt().store().GetInt("coins");
+    bool Active(const std::string& name) {
+        return s.Run("find " + name + "\n") == name + " active\n";
     }
+    int Coins() { return s.rt().store().GetInt("coins"); }
 };
 
 TEST(RadarRun, TheTargetIsShownByClassAndUnit) {
@@ -73,7 +73,7 @@ TEST(RadarRun, TheTargetIsShownByClassAndUnit) {
         int units;
         const char* shown;
     } cases[] = {
-        {"D", 0, "100 KM/H"}, {"M", 0, "120 KM/H"}, {"C", 0, "140 KM/H"}, {"B", 0, "150 KM/H"},
+        {"D", 0, "100 KM/H"}, {"M", 0, "120 KM/H"},  {"C", 0, "140 KM/H"}, {"B", 0, "150 KM/H"},
         {"A", 0, "160 KM/H"}, {"XX", 0, "100 KM/H"},  // a class outside the table: as set
         {"M", 1, "75 MPH"},   {"C", 1, "87 MPH"},    {"A", 1, "99 MPH"},
     };
@@ -96,7 +96,8 @@ TEST(RadarRun, GateSpeedsAndTheirAverageInTheDriversUnits) {
         run.Go();
         EXPECT_EQ(run.Text("TextMySpeed"), "TextMySpeed: \"\"\n");
         ASSERT_TRUE(run.Pass(150));
-        EXPECT_EQ(run.Text("TextActualSpeed"), std::string("TextActualSpeed: \"") + c.first + "\"\n");
+        EXPECT_EQ(run.Text("TextActualSpeed"),
+                  std::string("TextActualSpeed: \"") + c.first + "\"\n");
         // Below the target: red.
         EXPECT_EQ(run.radar()->TextActualSpeed->color, engine::Color::Red());
         EXPECT_TRUE(run.Active("Flash"));
@@ -147,10 +148,10 @@ TEST(RadarRun, WonAtTheTargetLostBelowItWithTheClassReward) {
         bool won;
         int reward;
     } cases[] = {
-        {"D", 0, 100, true, 2000},   // exactly the target
-        {"D", 0, 99, false, 0},      // one below
+        {"D", 0, 100, true, 2000},     // exactly the target
+        {"D", 0, 99, false, 0},        // one below
         {"C", 1, 140.8f, true, 4000},  // 87.49 mph gates: 87, the target
-        {"C", 1, 138, false, 0},     // 85.7 mph
+        {"C", 1, 138, false, 0},       // 85.7 mph
     };
     for (const auto& c : cases) {
         GateRun run(c.carClass, c.units);
@@ -159,7 +160,8 @@ TEST(RadarRun, WonAtTheTargetLostBelowItWithTheClassReward) {
         EXPECT_EQ(gates, c.carClass == std::string("C") ? 8 : 4);  // class C drives a lap more
         const int before = run.Coins();
         run.s.Run("events\n");
-        for (int i = 0; i < gates; ++i) ASSERT_TRUE(run.Pass(c.kmh)) << c.kmh << " gate " << i;
+        for (int i = 0; i < gates; ++i)
+            ASSERT_TRUE(run.Pass(c.kmh)) << c.kmh << " gate " << i;
         run.s.Run("wait 1\n");
         EXPECT_EQ(run.Active("MisionCompletada"), c.won) << c.kmh;
         EXPECT_EQ(run.Active("Ultimo"), !c.won) << c.kmh;
@@ -200,7 +202,8 @@ TEST(RadarRun, AnOffCourseCarIsPutBackAtTheNextCheck) {
     // Put back within the 2 s of the check clock.
     int frames = 0;
     auto back = [&] {
-        return Vector3::Distance(run.car().transform().position(), path0->transform().position()) < 2;
+        return Vector3::Distance(run.car().transform().position(), path0->transform().position()) <
+               2;
     };
     while (!back() && frames < 130) {
         run.s.Run("frames 1\n");
@@ -220,7 +223,8 @@ TEST(RadarRun, RewardPaidOnceAndTheLeaveRunsOnce) {
     GateRun run("D", 0);
     run.Go();
     const int before = run.Coins();
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(run.Pass(130));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(run.Pass(130));
     run.s.Run("wait 5\nclick BCollect\n");
     EXPECT_EQ(run.Coins(), before + 2000);
     // The bonus confirmation pays nothing after a collect, nor does a second collect.
@@ -246,11 +250,14 @@ TEST(RadarRun, TheBonusVideoPaysFiveHundredMore) {
     run.Go();
     EXPECT_FALSE(run.Active("TextLaps"));  // this course hides its lap texts
     const int before = run.Coins();
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(run.Pass(125));
-    run.s.Run("wait 5\nevents\nclick BCollectx2\nframes 1\nads earn\nframes 2\nclick BConfirmarReward\n");
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(run.Pass(125));
+    run.s.Run(
+        "wait 5\nevents\nclick BCollectx2\nframes 1\nads earn\nframes 2\nclick BConfirmarReward\n");
     EXPECT_EQ(run.Coins(), before + 2500);
     const std::string events = run.s.Run("events\n");
-    const size_t win = events.find("event Radar_1_Win"), bonus = events.find("event Reward_Challenge");
+    const size_t win = events.find("event Radar_1_Win"),
+                 bonus = events.find("event Reward_Challenge");
     EXPECT_NE(win, std::string::npos) << events;
     EXPECT_NE(bonus, std::string::npos) << events;
     EXPECT_LT(win, bonus);
@@ -268,7 +275,8 @@ TEST(RadarTemplates, EveryCourseIsOnTheRoadsAndBuilds) {
         for (float along : c.gates) {
             const Vector3 p = brontavel::CourseAt(line, along).position;
             bool onRoad = false;
-            for (const auto& road : layout.roads) onRoad = onRoad || road.area().Contains(p.x, p.z);
+            for (const auto& road : layout.roads)
+                onRoad = onRoad || road.area().Contains(p.x, p.z);
             EXPECT_TRUE(onRoad) << c.number << " gate at " << along;
         }
     }
@@ -298,9 +306,9 @@ namespace {
 // Without the HUD, the car or the services around them, every template still runs its
 // countdown, its buttons and its leave: each lookup is tested before use.
 TEST(ChallengeTemplates, RunWithoutHudOrCar) {
-    for (const char* name : {"RadarChallenge1", "RadarChallenge2", "RadarChallenge3",
-                             "RadarChallenge4", "RadarChallenge5", "Parkour1", "Parkour2",
-                             "Parkour3"}) {
+    for (const char* name :
+         {"RadarChallenge1", "RadarChallenge2", "RadarChallenge3", "RadarChallenge4",
+          "RadarChallenge5", "Parkour1", "Parkour2", "Parkour3"}) {
         brontavel::testing::Game g;
         g.rt().RegisterScene("Bare", [](engine::Scene&) {});
         g.rt().LoadScene("Bare");
