@@ -30,7 +30,8 @@ struct RadarCourse {
 std::span<const RadarCourse> RadarCourses();
 const RadarCourse* RadarCourseNumber(int number);
 
-// A straight run along one road, its pieces placed by their distance from the start.
+// A straight run along one road, its checkpoints, jumps, obstacles and speed zones placed by
+// their distance from the start.
 struct ParkourCourse {
     // A table-top jump: a kick `length` long up to `height`, a flat top, a landing slope.
     static constexpr float kJumpTable = 14, kJumpLanding = 30;  // m
