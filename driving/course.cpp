@@ -247,16 +247,22 @@ void ChallengeCourse::cambiarCheckpoint() {
     checkpoint->transform().SetRotation(target->transform().rotation());
 }
 
-void ChallengeCourse::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("PlayerColl") || numTotalCheckpointsLap <= 0 ||
-        finished() || disableUpdate)
-        return;
+bool ChallengeCourse::AcceptsPass(const engine::Collider& other) const {
+    return other.gameObject().CompareTag("PlayerColl") && !finished() && !disableUpdate;
+}
+
+void ChallengeCourse::CountPass() {
     if (CuentaCheckpoints + 1 == numTotalCheckpointsLap) {
         ++Vuelta;
         if (Vuelta <= laps()) SetText(TextLaps, " " + std::to_string(Vuelta));
     }
     ++CuentaCheckpoints;
     ++TotalCheckpoints;
+}
+
+void ChallengeCourse::OnTriggerEnter(engine::Collider& other) {
+    if (!AcceptsPass(other)) return;
+    CountPass();
     SoundsEffects::PlaySounds(rt(), "Checkpoint");
     engine::PlayState(CheckpointPassed, "CheckpointPassed");
     if (auto* c = coll.get()) c->SetEnabled(false);
@@ -320,7 +326,7 @@ void ChallengeCourse::Update() {
             SetText(TextTimer, ClockText(static_cast<int>(minutes), static_cast<int>(seconds),
                                          static_cast<int>(miliseconds), false));
         }
-        if (Vuelta == laps()) Show(InfoLap, true);
+        if (laps() > 0 && Vuelta == laps()) Show(InfoLap, true);  // courses with laps
         if (finished()) FinishScreen(dt);
         if (ZonaMenu == 1) {
             TimerMenu += dt;
@@ -378,7 +384,7 @@ void ChallengeCourse::FinishScreen(float dt) {
     engine::PlayState(InfoRace, "DegradadoNegativo");
     if (auto* b = ButtonMinimap.get()) b->interactable = false;
     if (Won()) {
-        Show(Primero, true);
+        Show(WonBadge(), true);
         if (TimerFinalMenu <= 4.5f) {
             Show(TextCoins, false);
             Show(TextReward, false);

@@ -109,6 +109,8 @@ class ChallengeCourse : public engine::Component {
     // The interstitial game type of the kind: 1 race, 2 radar, 3 parkour.
     int gameType() const;
     virtual bool Won() const = 0;
+    // The badge of a won challenge on the finish screen.
+    virtual const engine::Ref<engine::GameObject>& WonBadge() const { return Primero; }
 
     // Steps of the kinds, in the order of the per-frame list.
     virtual void BeforeCountdown() {}  // after the rewarded flags
@@ -124,6 +126,10 @@ class ChallengeCourse : public engine::Component {
     void BindButtons();
     void ShowBalance();
     void LogStart();
+    // A pass of the player's trigger that counts: not finished, not left.
+    bool AcceptsPass(const engine::Collider& other) const;
+    // The lap completion and lap text, then one more checkpoint passed.
+    void CountPass();
     // A car on a path point (or the start pose), 0.5 higher, level with the point's yaw.
     void PutOnPoint(engine::GameObject& car, int cuenta);
 

@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
+#include "scenes/challenge_templates.h"
 #include "scenes/driving_extras.h"
 #include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
@@ -42,6 +43,7 @@ void InstallScenes(engine::Runtime& rt) {
     RegisterStreamedScenes(rt);
     RegisterPhysicsCarTemplates(rt);
     RegisterRaceTemplates(rt);
+    RegisterChallengeTemplates(rt);
     rt.RegisterScene("ProvingGround", BuildProvingGround);
     rt.RegisterScene("DeCeroACien", BuildZeroToHundred);
 }
@@ -118,6 +120,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     }
     BuildChallengeHud(hud);
     BuildDrivingHud(scene, hud, controls);
+    BuildGateAndTrialHud(hud);
     auto& backGarage = build::UiButton(hud, "backGarage");
     Pause& pause = BuildDrivingShell(scene, hud, camera);
     // The way back may be taken while paused: time and volume come back first.
