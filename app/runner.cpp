@@ -11,6 +11,7 @@
 
 #include "customization/looks.h"
 #include "driving/car_additions.h"
+#include "driving/dashboard.h"
 #include "driving/traffic.h"
 #include "driving/car_nitro.h"
 #include "engine/ads.h"
@@ -559,6 +560,20 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     if (cmd == "camera") return bare(&Runner::DescribeCamera);
     if (cmd == "car") return bare(&Runner::DescribeCar);
     if (cmd == "traffic") return bare(&Runner::DescribeTraffic);
+    if (cmd == "dashboard") {
+        if (!arg.empty()) return fail("dashboard takes no argument");
+        auto* dash = rt_->FindObjectOfType<DashboardUI>();
+        if (!dash) {
+            out << "dashboard none\n";
+            return Outcome::Ok;
+        }
+        auto text = [](const engine::Ref<engine::Text>& t) { return t ? t->text : std::string(); };
+        const engine::Slider* bar = dash->slider.get();
+        out << "dashboard speed=\"" << text(dash->KMHtext) << "\" unit=\"" << text(dash->KMHenLetra)
+            << "\" gear=\"" << text(dash->GearText) << "\" rpm=" << Num(bar ? bar->value() : 0)
+            << "\n";
+        return Outcome::Ok;
+    }
     if (cmd == "looks") {
         if (arg.empty()) return fail("expected: looks NAME");
         if (!DescribeLooks(arg, out)) return fail(Quote(arg) + " has no car");

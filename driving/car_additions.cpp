@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driving/dashboard.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
@@ -108,8 +109,10 @@ void GameCarController::FrenoDeMano() {
 void GameCarCamera::Awake() {
     if (engine::GameObject* o = rt().Find("RearView"))
         rearViewB = o->GetComponent<engine::TouchButton>();
-    if (engine::GameObject* o = rt().Find("NOS"))
+    if (engine::GameObject* o = rt().Find("NOS")) {
         NosButton = o->GetComponent<engine::TouchButton>();
+        CodigoNos = o->GetComponent<NOSFIxed>();
+    }
     if (rt().store().GetInt("CarSelected") == 19) {
         TPSHeight = 3.25f;
         TPSPitchAngle = 15;
@@ -134,10 +137,19 @@ void GameCarCamera::BeforeCameraUpdate() {
 float GameCarCamera::ChaseFieldOfView(float speed) const {
     const float s = std::fabs(speed);
     const float lo = minimumThirdPersonFov, hi = maximumThirdPersonFov;
-    engine::CarController* car = player();
-    const float level = car ? car->nitro.level / 100 : 0;
-    engine::TouchButton* nos = NosButton.get();
-    if (nos && nos->pressed && level >= 0.15f)
+    // The nitro button's own flag and level; a bare touch button and the car's level else.
+    bool held = false;
+    float level = 0;
+    if (NOSFIxed* codigo = CodigoNos.get()) {
+        held = codigo->Test == 1;
+        level = codigo->Nitro;
+    } else {
+        engine::CarController* car = player();
+        level = car ? car->nitro.level / 100 : 0;
+        engine::TouchButton* nos = NosButton.get();
+        held = nos && nos->pressed;
+    }
+    if (held && level >= 0.15f)
         return lo + (hi + 10 - lo) * std::clamp(s / 75, 0.0f, 1.0f);
     return lo + (hi - lo) * std::clamp(s / 150, 0.0f, 1.0f);
 }

@@ -13,6 +13,7 @@
 namespace brontavel {
 
 class AdmobManagerInterstitial;
+class NOSFIxed;
 
 // A wheel with the game's airborne flag.
 class GameWheel : public engine::WheelCollider {
@@ -45,6 +46,7 @@ class GameCarCamera : public engine::CarCamera {
     engine::Ref<engine::TouchButton> rearViewB;
     bool firts = false;
     engine::Ref<engine::TouchButton> NosButton;
+    engine::Ref<NOSFIxed> CodigoNos;  // the nitro button's held flag and nitro level
 
     void Awake() override;
     void FinalView() { cameraMode = 2; }

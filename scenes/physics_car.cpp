@@ -1,5 +1,7 @@
 #include "scenes/physics_car.h"
 
+#include "scenes/driving_extras.h"
+
 #include "cars/definitions.h"
 #include "driving/car_additions.h"
 #include "driving/car_nitro.h"
@@ -67,6 +69,7 @@ void BuildPhysicsCar(GameObject& root, int rosterIndex) {
         auto& particles = root.CreateChild(name).AddComponent<engine::ParticleSystem>();
         particles.playOnAwake = false;
     }
+    AddCarEffects(root);
     root.AddComponent<CarNitro>();
     root.AddComponent<NitroLink>();
     root.AddComponent<GameCarController>().SetTuning(tuning);

@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
+#include "scenes/driving_extras.h"
 #include "scenes/garage_car.h"
 #include "scenes/physics_car.h"
 #include "scenes/proving_ground.h"
@@ -41,6 +42,7 @@ void InstallScenes(engine::Runtime& rt) {
     RegisterPhysicsCarTemplates(rt);
     RegisterRaceTemplates(rt);
     rt.RegisterScene("ProvingGround", BuildProvingGround);
+    rt.RegisterScene("DeCeroACien", BuildZeroToHundred);
 }
 
 namespace {
@@ -82,6 +84,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     build::ServiceHolders(scene, /*withFirebase=*/false);
     build::Localization(scene);
     auto& camera = build::MainCamera(scene);
+    AddDrivingCamera(camera);
     build::InGameAds(scene, camera);
     build::SoundBank(scene);
     scene.Create("Notification").AddComponent<Notification>();
@@ -112,6 +115,7 @@ void BuildDrivingScene(engine::Scene& scene) {
         button.AddComponent<engine::TouchButton>();
     }
     BuildChallengeHud(hud);
+    BuildDrivingHud(scene, hud, controls);
     auto& backGarage = build::UiButton(hud, "backGarage");
     Pause& pause = BuildDrivingShell(scene, hud, camera);
     // The way back may be taken while paused: time and volume come back first.

@@ -4,6 +4,7 @@
 
 #include "engine/physics.h"
 #include "scenes/scenes.h"
+#include "scenes/world_props.h"
 #include "scenes/world_scene.h"
 #include "shell/scene_streaming.h"
 
@@ -53,7 +54,7 @@ void RegisterStreamedScenes(engine::Runtime& rt) {
 void BuildZoneScene(engine::Scene& scene, const char* zoneName) {
     scene.Create(zoneName);
     const world::Owner zone = ZoneNamed(zoneName);
-    BuildWorld(scene, zone);
+    BuildWorldProps(scene, zone, BuildWorld(scene, zone));
     auto& volumes = scene.Create("StreamingVolumes");
     const std::string name = zoneName;
     for (const world::StreamingVolume& v : world::TheLayout().streaming) {
