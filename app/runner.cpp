@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "engine/device.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
+#include "engine/minimap.h"
 #include "engine/notifications.h"
 #include "engine/numbers.h"
 #include "engine/physics.h"
@@ -75,6 +78,29 @@ engine::GameObject* FindAny(engine::Runtime& rt, std::string_view name) {
         if (!found && o.name() == name) found = &o;
     });
     return found;
+}
+
+// The active object a command names: an exact name, or a hierarchy path "Root/Child/Object".
+engine::GameObject* ObjectNamed(engine::Runtime& rt, std::string_view nameOrPath) {
+    return rt.Find(nameOrPath);
+}
+
+// "Root/Child/Object": the names from the object's root down to it.
+std::string PathOf(const engine::GameObject& o) {
+    std::string path = o.name();
+    for (const engine::GameObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
+}
+
+// The class name of a component, without its namespace ("RewardCash").
+std::string ClassName(const engine::Component& c) {
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 // ---- argument bounds
@@ -436,6 +462,14 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         rt_->Get<engine::DeviceTilt>().x = x;
         return Outcome::Ok;
     }
+    if (cmd == "teleport" && !arg.empty() && arg.find_first_of(" \t") == std::string::npos) {
+        // teleport NAME: onto the object's place, facing its way.
+        engine::GameObject* target = ObjectNamed(*rt_, arg);
+        if (!target) return fail("no active object " + Quote(arg));
+        const engine::Vector3 p = target->transform().position();
+        arg = Num(p.x) + " " + Num(p.y + 1) + " " + Num(p.z) + " " +
+              Num(target->transform().eulerAngles().y);
+    }
     if (cmd == "teleport") {
         float v[4];
         std::string rest = arg;
@@ -500,6 +534,35 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
                 zones += (zones.empty() ? "" : ",") + s->name();
         const engine::Vector3 p = car->transform().position();
         out << "where zones=" << zones << " x=" << OneDecimal(p.x) << " z=" << OneDecimal(p.z)
+            << "\n";
+        return Outcome::Ok;
+    }
+    if (cmd == "objects") {
+        if (arg.empty() || arg.find_first_of(" \t") != std::string::npos)
+            return fail("expected: objects COMPONENT");
+        out << "objects " << arg << ":";
+        rt_->ForEachObject([&](engine::GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            for (const auto& c : o.components())
+                if (!c->destroyed() && ClassName(*c) == arg) {
+                    out << " " << PathOf(o);
+                    return;
+                }
+        });
+        out << "\n";
+        return Outcome::Ok;
+    }
+    if (cmd == "map") {
+        if (!arg.empty()) return fail("map takes no argument");
+        engine::MinimapNavigator* navigator = engine::MinimapNavigator::Current(*rt_);
+        auto* map = navigator ? navigator->GetComponent<engine::MinimapMap>() : nullptr;
+        if (!map) {
+            out << "map none\n";
+            return Outcome::Ok;
+        }
+        const engine::Vector3 d = navigator->destination();
+        out << "map mode=" << (map->mode() == engine::MinimapMap::Mode::Navigator ? "navigator" : "full")
+            << " destination=" << Num(d.x) << "," << Num(d.z) << " icons=" << navigator->iconCount()
             << "\n";
         return Outcome::Ok;
     }
@@ -979,7 +1042,8 @@ int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) 
     if (Refuse(err)) return kExitInUse;
     out << "brontavel: type commands (wait, frames, fps, click, select, slide, press, release, "
            "tap, drag, key, back, get, set, scene, where, find, text, anim, fill, alpha, "
-           "buttons, camera, car, looks, traffic, tilt, teleport, graphics, audio, controller, "
+           "buttons, objects, map, camera, car, looks, traffic, tilt, teleport, graphics, audio, "
+           "controller, "
            "sounds, events, opened, services, ads, notifications, clock, app), 'app quit' to "
            "leave\n";
     ReportStore(err, &out);

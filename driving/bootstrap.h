@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "driving/driving_stubs.h"
+#include "driving/ghost_player.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "shell/driving_hooks.h"

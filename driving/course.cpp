@@ -5,7 +5,7 @@
 
 #include "driving/bootstrap.h"
 #include "driving/car_additions.h"
-#include "driving/driving_stubs.h"
+#include "driving/ghost_player.h"
 #include "engine/analytics.h"
 #include "engine/animator.h"
 #include "engine/device.h"

@@ -168,6 +168,10 @@ inline constexpr float kOffRoadRespawnHeight = 10;
 inline constexpr Rect kPortRespawnBox{-2335, -480, -1780, -130};
 inline constexpr float kPortRespawnHeight = 5;
 
+// The world's picture (the map image and the minimap's background): its extent, north up.
+inline constexpr Rect kMapExtent{-2800, -2100, -100, 1800};
+inline constexpr float kMapMetresPerPixel = 4;
+
 // Where the player car starts: the City's main road, facing along it.
 const Place& PlayerSpawn();
 

@@ -44,6 +44,17 @@ std::string FormatF0(double v) {
     return std::string(buf, result.ptr);
 }
 
+std::string FormatFixed(double v, int decimals) {
+    if (const char* name = NonFiniteName(v)) return name;
+    decimals = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
+    const double scale = std::pow(10.0, decimals);
+    double r = std::round(v * scale) / scale;
+    if (r == 0.0) r = 0.0;
+    char buf[340];
+    auto result = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+    return std::string(buf, result.ptr);
+}
+
 std::string FloatToString(float v) {
     if (const char* name = NonFiniteName(v)) return name;
     char buf[32];

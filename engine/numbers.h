@@ -13,6 +13,8 @@ int RoundToInt(float v);
 // No decimals, halves away from zero (2.5 -> "3"), never "-0". Infinities are "Infinity" and
 // "-Infinity", NaN is "NaN".
 std::string FormatF0(double v);
+// `decimals` (0 to 9) places, as FormatF0 rounds: 9.3205 with 1 gives "9.3", never "-0.0".
+std::string FormatFixed(double v, int decimals);
 
 // The shortest text that reads back as the same float ("0.5", "5000", "1e+10"), or
 // "Infinity", "-Infinity", "NaN".

@@ -11,6 +11,7 @@
 #include "garage/manager_menu.h"
 #include "garage/nitro_manager.h"
 #include "scenes/build_helpers.h"
+#include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_ui.h"
@@ -321,6 +322,7 @@ void BuildMenuScene(engine::Scene& scene) {
     Action(noInternet, "closePanelInternet", [&nitro] { nitro.closePanelInternet(); });
     noInternet.SetActive(false);
     menu.panelNoInternet = &noInternet;
+    CoinsVideoButton(scene, canvas, mainPanel, coinsText, noInternet);
     nitro.NitroButton = &nitroButton;
     nitro.TextNitroColor = &nitroText.gameObject();
     nitro.TextNitroLock = &nitroLock.gameObject();

@@ -10,6 +10,7 @@
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
 #include "scenes/driving_extras.h"
+#include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
 #include "scenes/physics_car.h"
 #include "scenes/proving_ground.h"
@@ -90,7 +91,8 @@ void BuildDrivingScene(engine::Scene& scene) {
     scene.Create("Notification").AddComponent<Notification>();
     auto& ghost = scene.Create("GhostPlayer").AddComponent<GhostPlayer>();
 
-    BuildZoneTestMarkers(BuildWorld(scene, world::Owner::Base), ghost.gameObject());
+    auto& worldRoot = BuildWorld(scene, world::Owner::Base);
+    BuildZoneTestMarkers(worldRoot, ghost.gameObject());
     BuildTraffic(scene);
 
     auto& hud = build::Canvas(scene, "CanvasHUD");
@@ -150,6 +152,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     scene.Create("InterstitialStartChallenge").AddComponent<InterstitialStartChallenge>();
     scene.Create("AddIntersticialBackGarage").AddComponent<AddIntersticialBackGarage>().backGarage =
         &backGarage;
+    BuildFreeRoam(scene, worldRoot, hud, ghost, pause);
 }
 
 }  // namespace brontavel

@@ -27,15 +27,15 @@ TEST_P(EachCar, DrivesFromTheMenuAlongTheCityMainRoad) {
     const std::string out = DriveFromTheMenu(
         s, index,
         "find Player(Clone)/Llanta1S\nfind Player(Clone)/Llanta1E\nfind Player(Clone)/Llanta1X\n"
-        "find Player(Clone)/Llanta1Y\nfind Player(Clone)/PlayerColl\nfind Player(Clone)/All Audio Sources\n"
+        "find Player(Clone)/Llanta1Y\nfind Player(Clone)/PlayerColl\n"
         "find NormalPause\nfind RacePause\nfind WrongWay\nfind PanelSettings\nwait 1\n"
-        "find PanelSettings\n");
+        "find PanelSettings\nfind Player(Clone)/All Audio Sources\n");
     EXPECT_EQ(out,
               "Player(Clone)/Llanta1S active\nPlayer(Clone)/Llanta1E active\n"
               "Player(Clone)/Llanta1X active\nPlayer(Clone)/Llanta1Y active\n"
-              "Player(Clone)/PlayerColl active\nPlayer(Clone)/All Audio Sources active\n"
+              "Player(Clone)/PlayerColl active\n"
               "NormalPause active\nRacePause inactive\nWrongWay inactive\nPanelSettings active\n"
-              "PanelSettings inactive\n");
+              "PanelSettings inactive\nPlayer(Clone)/All Audio Sources active\n");
     engine::GameObject* car = s.rt().Find("Player(Clone)");
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->tag(), "Player");

@@ -43,7 +43,7 @@ TEST(Runner, ReportsScenesObjectsAndButtons) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
               "scenes: 0:Menu*\nLoadingScreen inactive\nChangeScene active\nNowhere absent\n"
-              "buttons: ClickGarage reviewMenuB AddMoney BSettings\n");
+              "buttons: ClickGarage reviewMenuB AddMoney showAd BSettings\n");
 }
 
 TEST(Runner, BadLinesEndTheRunWithCodeTwo) {

@@ -15,8 +15,7 @@ namespace {
 
 using namespace brontavel::world;
 
-// The picture's extent in metres.
-constexpr Rect kExtent{-2800, -2100, -100, 1800};
+constexpr Rect kExtent = kMapExtent;
 
 struct Canvas {
     Image& img;

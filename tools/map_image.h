@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "driving/world_layout.h"
+
 namespace brontavel::tools {
 
 struct Image {
@@ -12,7 +14,7 @@ struct Image {
     std::vector<std::uint8_t> rgb;  // rows from the top (north), 3 bytes a pixel
 };
 
-inline constexpr float kMetresPerPixel = 4;
+inline constexpr float kMetresPerPixel = world::kMapMetresPerPixel;
 
 // The picture of the whole layout.
 Image DrawWorldMap();

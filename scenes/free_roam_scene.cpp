@@ -1,0 +1,322 @@
+#include "scenes/free_roam_scene.h"
+
+#include "driving/car_additions.h"
+#include "driving/cash_bundles.h"
+#include "driving/zone_guidance.h"
+#include "engine/device.h"
+#include "engine/minimap.h"
+#include "shell/rewarded_money.h"
+#include "shell/settings_pause.h"
+#include "driving/ghost_player.h"
+#include "driving/speed_cameras.h"
+#include "driving/world_layout.h"
+#include "scenes/world_scene.h"
+#include "engine/animator.h"
+#include "engine/physics.h"
+#include "engine/scene_util.h"
+#include "scenes/build_helpers.h"
+
+namespace brontavel {
+
+namespace {
+
+using engine::GameObject;
+
+GameObject* Child(GameObject& root, const char* path) {
+    engine::Transform* t = root.transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+// A layer that meets only the given ones.
+void MeetsOnly(engine::Physics& physics, int layer, std::initializer_list<int> others) {
+    for (int l = 0; l < engine::Physics::kLayers; ++l) {
+        bool meets = false;
+        for (int o : others) meets = meets || o == l;
+        physics.IgnoreLayerCollision(layer, l, !meets);
+    }
+}
+
+GameObject& Panel(GameObject& parent, const char* name) {
+    auto& o = build::UiObject(parent, name);
+    o.AddComponent<engine::Animator>();
+    o.SetActive(false);
+    return o;
+}
+
+void Tracker(engine::Scene& scene, GameObject& world, GameObject& hud, GhostPlayer& ghost) {
+    auto& physics = scene.rt().Get<engine::Physics>();
+    MeetsOnly(physics, kTrackerLayer, {kVolumeLayer});
+    MeetsOnly(physics, kOverlapLayer, {kWorldLayer, kTrafficLayer});
+
+    // The tracker's volume is the car's size; the detector sits above the wheels, around the
+    // body, so it touches walls and props but not the ground the car drives on.
+    GameObject& self = ghost.gameObject();
+    self.SetLayer(kTrackerLayer);
+    auto& volume = self.AddComponent<engine::BoxCollider>(engine::Vector3{0, 0.8f, 0},
+                                                          engine::Vector3{2.0f, 1.6f, 4.6f});
+    volume.isTrigger = true;
+    auto& detector = self.CreateChild("DetectCollision");
+    detector.SetLayer(kOverlapLayer);
+    detector.AddComponent<engine::BoxCollider>(engine::Vector3{0, 1.2f, 0},
+                                               engine::Vector3{1.6f, 0.6f, 3.0f})
+        .isTrigger = true;
+    ghost.collisionScript = &detector.AddComponent<DetectCollision>();
+
+    auto& jumps = Panel(hud, "PanelJumps");
+    ghost.PanelJumps = &jumps;
+    ghost.timeInAirText = &build::UiText(jumps, "timeInAirText", "");
+    ghost.rewardInAirText = &build::UiText(jumps, "rewardInAirText", "");
+
+    auto& reward = Panel(hud, "PanelRecompensaMoto");
+    ghost.PanelRecompensaMoto = &reward;
+    auto& img = build::UiObject(reward, "ImgMoto").AddComponent<engine::Image>();
+    ghost.ImgMoto = &img;
+    ghost.TextoDesbloqueado = &build::UiText(reward, "TextoDesbloqueado", "");
+    auto& accept = build::UiButton(reward, "DesbloquearMoto");
+    accept.onClick.AddListener(engine::WhileAlive(&ghost, &GhostPlayer::DesbloquearMotoButton));
+    ghost.DesbloquearMoto = &accept;
+    ghost.moto1 = "HotRod";
+    ghost.moto2 = "Cayenne";
+    ghost.moto3 = "Wrangler";
+
+    // The restart after a reward car is accepted: ad, fade, reload with the zone.
+    auto& fade = build::UiObject(hud, "Fade");
+    fade.SetActive(false);
+    auto& restart = scene.Create("SceneRestart").AddComponent<GameSceneRestart>();
+    restart.Fade = &fade;
+    ghost.controller = &restart;
+
+    ghost.Radares = Child(world, "Radares");
+    ghost.PuntosPruebas = Child(world, "PuntosPruebas");
+    ghost.ZoneIndicator = Child(world, "ZoneIndicator");
+    ghost.UIIndicator = &build::UiObject(hud, "UIIndicator");
+}
+
+// The base speed (km/h) of each speed camera, by camera number.
+constexpr float kCameraSpeeds[] = {80, 90, 70, 100, 90, 80, 100, 70, 60, 70};
+
+// The road a place stands on, or null.
+const world::Road* RoadAt(const engine::Vector3& p) {
+    for (const world::Road& r : world::TheLayout().roads)
+        if (r.area().Contains(p.x, p.z)) return &r;
+    return nullptr;
+}
+
+void SpeedCameras(GameObject& world, GameObject& hud) {
+    auto& flash = *Child(hud, "PanelRadar");
+    auto& result = Panel(hud, "PanelRadar2");
+    auto& speedText = build::UiText(result, "RadarTextSpeed", "");
+    auto& rewardText = build::UiText(result, "RadarTextReward", "");
+    engine::Image* stars[3];
+    for (int i = 0; i < 3; ++i)
+        stars[i] = &build::UiObject(result, "Star" + std::to_string(i + 1)).AddComponent<engine::Image>();
+    GameObject* holder = Child(world, "Radares");
+    if (!holder) return;
+    size_t n = 0;
+    for (GameObject* camera : holder->children()) {
+        const float base = kCameraSpeeds[n++ % std::size(kCameraSpeeds)];
+        camera->SetLayer(kVolumeLayer);
+        // The trigger spans the road across, 4 m along it.
+        const engine::Vector3 at = camera->transform().position();
+        engine::Vector3 centre{0, 3, 0}, size{4, 6, 4};
+        if (const world::Road* road = RoadAt(at)) {
+            const auto c = road->area().center();
+            if (road->alongX()) {
+                centre.z = c.y - at.z;
+                size.z = road->width + 2;
+            } else {
+                centre.x = c.x - at.x;
+                size.x = road->width + 2;
+            }
+        }
+        camera->AddComponent<engine::BoxCollider>(centre, size).isTrigger = true;
+        auto& sign = camera->CreateChild("Canvas");
+        sign.transform().localPosition = {0, 4, 0};
+        auto& target = build::UiText(sign, "textObjetivo", "");
+        auto& radar = camera->AddComponent<Radar>();
+        radar.speedObjetivo1 = base;
+        radar.Canvas = &sign;
+        radar.textObjetivo = &target;
+        radar.PanelRadar = &flash;
+        radar.PanelRadar2 = &result;
+        radar.TextSpeed = &speedText;
+        radar.TextReward = &rewardText;
+        radar.star = "StarFull";
+        radar.starEmpty = "StarEmpty";
+        engine::Ref<engine::Image>* signStars[] = {&radar.RadarStar1, &radar.RadarStar2, &radar.RadarStar3};
+        engine::Ref<engine::Image>* panelStars[] = {&radar.Star1, &radar.Star2, &radar.Star3};
+        for (int i = 0; i < 3; ++i) {
+            auto& img = build::UiObject(sign, "RadarStar" + std::to_string(i + 1)).AddComponent<engine::Image>();
+            img.sprite = radar.starEmpty;
+            *signStars[i] = &img;
+            *panelStars[i] = stars[i];
+        }
+    }
+}
+
+void Milestones(GameObject& hud, GhostPlayer& ghost) {
+    GameObject* display = Child(hud, "DistanceReward");
+    if (!display) return;
+    auto& milestones = display->AddComponent<DistanceReward>();
+    milestones.playerInfo = &ghost;
+    milestones.anim = &display->AddComponent<engine::Animator>();
+    milestones.TextDistance = &build::UiText(*display, "TextDistance", "");
+    milestones.TextDistancesuperada = &build::UiText(*display, "TextDistancesuperada", "");
+    milestones.RewardText = &build::UiText(*display, "RewardText", "");
+}
+
+void CashBundles(GameObject& world, GameObject& hud) {
+    auto& notice = build::UiObject(hud, "PanelRewardCity");
+    notice.AddComponent<engine::Animator>();
+    build::UiText(notice, "TextRewardEncontradas", "");
+    GameObject* holder = Child(world, "CashBundles");
+    if (!holder) return;
+    for (GameObject* bundle : holder->children()) {
+        auto& draw = bundle->AddComponent<engine::DrawOnMap>();
+        draw.iconName = bundle->name() + "_icon";
+        draw.sprite = "CashIcon";
+        draw.makeIcon = [](GameObject& icon) { icon.AddComponent<MapIcon>(); };
+        draw.SetEnabled(false);  // the bundle switches it on when it is still to be found
+        auto& cash = bundle->CreateChild("Cash");
+        cash.SetLayer(kVolumeLayer);
+        cash.AddComponent<engine::BoxCollider>(engine::Vector3{0, 1, 0}, engine::Vector3{3, 2, 3})
+            .isTrigger = true;
+        cash.AddComponent<RewardCash>();
+    }
+}
+
+// The minimap on "MapCanvas": the world picture, icons, compass, the full map with its mark.
+void Minimap(GameObject& hud, Pause& pause) {
+    GameObject* canvas = Child(hud, "MapCanvas");
+    if (!canvas) return;
+    auto& navigator = canvas->AddComponent<engine::MinimapNavigator>();
+    navigator.mapImage = "world_map.png";
+    navigator.worldMin = {world::kMapExtent.minX, world::kMapExtent.minZ};
+    navigator.worldMax = {world::kMapExtent.maxX, world::kMapExtent.maxZ};
+    navigator.mapSize = {world::kMapExtent.width() / world::kMapMetresPerPixel,
+                         world::kMapExtent.depth() / world::kMapMetresPerPixel};
+    auto& image = build::UiObject(*canvas, "MapImage");
+    auto& mapImg = image.AddComponent<engine::Image>();
+    mapImg.sprite = navigator.mapImage;
+    image.GetComponent<engine::RectTransform>()->sizeDelta = navigator.mapSize;
+    auto& background = build::UiObject(*canvas, "MapBackground").AddComponent<engine::Image>();
+    navigator.iconContainer = &build::UiObject(image, "Icons");
+    auto& playerIcon = build::UiObject(image, "PlayerIcon");
+    playerIcon.AddComponent<engine::Image>().sprite = "PlayerIcon";
+    playerIcon.AddComponent<MapIcon>().isPlayerIcon = true;
+    navigator.playerIcon = &playerIcon;
+    navigator.iconScaleNavigator = 1;
+    navigator.iconScaleMap = 1.5f;
+
+    auto& map = canvas->AddComponent<GameMinimapMap>();
+    map.navigator = &navigator;
+    map.circulo = "MapCircle";
+    map.mapaImg = &mapImg;
+    map.background = &background;
+    map.Brújula = &build::UiObject(*canvas, "Brújula");
+    map.pauseScript = &pause;
+    auto& settings = build::UiObject(*canvas, "CanvasSettings");
+    build::UiButton(settings, "BackZone").onClick.AddListener(engine::WhileAlive(&map, &GameMinimapMap::BackZone));
+    settings.SetActive(false);
+    map.CanvasSettings = &settings;
+    auto& addZone = build::UiButton(*canvas, "AddZone");
+    addZone.onClick.AddListener([m = engine::Ref<GameMinimapMap>(&map), s = engine::Ref<GameObject>(&settings)] {
+        if (auto* target = m.get()) target->AddZone();
+        engine::Show(s, true);
+    });
+    if (GameObject* button = Child(*canvas, "ButtonMinimap"))
+        if (auto* b = button->GetComponent<engine::Button>())
+            b->onClick.AddListener([m = engine::Ref<GameMinimapMap>(&map)] {
+                if (auto* target = m.get()) target->SwitchToFullMap();
+            });
+
+    // The full map's tappable area, the mark on it, its small copy and the arrow toward it.
+    auto& area = build::UiObject(image, "FullMap");
+    area.GetComponent<engine::RectTransform>()->sizeDelta = navigator.mapSize;
+    auto& marca = area.AddComponent<CrearMarca>();
+    auto& mark = build::UiObject(area, "Marca");
+    mark.AddComponent<engine::Image>().sprite = "MapMark";
+    marca.marcaMapa = &mark;
+    marca.MapaScript = &map;
+    auto& mini = build::UiObject(*canvas, "MarcaMini");
+    mini.SetActive(false);
+    marca.MarcaMini = &mini;
+    auto& arrow = build::UiObject(image, "ArrowMarca");
+    arrow.AddComponent<engine::Image>().sprite = "MapArrow";
+    auto& lookAt = arrow.AddComponent<MinimapLookAt>();
+    lookAt.Marca = &mark;
+    lookAt.PlayerIcon = &playerIcon;
+}
+
+// The guidance arrow, following the car, and the first-entry checks on the zone entries.
+void Guidance(engine::Scene& scene, GameObject& world, GameObject& hud) {
+    auto& follower = scene.Create("LookAtZones");
+    follower.SetLayer(kTrackerLayer);
+    follower.AddComponent<engine::BoxCollider>(engine::Vector3{0, 0.8f, 0}, engine::Vector3{2, 1.6f, 4.6f})
+        .isTrigger = true;
+    auto& look = follower.AddComponent<LookAtZones>();
+    auto& panel = Panel(hud, "panelDirectionArrow");
+    look.panelDirectionArrow = &panel;
+    look.arrow = &build::UiObject(panel, "arrow");
+    look.meter = &build::UiText(panel, "meter", "");
+    look.PortText = &build::UiText(panel, "PortText", "Port").gameObject();
+    look.IndustryText = &build::UiText(panel, "IndustryText", "Industry").gameObject();
+    look.OffRoadText = &build::UiText(panel, "OffRoadText", "OffRoad").gameObject();
+    look.CityText = &build::UiText(panel, "CityText", "City").gameObject();
+    for (auto [field, name] : {std::pair{&look.ArrowPort, "ArrowPort"}, {&look.ArrowIndustry, "ArrowIndustry"},
+                               {&look.ArrowOffRoad, "ArrowOffRoad"}}) {
+        auto& o = build::UiObject(hud, name);
+        o.SetActive(false);
+        *field = &o;
+    }
+    look.portTarget = Child(world, "ZoneTargets/portTarget");
+    look.industryTarget = Child(world, "ZoneTargets/industryTarget");
+    look.offRoadTarget = Child(world, "ZoneTargets/offRoadTarget");
+    look.PortZone = Child(world, "PortZone");
+    look.IndustryZone = Child(world, "IndustryZone");
+    look.OffRoadZone = Child(world, "OffRoadZone");
+    look.ZonasCity = Child(world, "ZonasCity");
+
+    GameObject* entries = Child(world, "ZoneEntries");
+    if (!entries) return;
+    for (GameObject* entry : entries->children()) {
+        auto& check = entry->AddComponent<PassCheck>();
+        if (entry->CompareTag("TagEntradaIndustry")) check.zone = PassCheck::ZonaPrueba::Industry;
+        if (entry->CompareTag("TagEntradaOffRoad")) check.zone = PassCheck::ZonaPrueba::OffRoad;
+    }
+}
+
+}  // namespace
+
+void CoinsVideoButton(engine::Scene& scene, GameObject& canvas, GameObject& mainPanel,
+                      engine::Text& coinsText, GameObject& noInternet) {
+    auto& button = scene.Create("RewardedButtonMoney").AddComponent<RewardedButtonMoney>();
+    button.coinsText = &coinsText;
+    button.PanelInternet = &noInternet;
+    auto& show = build::UiButton(mainPanel, "showAd");
+    show.onClick.AddListener(engine::WhileAlive(&button, &RewardedButtonMoney::showAd));
+    auto& done = build::UiObject(canvas, "PanelVideoCompleto");
+    done.AddComponent<engine::Animator>();
+    build::UiButton(done, "resetAll").onClick.AddListener([b = engine::Ref<RewardedButtonMoney>(&button),
+                                                            d = engine::Ref<GameObject>(&done)] {
+        if (auto* target = b.get()) target->resetAll();
+        engine::Show(d, false);
+    });
+    done.SetActive(false);
+    button.PanelVideoCompleto = &done;
+    auto& sound = build::UiObject(canvas, "coinsSound");
+    sound.SetActive(false);
+    button.coinsSound = &sound;
+}
+
+void BuildFreeRoam(engine::Scene& scene, GameObject& world, GameObject& hud, GhostPlayer& ghost,
+                   Pause& pause) {
+    Tracker(scene, world, hud, ghost);
+    SpeedCameras(world, hud);
+    Milestones(hud, ghost);
+    CashBundles(world, hud);
+    Minimap(hud, pause);
+    Guidance(scene, world, hud);
+}
+
+}  // namespace brontavel
