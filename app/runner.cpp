@@ -1,5 +1,7 @@
 #include "app/runner.h"
 
+#include "app/mission_commands.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cxxabi.h>
@@ -640,6 +642,11 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     if (cmd == "looks") {
         if (arg.empty()) return fail("expected: looks NAME");
         if (!DescribeLooks(arg, out)) return fail(Quote(arg) + " has no car");
+        return Outcome::Ok;
+    }
+    if (cmd == "mission") {
+        if (!arg.empty()) return fail("mission takes no argument");
+        out << DescribeMission(*rt_) << "\n";
         return Outcome::Ok;
     }
     if (cmd == "graphics") return bare(&Runner::DescribeGraphics);
