@@ -76,6 +76,7 @@ void MissionRun::Awake() {
     TextRecompensa = text("TextReward");
     HandBrakeObj = obj("Handbrake");
     Camera = On<GameCarCamera>(r, "VexorCamera");
+    if (!Camera) Camera = r.FindObjectOfType<GameCarCamera>();  // the scene's car camera by another name
     BackToGarage = obj("ButtonGoToGarage");
     SoundCountMoney = obj("SoundCountMoney");
     SoundCountdown = obj("SoundCountdown");
