@@ -64,6 +64,7 @@ void PoliceModeObjects(engine::Scene& scene, ModoPolicia& mode) {
     mode.ObtimizeZone = &zone;
     // The deployment: a roadblock across Z392 east of the block and the light bars on it.
     GameObject& deployment = root.CreateChild("DispositivoPolicial");
+    mode.DispositivoPolicial = &deployment;
     for (int i = 0; i < 3; ++i) {
         GameObject& barrier = Solid(deployment, "Barrera" + std::to_string(i + 1),
                                     {-700, 0, -399.5f + 5.0f * static_cast<float>(i)},
