@@ -69,40 +69,45 @@ TEST(Delivery, TheMarkerOpensTheSceneWithTheRunAndItsHudFound) {
 
 // Won at the three points: the result after 4.5 s, the pay-out by "Race2Completed" and the
 // bonus video, collected once however often it is tapped.
-TEST(Delivery, AWonRunPaysOnceByTheKeyAndTheBonus) {
-    const struct {
-        int before;  // "Race2Completed" at the start
-        bool bonus;
-        int paid;
-    } cases[] = {{0, false, 12000}, {0, true, 14000}, {1, false, 1000}, {1, true, 3000}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.before) + (c.bonus ? " bonus" : " plain"));
-        Session s;
-        s.Run("set Race2Completed int:" + std::to_string(c.before) + "\n" + kToDelivery + "wait 8\n");
-        std::string out = s.Run(std::string(kThreeDrops) + "mission\ntext TextObjetivos\n");
-        EXPECT_NE(out.find("state=won"), std::string::npos) << out;
-        EXPECT_NE(out.find("drops=3/3"), std::string::npos) << out;
-        EXPECT_NE(out.find("TextObjetivos: \"3\""), std::string::npos) << out;
-        // No reward buttons before 4.5 s.
-        EXPECT_EQ(s.Run("find BCollect\n"), "BCollect inactive\n");
-        s.Run("wait 5\n");
-        EXPECT_EQ(s.Run("find MisionCompletada\n"), "MisionCompletada active\n");
-        const int before = Coins(s);
-        if (c.bonus) {
-            s.Run("click BCollectx2\nads earn\nwait 0.2\nclick BConfirmarReward\nclick BCollect\n");
-        } else {
-            s.Run("click BCollect\nclick BCollect\n");
-        }
-        s.Run("wait 1\n");
-        EXPECT_EQ(Coins(s) - before, c.paid);
-        EXPECT_EQ(s.Run("get Race2Completed\n"), "Race2Completed=int:1\n");
-        out = s.Run("buttons\nmission\n");
-        EXPECT_NE(out.find("ButtonSiguientePrueba"), std::string::npos) << out;
-        EXPECT_NE(out.find("ButtonGoToGarage"), std::string::npos) << out;
-        EXPECT_EQ(out.find("BCollect "), std::string::npos) << out;
-        EXPECT_NE(out.find("reward=" + std::to_string(c.paid) + " collected=1"), std::string::npos) << out;
+struct PayCase {
+    int before;  // "Race2Completed" at the start
+    bool bonus;
+    int paid;
+};
+
+class DeliveryPay : public ::testing::TestWithParam<PayCase> {};
+
+TEST_P(DeliveryPay, AWonRunPaysOnceByTheKeyAndTheBonus) {
+    const PayCase c = GetParam();
+    Session s;
+    s.Run("set Race2Completed int:" + std::to_string(c.before) + "\n" + kToDelivery + "wait 8\n");
+    std::string out = s.Run(std::string(kThreeDrops) + "mission\ntext TextObjetivos\n");
+    EXPECT_NE(out.find("state=won"), std::string::npos) << out;
+    EXPECT_NE(out.find("drops=3/3"), std::string::npos) << out;
+    EXPECT_NE(out.find("TextObjetivos: \"3\""), std::string::npos) << out;
+    // No reward buttons before 4.5 s.
+    EXPECT_EQ(s.Run("find BCollect\n"), "BCollect inactive\n");
+    s.Run("wait 5\n");
+    EXPECT_EQ(s.Run("find MisionCompletada\n"), "MisionCompletada active\n");
+    const int before = Coins(s);
+    if (c.bonus) {
+        s.Run("click BCollectx2\nads earn\nwait 0.2\nclick BConfirmarReward\nclick BCollect\n");
+    } else {
+        s.Run("click BCollect\nclick BCollect\n");
     }
+    s.Run("wait 1\n");
+    EXPECT_EQ(Coins(s) - before, c.paid);
+    EXPECT_EQ(s.Run("get Race2Completed\n"), "Race2Completed=int:1\n");
+    out = s.Run("buttons\nmission\n");
+    EXPECT_NE(out.find("ButtonSiguientePrueba"), std::string::npos) << out;
+    EXPECT_NE(out.find("ButtonGoToGarage"), std::string::npos) << out;
+    EXPECT_EQ(out.find("BCollect "), std::string::npos) << out;
+    EXPECT_NE(out.find("reward=" + std::to_string(c.paid) + " collected=1"), std::string::npos) << out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeliveryPay,
+                         ::testing::Values(PayCase{0, false, 12000}, PayCase{0, true, 14000},
+                                           PayCase{1, false, 1000}, PayCase{1, true, 3000}));
 
 TEST(Delivery, RunningOutOfTimeLosesPaysNothingAndTakesNoLateDrop) {
     Session s;
@@ -193,6 +198,13 @@ TEST(Delivery, AnEvenDistanceLeavesTheZoneWhereItStands) {
     EXPECT_EQ(run.distancia1, run.distancia3);
     EXPECT_EQ(run.posicionPlayer, 3);
     EXPECT_EQ(run.transform().position().x, -1083);
+}
+
+TEST(Delivery, TheRunnersMissionReport) {
+    Session s;
+    const std::string prelude(kToDelivery);
+    EXPECT_EQ(s.Run(prelude.substr(0, prelude.find("teleport")) + "mission\n"), "mission none\n");
+    EXPECT_NE(s.Fail("mission now\n").find("mission takes no argument"), std::string::npos);
 }
 
 TEST(Delivery, ClockText) {

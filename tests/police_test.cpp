@@ -111,38 +111,43 @@ TEST(Police, TheEscapeClockAndTheSirenFollowTheNearerPoliceCar) {
 }
 
 // Kept away for 60 s: won, paid by "Race3Completed" and the bonus once.
-TEST(Police, KeepingAwayForAMinuteWinsAndPaysOnce) {
-    const struct {
-        int before;
-        bool bonus;
-        int paid;
-    } cases[] = {{0, false, 12000}, {1, true, 3000}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.before);
-        Session s;
-        s.Run("set Race3Completed int:" + std::to_string(c.before) + "\n" + kToPolice + "wait 8\n" + kAway);
-        std::string out = s.Run("wait 55\nmission\nfind BCollect\nwait 6\nmission\n");
-        EXPECT_NE(out.find("state=running"), std::string::npos) << out;
-        EXPECT_NE(out.find("BCollect inactive"), std::string::npos) << out;
-        EXPECT_NE(out.find("state=won countdown=0.0 escape=0.0"), std::string::npos) << out;
-        Pursuit1& run = TheRun(s);
-        EXPECT_FALSE(run.CarDañoScript->enabled());
-        EXPECT_EQ(run.Controller(1)->input.handbrake, 1);
-        s.Run("wait 5\n");
-        EXPECT_EQ(s.Run("find MisionCompletada\n"), "MisionCompletada active\n");
-        const int before = Coins(s);
-        if (c.bonus)
-            s.Run("click BCollectx2\nads earn\nwait 0.2\nclick BConfirmarReward\nclick BCollect\n");
-        else
-            s.Run("click BCollect\nclick BCollect\n");
-        s.Run("wait 1\n");
-        EXPECT_EQ(Coins(s) - before, c.paid);
-        EXPECT_EQ(s.Run("get Race3Completed\n"), "Race3Completed=int:1\n");
-        out = s.Run("buttons\n");
-        EXPECT_NE(out.find("ButtonSiguientePrueba"), std::string::npos) << out;
-        EXPECT_EQ(out.find("BCollect "), std::string::npos) << out;
-    }
+struct PayCase {
+    int before;  // "Race3Completed" at the start
+    bool bonus;
+    int paid;
+};
+
+class PolicePay : public ::testing::TestWithParam<PayCase> {};
+
+TEST_P(PolicePay, KeepingAwayForAMinuteWinsAndPaysOnce) {
+    const PayCase c = GetParam();
+    Session s;
+    s.Run("set Race3Completed int:" + std::to_string(c.before) + "\n" + kToPolice + "wait 8\n" + kAway);
+    std::string out = s.Run("wait 55\nmission\nfind BCollect\nwait 6\nmission\n");
+    EXPECT_NE(out.find("state=running"), std::string::npos) << out;
+    EXPECT_NE(out.find("BCollect inactive"), std::string::npos) << out;
+    EXPECT_NE(out.find("state=won countdown=0.0 escape=0.0"), std::string::npos) << out;
+    Pursuit1& run = TheRun(s);
+    EXPECT_FALSE(run.CarDañoScript->enabled());
+    EXPECT_EQ(run.Controller(1)->input.handbrake, 1);
+    s.Run("wait 5\n");
+    EXPECT_EQ(s.Run("find MisionCompletada\n"), "MisionCompletada active\n");
+    const int before = Coins(s);
+    if (c.bonus)
+        s.Run("click BCollectx2\nads earn\nwait 0.2\nclick BConfirmarReward\nclick BCollect\n");
+    else
+        s.Run("click BCollect\nclick BCollect\n");
+    s.Run("wait 1\n");
+    EXPECT_EQ(Coins(s) - before, c.paid);
+    EXPECT_EQ(s.Run("get Race3Completed\n"), "Race3Completed=int:1\n");
+    out = s.Run("buttons\n");
+    EXPECT_NE(out.find("ButtonSiguientePrueba"), std::string::npos) << out;
+    EXPECT_EQ(out.find("BCollect "), std::string::npos) << out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PolicePay,
+                         ::testing::Values(PayCase{0, false, 12000}, PayCase{0, true, 14000},
+                                           PayCase{1, false, 1000}, PayCase{1, true, 3000}));
 
 // Parked in the way of a police car again and again until its hits use the health up.
 TEST(Police, ThePolicesHitsLoseTheRunAndNothingPays) {
