@@ -59,6 +59,10 @@ TEST(Delivery, TheMarkerOpensTheSceneWithTheRunAndItsHudFound) {
         EXPECT_TRUE(run.BrujulaAt(i) && run.BrujulaAt(i)->activeSelf()) << i;
     }
     EXPECT_FALSE(run.MarcaAt(4)->activeSelf());
+    const engine::Vector2 at = run.Marca2->GetComponent<engine::RectTransform>()->anchoredPosition;
+    EXPECT_EQ(at.x, 612);
+    EXPECT_EQ(at.y, 721);
+    EXPECT_EQ(run.Brujula1->GetComponent<engine::Image>()->color.a, 1);
     EXPECT_EQ(s.Run("text TextObjetivosTotal\n"), "TextObjetivosTotal: \"/3\"\n");
     // Held by the handbrake through the countdown, then the clock runs.
     out = s.Run("wait 3\ncar\nwait 5\nmission\ntext TextTimer\n");

@@ -74,6 +74,19 @@ TEST(Police, TheMarkerSwitchesPoliceModeOnAndTheCarsGetARollingStart) {
     const float speed = std::stof(out.substr(out.find("speed=") + 6));
     EXPECT_GT(speed, 60) << out;
     EXPECT_GT(run.Controller(1)->speed(), 60);
+    // At 110 km/h or more the player car is no longer pushed, nor are the police.
+    auto* body = run.Car->GetComponent<engine::RigidBody>();
+    auto* police = run.PoliceCar1->GetComponent<engine::RigidBody>();
+    body->SetVelocity({50 / 3.6f, 0, 0});
+    s.Run("frames 2\n");  // a physics step reads the new speed
+    ASSERT_LT(run.ControlesCoche->speed(), 110);
+    EXPECT_NEAR(body->pendingForce().x, Pursuit1::kPushPlayer, 1);
+    EXPECT_NEAR(police->pendingForce().x, Pursuit1::kPushPolice, 1);
+    body->SetVelocity({120 / 3.6f, 0, 0});
+    s.Run("frames 2\n");
+    ASSERT_GE(run.ControlesCoche->speed(), 110);
+    EXPECT_NEAR(body->pendingForce().x, 0, 1);
+    EXPECT_NEAR(police->pendingForce().x, 0, 1);
     out = s.Run("wait 5\nfind Controller Buttons\nmission\n");
     EXPECT_NE(out.find("Controller Buttons active"), std::string::npos) << out;
     EXPECT_NE(out.find("state=running"), std::string::npos) << out;
