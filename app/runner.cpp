@@ -1,7 +1,5 @@
 #include "app/runner.h"
 
-#include "app/mission_commands.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cxxabi.h>
@@ -13,6 +11,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/mission_commands.h"
 #include "customization/looks.h"
 #include "driving/car_additions.h"
 #include "driving/dashboard.h"
