@@ -93,7 +93,9 @@ TEST_P(DeliveryPay, AWonRunPaysOnceByTheKeyAndTheBonus) {
     EXPECT_EQ(s.Run("find BCollect\n"), "BCollect inactive\n");
     s.Run("wait 5\n");
     EXPECT_EQ(s.Run("find MisionCompletada\n"), "MisionCompletada active\n");
-    const int before = Coins(s);
+    // Coins earned during the run (here set by hand) stay when the reward is added.
+    s.Run("set coins int:4321\n");
+    const int before = 4321;
     if (c.bonus) {
         s.Run("click BCollectx2\nads earn\nwait 0.2\nclick BConfirmarReward\nclick BCollect\n");
     } else {
