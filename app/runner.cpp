@@ -13,6 +13,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/mission_commands.h"
 #include "customization/looks.h"
 #include "driving/car_additions.h"
 #include "driving/dashboard.h"
@@ -688,6 +689,11 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     if (cmd == "looks") {
         if (arg.empty()) return fail("expected: looks NAME");
         if (!DescribeLooks(arg, out)) return fail(Quote(arg) + " has no car");
+        return Outcome::Ok;
+    }
+    if (cmd == "mission") {
+        if (!arg.empty()) return fail("mission takes no argument");
+        out << DescribeMission(*rt_) << "\n";
         return Outcome::Ok;
     }
     if (cmd == "graphics") return bare(&Runner::DescribeGraphics);

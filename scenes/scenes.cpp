@@ -13,6 +13,7 @@
 #include "scenes/driving_extras.h"
 #include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
+#include "scenes/mission_scenes.h"
 #include "scenes/physics_car.h"
 #include "scenes/proving_ground.h"
 #include "scenes/race_templates.h"
@@ -156,6 +157,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     scene.Create("AddIntersticialBackGarage").AddComponent<AddIntersticialBackGarage>().backGarage =
         &backGarage;
     BuildFreeRoam(scene, worldRoot, hud, ghost, pause);
+    BuildMissions(scene, worldRoot, hud, manager.gameObject(), races);
 }
 
 }  // namespace brontavel
