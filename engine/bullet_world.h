@@ -11,6 +11,7 @@
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/rigid_body.h"
+#include "engine/static_ray_grid.h"
 
 namespace engine {
 
@@ -72,6 +73,11 @@ struct Physics::World {
     };
     std::map<std::uint64_t, Static> statics;  // by collider seq
     std::map<std::uint64_t, Body> bodies;     // by body seq
+    // The wheels' rays: the statics in a grid, the bodies in the world as of this step.
+    StaticRayGrid rayGrid;
+    std::vector<btCollisionObject*> bodyObjects;
+    void RayTest(const btVector3& from, const btVector3& to,
+                 btCollisionWorld::RayResultCallback& cb);
 
     // Actions stepped with the world (vehicles), by owner id; removed with their body.
     struct Action {

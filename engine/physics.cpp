@@ -390,6 +390,19 @@ void Physics::World::RemoveStatic(std::uint64_t seq) {
     if (it->second.object) dynamics.removeCollisionObject(it->second.object.get());
     statics.erase(it);
     ++staticsErased;
+    rayGrid.Invalidate();
+}
+
+void Physics::World::RayTest(const btVector3& from, const btVector3& to,
+                             btCollisionWorld::RayResultCallback& cb) {
+    if (rayGrid.stale()) {
+        std::vector<btCollisionObject*> still;
+        still.reserve(statics.size());
+        for (auto& [seq, s] : statics)
+            if (s.object) still.push_back(s.object.get());
+        rayGrid.Rebuild(still);
+    }
+    rayGrid.RayTest(from, to, bodyObjects, cb);
 }
 
 std::uint64_t Physics::World::AddAction(std::uint64_t bodySeq, std::unique_ptr<btActionInterface> a,
@@ -592,23 +605,32 @@ std::array<float, kPoseFloats> LocalPose(const Transform& t) {
 }  // namespace
 
 bool Physics::Repose(Entry& e) {
+    e.reposedStep = stepNo_;
+    const std::uint64_t tree = rt_.structureEpoch();
+    if (e.chainTree != tree) {
+        e.chain.clear();
+        for (const GameObject* o = &e.collider->gameObject(); o; o = o->parent())
+            e.chain.push_back(&o->transform());
+        e.chainTree = tree;
+    }
     std::vector<float>& key = keyScratch_;
     key.clear();
     e.collider->AppendShapeKey(key);
-    e.reposedStep = stepNo_;
     // Compared in place first: most colliders stand still.
-    bool same = e.posed && e.poseKey.size() >= key.size() &&
+    bool same = e.posed && e.poseKey.size() == key.size() + kPoseFloats * e.chain.size() &&
                 std::equal(key.begin(), key.end(), e.poseKey.begin());
-    std::size_t at = key.size();
-    for (const GameObject* o = &e.collider->gameObject(); same && o; o = o->parent()) {
-        const auto pose = LocalPose(o->transform());
-        same = at + kPoseFloats <= e.poseKey.size() &&
-               std::equal(pose.begin(), pose.end(), e.poseKey.begin() + static_cast<long>(at));
-        at += kPoseFloats;
+    const float* at = e.poseKey.data() + key.size();
+    for (size_t k = 0; same && k < e.chain.size(); ++k, at += kPoseFloats) {
+        const Transform& t = *e.chain[k];
+        same = t.localPosition.x == at[0] && t.localPosition.y == at[1] &&
+               t.localPosition.z == at[2] && t.localRotation.x == at[3] &&
+               t.localRotation.y == at[4] && t.localRotation.z == at[5] &&
+               t.localRotation.w == at[6] && t.localScale.x == at[7] &&
+               t.localScale.y == at[8] && t.localScale.z == at[9];
     }
-    if (same && at == e.poseKey.size()) return false;
-    for (const GameObject* o = &e.collider->gameObject(); o; o = o->parent()) {
-        const auto pose = LocalPose(o->transform());
+    if (same) return false;
+    for (const Transform* t : e.chain) {
+        const auto pose = LocalPose(*t);
         key.insert(key.end(), pose.begin(), pose.end());
     }
     e.movedStep = stepNo_;
@@ -860,15 +882,19 @@ void Physics::SyncBullet() {
             continue;
         }
         Repose(e);
-        Posed p;
-        p.shape = e.shape;
         if (!e.staticRec || e.staticErased != w.staticsErased) {
             e.staticRec = &w.statics[e.seq];
             e.staticErased = w.staticsErased;
+            e.staticMoved = 0;
         }
         World::Static& s = *static_cast<World::Static*>(e.staticRec);
         s.seenStep = stepNo_;
         ++seen;
+        // Its static object was made or moved from the pose it still has.
+        if (s.object && e.staticMoved == e.movedStep) continue;
+        e.staticMoved = e.movedStep;
+        Posed p;
+        p.shape = e.shape;
         Vector3 pos = e.position, scale = e.scale;
         Quaternion rot = e.rotation;
         bool mesh = e.mesh;
@@ -886,6 +912,7 @@ void Physics::SyncBullet() {
             if (pos != s.position || rot != s.rotation || (!mesh && c != centre(s.posed))) {
                 s.object->setWorldTransform(mesh ? Pose(pos, rot) : Pose(c, rot));
                 w.dynamics.updateSingleAabb(s.object.get());
+                w.rayGrid.Invalidate();
                 s.posed = p.shape;
                 s.position = pos;
                 s.rotation = rot;
@@ -941,6 +968,7 @@ void Physics::SyncBullet() {
         // (above), so it settles in the broadphase's tree of still leaves.
         s.object->setActivationState(ISLAND_SLEEPING);
         w.dynamics.addCollisionObject(s.object.get());
+        w.rayGrid.Invalidate();
         s.posed = p.shape;
         s.scale = scale;
         s.position = pos;
@@ -952,6 +980,7 @@ void Physics::SyncBullet() {
             if (it->second.object) w.dynamics.removeCollisionObject(it->second.object.get());
             it = w.statics.erase(it);
             ++w.staticsErased;
+            w.rayGrid.Invalidate();
         } else {
             ++it;
         }
@@ -1083,6 +1112,9 @@ void Physics::Step() {
     World& w = *world_;
     if (!w.bodies.empty()) {
         SyncBullet();
+        w.bodyObjects.clear();
+        for (auto& [seq, rec] : w.bodies)
+            if (rec.body && rec.body->getBroadphaseHandle()) w.bodyObjects.push_back(rec.body.get());
         w.dynamics.stepSimulation(dt, 0, dt);
         // Bodies move their transforms.
         for (auto& [seq, rec] : w.bodies) {
@@ -1110,6 +1142,7 @@ void Physics::Step() {
                 if (s.object) w.dynamics.removeCollisionObject(s.object.get());
             w.statics.clear();
             ++w.staticsErased;
+            w.rayGrid.Invalidate();
         }
     }
     PoseColliders();

@@ -264,6 +264,11 @@ class Physics {
         // out again only when one of those numbers changed.
         bool posed = false;
         std::vector<float> poseKey;
+        // The transforms from the collider's object up to its root, as of a structure epoch.
+        std::vector<const Transform*> chain;
+        std::uint64_t chainTree = 0;
+        // The step its pose last changed in when its static object was last brought up to date.
+        std::uint64_t staticMoved = 0;
         WorldShape shape{};
         Aabb box{};
         Vector3 position{}, scale{};
