@@ -1,6 +1,7 @@
 #include "engine/static_ray_grid.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,70 @@ float Entry(const Ray& ray, const btCollisionObject* o) {
     btScalar tmin = 1.f;
     if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0.f, ray.lambdaMax)) return -1;
     return std::max(tmin, btScalar(0));
+}
+
+// btCollisionWorld's answer for a triangle of a mesh hit by the ray.
+struct TriangleHit : btTriangleRaycastCallback {
+    btCollisionWorld::RayResultCallback* result;
+    const btCollisionObject* object;
+    btTransform pose;
+    TriangleHit(const btVector3& from, const btVector3& to, unsigned int flags,
+                btCollisionWorld::RayResultCallback* r, const btCollisionObject* o,
+                const btTransform& t)
+        : btTriangleRaycastCallback(from, to, flags), result(r), object(o), pose(t) {}
+    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int partId,
+                       int triangleIndex) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = partId;
+        info.m_triangleIndex = triangleIndex;
+        btCollisionWorld::LocalRayResult hit(object, &info, pose.getBasis() * normalLocal,
+                                             fraction);
+        return result->addSingleResult(hit, true);
+    }
+};
+
+// A mesh of a few triangles (a box, a ramp) against the ray without its tree: every triangle
+// is tried, as the tree would try every triangle the ray's box reaches. False when the mesh
+// is not such a mesh.
+constexpr int kFewTriangles = 16;
+bool RayAgainstFewTriangles(const btTransform& fromT, const btTransform& toT,
+                            const btCollisionObject* o, btCollisionWorld::RayResultCallback& cb) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
+    const auto* mesh = static_cast<const btBvhTriangleMeshShape*>(shape);
+    const btStridingMeshInterface* data = mesh->getMeshInterface();
+    if (!data || data->getNumSubParts() != 1 || mesh->getLocalScaling() != btVector3(1, 1, 1) ||
+        data->getScaling() != btVector3(1, 1, 1))
+        return false;
+    const unsigned char* vertices = nullptr;
+    const unsigned char* indices = nullptr;
+    int vertexCount = 0, vertexStride = 0, indexStride = 0, faces = 0;
+    PHY_ScalarType vertexType, indexType;
+    data->getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride,
+                                           &indices, indexStride, faces, indexType, 0);
+    const bool fits = faces <= kFewTriangles && vertexType == PHY_FLOAT &&
+                      indexType == PHY_INTEGER;
+    if (fits) {
+        const btTransform& pose = o->getWorldTransform();
+        const btTransform toLocal = pose.inverse();
+        TriangleHit hit(toLocal * fromT.getOrigin(), toLocal * toT.getOrigin(), cb.m_flags, &cb,
+                        o, pose);
+        hit.m_hitFraction = cb.m_closestHitFraction;
+        for (int f = 0; f < faces; ++f) {
+            const int* tri = reinterpret_cast<const int*>(indices + f * indexStride);
+            btVector3 corners[3];
+            bool valid = true;
+            for (int k = 0; k < 3; ++k) {
+                valid = valid && tri[k] >= 0 && tri[k] < vertexCount;
+                if (!valid) break;
+                const float* v = reinterpret_cast<const float*>(vertices + tri[k] * vertexStride);
+                corners[k] = btVector3(v[0], v[1], v[2]);
+            }
+            if (valid) hit.processTriangle(corners, 0, f);
+        }
+    }
+    data->unLockReadOnlyVertexBase(0);
+    return fits;
 }
 
 }  // namespace
@@ -169,6 +234,7 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
         if (cb.m_closestHitFraction == btScalar(0.f)) return;
         if (h.t > cb.m_closestHitFraction * ray.lambdaMax + kSlack) return;
         if (!cb.needsCollision(h.object->getBroadphaseHandle())) continue;
+        if (RayAgainstFewTriangles(ray.fromT, ray.toT, h.object, cb)) continue;
         btCollisionWorld::rayTestSingle(ray.fromT, ray.toT, h.object,
                                         h.object->getCollisionShape(),
                                         h.object->getWorldTransform(), cb);
