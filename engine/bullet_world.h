@@ -31,7 +31,13 @@ inline Quaternion FromBt(const btQuaternion& q) {
 struct Physics::World {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    // Sweep and prune: the world's long overlapping statics cost a moving body nothing but
+    // the few ends it passes (a tree would be walked through all of them). No ray accelerator:
+    // the wheels' rays use the grid below.
+    static constexpr float kReach = 100000;  // m from the origin on each axis
+    static constexpr unsigned kMaxObjects = 16384;
+    bt32BitAxisSweep3 broadphase{btVector3(-kReach, -kReach, -kReach),
+                                 btVector3(kReach, kReach, kReach), kMaxObjects, nullptr, true};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
     // The overlap test's tree: every enabled collider's world box.
@@ -76,6 +82,7 @@ struct Physics::World {
     // The wheels' rays: the statics in a grid, the bodies in the world as of this step.
     StaticRayGrid rayGrid;
     std::vector<btCollisionObject*> bodyObjects;
+    std::uint64_t step = 0;  // counts Bullet steps
     void RayTest(const btVector3& from, const btVector3& to,
                  btCollisionWorld::RayResultCallback& cb);
 

@@ -402,7 +402,7 @@ void Physics::World::RayTest(const btVector3& from, const btVector3& to,
             if (s.object) still.push_back(s.object.get());
         rayGrid.Rebuild(still);
     }
-    rayGrid.RayTest(from, to, bodyObjects, cb);
+    rayGrid.RayTest(from, to, bodyObjects, step, cb);
 }
 
 std::uint64_t Physics::World::AddAction(std::uint64_t bodySeq, std::unique_ptr<btActionInterface> a,
@@ -1115,6 +1115,7 @@ void Physics::Step() {
         w.bodyObjects.clear();
         for (auto& [seq, rec] : w.bodies)
             if (rec.body && rec.body->getBroadphaseHandle()) w.bodyObjects.push_back(rec.body.get());
+        ++w.step;
         w.dynamics.stepSimulation(dt, 0, dt);
         // Bodies move their transforms.
         for (auto& [seq, rec] : w.bodies) {

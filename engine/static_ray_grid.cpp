@@ -1,6 +1,5 @@
 #include "engine/static_ray_grid.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -10,16 +9,19 @@ namespace engine {
 
 namespace {
 
-// The box the broadphase tree keeps for the object (a leaf's may be larger than its own).
-bool LeafBox(const btCollisionObject* o, btVector3& lo, btVector3& hi) {
-    const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
-    if (!proxy || !proxy->leaf) return false;
-    lo = proxy->leaf->volume.Mins();
-    hi = proxy->leaf->volume.Maxs();
-    return true;
+// The object's box where it is now, widened as the broadphase widens it.
+StaticRayGrid::Box BoxOf(const btCollisionObject* o) {
+    StaticRayGrid::Box b;
+    b.object = const_cast<btCollisionObject*>(o);
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), b.lo, b.hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
+                           gContactBreakingThreshold);
+    b.lo -= margin;
+    b.hi += margin;
+    return b;
 }
 
-// What btCollisionWorld::rayTest hands the tree for a ray.
+// What btCollisionWorld::rayTest works out for a ray.
 struct Ray {
     btVector3 from, to, inverse;
     unsigned int signs[3];
@@ -43,11 +45,9 @@ struct Ray {
 // Boxes carry Bullet's margins; this covers rounding on top of them (m).
 constexpr float kSlack = 1e-3f;
 
-// Where the ray enters the object's leaf box (m along the ray), or -1 when it misses it: the
-// test the broadphase tree makes.
-float Entry(const Ray& ray, const btCollisionObject* o) {
-    btVector3 bounds[2];
-    if (!LeafBox(o, bounds[0], bounds[1])) return -1;
+// Where the ray enters the box (m along the ray), or -1 when it misses it.
+float Entry(const Ray& ray, const StaticRayGrid::Box& b) {
+    const btVector3 bounds[2] = {b.lo, b.hi};
     btScalar tmin = 1.f;
     if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0.f, ray.lambdaMax)) return -1;
     return std::max(tmin, btScalar(0));
@@ -121,84 +121,92 @@ bool RayAgainstFewTriangles(const btTransform& fromT, const btTransform& toT,
 
 void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects) {
     stale_ = false;
-    objects_.clear();
+    boxes_.clear();
     big_.clear();
     offsets_.clear();
     entries_.clear();
     nx_ = nz_ = 0;
-    struct Span {
-        std::uint32_t index;
-        int x0, z0, x1, z1;
-    };
-    std::vector<Span> spans;
     float lox = 0, loz = 0, hix = 0, hiz = 0;
     bool any = false;
-    std::vector<std::pair<btVector3, btVector3>> boxes;
+    std::vector<std::uint32_t> gridded;
     for (btCollisionObject* o : objects) {
-        btVector3 lo, hi;
-        if (!LeafBox(o, lo, hi)) continue;
-        const auto index = static_cast<std::uint32_t>(objects_.size());
-        objects_.push_back(o);
-        const double cells = std::ceil((hi.x() - lo.x()) / kCell + 1) *
-                             std::ceil((hi.z() - lo.z()) / kCell + 1);
+        const Box b = BoxOf(o);
+        const auto index = static_cast<std::uint32_t>(boxes_.size());
+        boxes_.push_back(b);
+        const double cells = std::ceil((b.hi.x() - b.lo.x()) / kCell + 1) *
+                             std::ceil((b.hi.z() - b.lo.z()) / kCell + 1);
         if (!(cells <= static_cast<double>(kBigCells))) {
             big_.push_back(index);  // also boxes that are not finite
             continue;
         }
-        boxes.push_back({lo, hi});
-        spans.push_back({index, 0, 0, 0, 0});
+        gridded.push_back(index);
         if (!any) {
-            lox = lo.x(), loz = lo.z(), hix = hi.x(), hiz = hi.z();
+            lox = b.lo.x(), loz = b.lo.z(), hix = b.hi.x(), hiz = b.hi.z();
             any = true;
         }
-        lox = std::min(lox, lo.x());
-        loz = std::min(loz, lo.z());
-        hix = std::max(hix, hi.x());
-        hiz = std::max(hiz, hi.z());
+        lox = std::min(lox, b.lo.x());
+        loz = std::min(loz, b.lo.z());
+        hix = std::max(hix, b.hi.x());
+        hiz = std::max(hiz, b.hi.z());
     }
-    stamp_.assign(objects_.size(), 0);
+    stamp_.assign(boxes_.size(), 0);
     ray_ = 0;
     if (!any) return;
     minX_ = lox;
     minZ_ = loz;
     nx_ = static_cast<int>((hix - lox) / kCell) + 1;
     nz_ = static_cast<int>((hiz - loz) / kCell) + 1;
-    auto cellX = [&](float x) { return std::clamp(static_cast<int>((x - minX_) / kCell), 0, nx_ - 1); };
-    auto cellZ = [&](float z) { return std::clamp(static_cast<int>((z - minZ_) / kCell), 0, nz_ - 1); };
     offsets_.assign(static_cast<size_t>(nx_) * static_cast<size_t>(nz_) + 1, 0);
-    for (size_t k = 0; k < spans.size(); ++k) {
-        Span& s = spans[k];
-        s.x0 = cellX(boxes[k].first.x());
-        s.x1 = cellX(boxes[k].second.x());
-        s.z0 = cellZ(boxes[k].first.z());
-        s.z1 = cellZ(boxes[k].second.z());
-        for (int z = s.z0; z <= s.z1; ++z)
-            for (int x = s.x0; x <= s.x1; ++x)
-                ++offsets_[static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x) + 1];
+    // Twice over the cells each box covers: counting, then filling.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            for (size_t c = 1; c < offsets_.size(); ++c)
+                offsets_[c] += offsets_[c - 1];
+            entries_.resize(offsets_.back());
+        }
+        std::vector<std::uint32_t> fill(offsets_.begin(), offsets_.end() - 1);
+        for (std::uint32_t i : gridded) {
+            const Box& b = boxes_[i];
+            const int x0 = CellOf(b.lo.x(), minX_, nx_), x1 = CellOf(b.hi.x(), minX_, nx_);
+            const int z0 = CellOf(b.lo.z(), minZ_, nz_), z1 = CellOf(b.hi.z(), minZ_, nz_);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx_) +
+                                     static_cast<size_t>(x);
+                    if (pass == 0)
+                        ++offsets_[c + 1];
+                    else
+                        entries_[fill[c]++] = i;
+                }
+        }
     }
-    for (size_t c = 1; c < offsets_.size(); ++c)
-        offsets_[c] += offsets_[c - 1];
-    entries_.resize(offsets_.back());
-    std::vector<std::uint32_t> fill(offsets_.begin(), offsets_.end() - 1);
-    for (const Span& s : spans)
-        for (int z = s.z0; z <= s.z1; ++z)
-            for (int x = s.x0; x <= s.x1; ++x)
-                entries_[fill[static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x)]++] = s.index;
+}
+
+int StaticRayGrid::CellOf(float v, float lo, int n) {
+    if (!std::isfinite(v)) return v < 0 ? 0 : n - 1;
+    return std::clamp(static_cast<int>(std::floor((v - lo) / kCell)), 0, n - 1);
 }
 
 void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
-                            const std::vector<btCollisionObject*>& bodies,
+                            const std::vector<btCollisionObject*>& bodies, std::uint64_t step,
                             btCollisionWorld::RayResultCallback& cb) {
+    // Bodies are where the step has just moved them, the same for every ray of the step.
+    if (step != bodyStep_ || bodies.size() != bodyBoxes_.size()) {
+        bodyStep_ = step;
+        bodyBoxes_.clear();
+        for (btCollisionObject* o : bodies)
+            bodyBoxes_.push_back(BoxOf(o));
+    }
     const Ray ray(from, to);
     hits_.clear();
-    auto consider = [&](btCollisionObject* o) {
-        const float t = Entry(ray, o);
-        if (t >= 0) hits_.push_back({t, o});
+    auto consider = [&](const Box& b) {
+        const float t = Entry(ray, b);
+        if (t >= 0) hits_.push_back({t, b.object});
     };
-    for (btCollisionObject* o : bodies)
-        consider(o);
+    for (const Box& b : bodyBoxes_)
+        consider(b);
     for (std::uint32_t i : big_)
-        consider(objects_[i]);
+        consider(boxes_[i]);
     if (nx_ > 0) {
         if (++ray_ == 0) {
             std::fill(stamp_.begin(), stamp_.end(), 0);
@@ -206,14 +214,10 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
         }
         // The cells under the ray's box; a ray outside the grid reaches the border cells,
         // which hold everything that far out.
-        auto cell = [](float v, float lo, int n) {
-            if (!std::isfinite(v)) return v < 0 ? 0 : n - 1;
-            return std::clamp(static_cast<int>(std::floor((v - lo) / kCell)), 0, n - 1);
-        };
-        const int x0 = cell(std::min(from.x(), to.x()), minX_, nx_);
-        const int x1 = cell(std::max(from.x(), to.x()), minX_, nx_);
-        const int z0 = cell(std::min(from.z(), to.z()), minZ_, nz_);
-        const int z1 = cell(std::max(from.z(), to.z()), minZ_, nz_);
+        const int x0 = CellOf(std::min(from.x(), to.x()), minX_, nx_);
+        const int x1 = CellOf(std::max(from.x(), to.x()), minX_, nx_);
+        const int z0 = CellOf(std::min(from.z(), to.z()), minZ_, nz_);
+        const int z1 = CellOf(std::max(from.z(), to.z()), minZ_, nz_);
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) {
                 const size_t c =
@@ -222,7 +226,7 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
                     const std::uint32_t i = entries_[k];
                     if (stamp_[i] == ray_) continue;
                     stamp_[i] = ray_;
-                    consider(objects_[i]);
+                    consider(boxes_[i]);
                 }
             }
     }

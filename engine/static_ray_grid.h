@@ -1,12 +1,12 @@
 #pragma once
 // Short rays (the wheels') against the Bullet world without walking the broadphase tree.
 //
-// The world's still objects are long, wide and overlapping (ground, roads), so every node of
-// the broadphase tree near a point tends to contain it and a ray walks much of the tree. The
-// grid lists each still object in the flat cells its broadphase box covers (objects that
-// cover very many cells are kept in a short list of their own); bodies are few and are
-// tested one by one. A ray takes the same leaf boxes the tree would give it, nearest first,
-// and stops at the first box that starts beyond its closest hit: it finds the same hit.
+// The world's still objects are long, wide and overlapping (ground, roads), so a tree of
+// their boxes is walked through much of its depth by every ray. The grid lists each still
+// object in the flat cells its box covers (objects that cover very many cells are kept in a
+// short list of their own); bodies are few and are tested one by one, in their boxes of the
+// step. A ray takes every object whose box it crosses, nearest box first, and stops at the
+// first box that starts beyond its closest hit: it finds the hit the whole world would give.
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -24,10 +24,16 @@ class StaticRayGrid {
     // The ray from `from` to `to` against the listed still objects and the given bodies,
     // as btCollisionWorld::rayTest does it.
     void RayTest(const btVector3& from, const btVector3& to,
-                 const std::vector<btCollisionObject*>& bodies,
+                 const std::vector<btCollisionObject*>& bodies, std::uint64_t step,
                  btCollisionWorld::RayResultCallback& cb);
 
+    struct Box {
+        btVector3 lo, hi;
+        btCollisionObject* object = nullptr;
+    };
+
   private:
+    static int CellOf(float v, float lo, int n);
     struct Candidate {
         float t;  // where the ray enters its box (m)
         btCollisionObject* object;
@@ -36,12 +42,14 @@ class StaticRayGrid {
     static constexpr float kCell = 16;       // m
     static constexpr long kBigCells = 1024;  // objects covering more go to big_
     bool stale_ = true;
-    std::vector<btCollisionObject*> objects_;
+    std::vector<Box> boxes_;  // the still objects
+    std::vector<Box> bodyBoxes_;
+    std::uint64_t bodyStep_ = 0;
     std::vector<std::uint32_t> stamp_;  // by object: the last ray that tested it
     std::uint32_t ray_ = 0;
-    std::vector<std::uint32_t> big_;     // object indices
+    std::vector<std::uint32_t> big_;      // indices into boxes_
     std::vector<std::uint32_t> offsets_;  // by cell, into entries_ (cells + 1)
-    std::vector<std::uint32_t> entries_;  // object indices
+    std::vector<std::uint32_t> entries_;  // indices into boxes_
     float minX_ = 0, minZ_ = 0;
     int nx_ = 0, nz_ = 0;
 };
