@@ -35,13 +35,15 @@ struct Physics::World {
     // the few ends it passes (a tree would be walked through all of them). No ray accelerator:
     // the wheels' rays use the grid below.
     static constexpr float kReach = 100000;  // m from the origin on each axis
-    static constexpr unsigned kMaxObjects = 16384;
+    // Each of the two sweeps holds this many objects; more stay out of it.
+    static constexpr unsigned kMaxObjects = 32768;
     bt32BitAxisSweep3 broadphase{btVector3(-kReach, -kReach, -kReach),
                                  btVector3(kReach, kReach, kReach), kMaxObjects, nullptr, true};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
-    // The overlap test's tree: every enabled collider's world box.
-    btDbvtBroadphase overlap;
+    // The overlap test's sweep: every enabled collider's world box.
+    bt32BitAxisSweep3 overlap{btVector3(-kReach, -kReach, -kReach),
+                              btVector3(kReach, kReach, kReach), kMaxObjects, nullptr, true};
 
     // A solid collider without a body: a static object of its own.
     struct Static {

@@ -676,8 +676,8 @@ void Physics::PoseColliders() {
         p.box = e.box;
         p.entry = static_cast<std::uint32_t>(i);
         btVector3 lo = ToBt(p.box.min), hi = ToBt(p.box.max);
-        if (!e.proxy) {
-            // The tree pairs only leaves whose layers meet.
+        if (!e.proxy && world_->overlap.getNumHandles() < World::kMaxObjects) {
+            // The sweep pairs only boxes whose layers meet.
             const int group = static_cast<int>(1u << layer);
             const int mask = static_cast<int>(~ignore_[layer]);
             e.proxy = world_->overlap.createProxy(lo, hi, 0, SeqPtr(e.seq), group, mask,
@@ -965,8 +965,14 @@ void Physics::SyncBullet() {
         s.object->setUserIndex(kStaticTag);
         s.object->setUserPointer(SeqPtr(e.seq));
         // Asleep, as Bullet keeps its static bodies: its box is refreshed only when it moves
-        // (above), so it settles in the broadphase's tree of still leaves.
+        // (above).
         s.object->setActivationState(ISLAND_SLEEPING);
+        if (w.broadphase.getNumHandles() >= World::kMaxObjects) {
+            // The world is full: it stays out and is tried again at the next step.
+            s.object.reset();
+            e.staticMoved = 0;
+            continue;
+        }
         w.dynamics.addCollisionObject(s.object.get());
         w.rayGrid.Invalidate();
         s.posed = p.shape;
@@ -1236,42 +1242,22 @@ Collider* Physics::Queryable(const Entry& e, std::uint32_t layerMask, bool inclu
     return c;
 }
 
-namespace {
-
-struct SeqCollector : btBroadphaseAabbCallback {
-    std::vector<std::uint64_t>* out;
-    bool process(const btBroadphaseProxy* proxy) override {
-        out->push_back(PtrSeq(proxy->m_clientObject));
-        return true;
-    }
-};
-
-struct RaySeqCollector : btBroadphaseRayCallback {
-    std::vector<std::uint64_t>* out;
-    bool process(const btBroadphaseProxy* proxy) override {
-        out->push_back(PtrSeq(proxy->m_clientObject));
-        return true;
-    }
-};
-
-}  // namespace
-
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, std::uint32_t layerMask,
                                               bool includeTriggers) const {
     std::vector<Collider*> out;
     if (!(radius >= 0)) return out;
     auto& self = const_cast<Physics&>(*this);
     if (!stepping_) self.PoseColliders();
-    std::vector<std::uint64_t> seqs;
-    SeqCollector cb;
-    cb.out = &seqs;
-    Vector3 e{radius, radius, radius};
-    world_->overlap.aabbTest(ToBt(center - e), ToBt(center + e), cb);
-    std::sort(seqs.begin(), seqs.end());
+    const Vector3 e{radius, radius, radius};
+    const Aabb query{center - e, center + e};
     WorldShape s{ShapeKind::Sphere, {}, {center, radius}};
-    for (std::uint64_t seq : seqs) {
-        size_t i = IndexOf(seq);
-        if (i >= entries_.size()) continue;
+    // The colliders posed at the last pass, by their boxes first.
+    for (size_t i = 0; i < entries_.size() && i < posedOf_.size(); ++i) {
+        if (posedOf_[i] < 0) continue;
+        const Aabb& b = entries_[i].box;
+        if (b.min.x > query.max.x || query.min.x > b.max.x || b.min.y > query.max.y ||
+            query.min.y > b.max.y || b.min.z > query.max.z || query.min.z > b.max.z)
+            continue;
         Collider* c = Queryable(entries_[i], layerMask, includeTriggers);
         if (c && ShapesOverlap(s, c->worldShape())) out.push_back(c);
     }
@@ -1284,26 +1270,23 @@ bool Physics::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hi
     if (d == Vector3{} || !(maxDist >= 0)) return false;
     auto& self = const_cast<Physics&>(*this);
     if (!stepping_) self.PoseColliders();
-    std::vector<std::uint64_t> seqs;
-    RaySeqCollector cb;
-    cb.out = &seqs;
-    // Long rays are cut to a far but finite end, which the tree needs.
-    float len = std::min(maxDist, 1e6f);
-    btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
-    btVector3 dirBt = ToBt(d);
-    for (int k = 0; k < 3; ++k)
-        cb.m_rayDirectionInverse[k] = dirBt[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dirBt[k];
-    cb.m_signs[0] = cb.m_rayDirectionInverse[0] < 0;
-    cb.m_signs[1] = cb.m_rayDirectionInverse[1] < 0;
-    cb.m_signs[2] = cb.m_rayDirectionInverse[2] < 0;
-    cb.m_lambda_max = dirBt.dot(to - from);
-    world_->overlap.rayTest(from, to, cb);
-    std::sort(seqs.begin(), seqs.end());
+    // Long rays are cut to a far but finite end for the box test.
+    const float len = std::min(maxDist, 1e6f);
+    const btVector3 from = ToBt(origin), dirBt = ToBt(d);
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int k = 0; k < 3; ++k) {
+        inverse[k] = dirBt[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dirBt[k];
+        signs[k] = inverse[k] < 0;
+    }
     RaycastHit best;
     bool found = false;
-    for (std::uint64_t seq : seqs) {
-        size_t i = IndexOf(seq);
-        if (i >= entries_.size()) continue;
+    // The colliders posed at the last pass whose boxes the ray crosses, in registration order.
+    for (size_t i = 0; i < entries_.size() && i < posedOf_.size(); ++i) {
+        if (posedOf_[i] < 0) continue;
+        const btVector3 bounds[2] = {ToBt(entries_[i].box.min), ToBt(entries_[i].box.max)};
+        btScalar tmin = 1;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, len)) continue;
         Collider* c = Queryable(entries_[i], layerMask, includeTriggers);
         if (!c) continue;
         RaycastHit h;

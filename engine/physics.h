@@ -31,9 +31,11 @@
 // colliders without a body are static (or moved by their transforms and centres) in the Bullet
 // world too, so bodies rest on them and wheels find them.
 //
-// The overlap test keeps a bounding-volume tree of every enabled collider's world box
-// (refreshed once per step), so the cost of a step grows with the colliders and their
-// overlaps, not with the number of pairs; the scene queries use the same tree.
+// The overlap test keeps every enabled collider's world box sorted along the three axes
+// (refreshed once per step), so the cost of a step grows with what moves and the boxes it
+// passes, not with the number of pairs; the scene queries test the same boxes. The Bullet
+// world and the overlap test hold up to World::kMaxObjects (32768) objects each; colliders
+// beyond that stay out of them.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -252,10 +254,10 @@ class Physics {
         Ref<Collider> ref;
         std::uint64_t seq;
         bool registered;
-        void* proxy = nullptr;  // its leaf in the overlap tree
+        void* proxy = nullptr;  // its box in the overlap sweep
         bool onBody = false;    // solid and part of a rigid body at the last step
         bool mesh = false;      // a MeshCollider
-        // The layer and layer matrix its overlap-tree leaf was made for.
+        // The layer and layer matrix its overlap box was made for.
         int proxyLayer = -1;
         std::uint64_t proxyMatrix = 0;
         std::uint64_t reposedStep = 0;  // the step its pose was last brought up to date in
@@ -308,7 +310,7 @@ class Physics {
     void Unregister(Collider& c);
     void Register(RigidBody& b);
     void Unregister(RigidBody& b);
-    // The world boxes of every live collider, into the tree; posed_ holds them afterwards.
+    // The world boxes of every live collider, into the sweep; posed_ holds them afterwards.
     void PoseColliders();
     void SyncBullet();
     void CollectContacts(std::vector<Pair>& out);
