@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/bullet_world.h"
@@ -594,6 +595,8 @@ void Physics::Compact() {
 namespace {
 
 constexpr std::size_t kPoseFloats = 10;
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * sizeof(float),
+              "a local pose is compared as ten floats");
 
 // The local pose of one object of a collider's chain, as its key has it.
 std::array<float, kPoseFloats> LocalPose(const Transform& t) {
@@ -621,12 +624,11 @@ bool Physics::Repose(Entry& e) {
                 std::equal(key.begin(), key.end(), e.poseKey.begin());
     const float* at = e.poseKey.data() + key.size();
     for (size_t k = 0; same && k < e.chain.size(); ++k, at += kPoseFloats) {
+        // Bit for bit: a value written again as it was is no move.
         const Transform& t = *e.chain[k];
-        same = t.localPosition.x == at[0] && t.localPosition.y == at[1] &&
-               t.localPosition.z == at[2] && t.localRotation.x == at[3] &&
-               t.localRotation.y == at[4] && t.localRotation.z == at[5] &&
-               t.localRotation.w == at[6] && t.localScale.x == at[7] &&
-               t.localScale.y == at[8] && t.localScale.z == at[9];
+        same = std::memcmp(&t.localPosition, at, sizeof(Vector3)) == 0 &&
+               std::memcmp(&t.localRotation, at + 3, sizeof(Quaternion)) == 0 &&
+               std::memcmp(&t.localScale, at + 7, sizeof(Vector3)) == 0;
     }
     if (same) return false;
     for (const Transform* t : e.chain) {

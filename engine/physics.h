@@ -163,7 +163,8 @@ class BoxCollider : public Collider {
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
     void AppendShapeKey(std::vector<float>& key) const override {
-        key.insert(key.end(), {center.x, center.y, center.z, size.x, size.y, size.z});
+        for (float v : {center.x, center.y, center.z, size.x, size.y, size.z})
+            key.push_back(v);
     }
 };
 
@@ -180,7 +181,8 @@ class SphereCollider : public Collider {
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
     void AppendShapeKey(std::vector<float>& key) const override {
-        key.insert(key.end(), {center.x, center.y, center.z, radius});
+        for (float v : {center.x, center.y, center.z, radius})
+            key.push_back(v);
     }
 };
 

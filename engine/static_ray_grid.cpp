@@ -199,7 +199,15 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
     }
     const Ray ray(from, to);
     hits_.clear();
+    const btVector3 lo(std::min(from.x(), to.x()), std::min(from.y(), to.y()),
+                       std::min(from.z(), to.z()));
+    const btVector3 hi(std::max(from.x(), to.x()), std::max(from.y(), to.y()),
+                       std::max(from.z(), to.z()));
     auto consider = [&](const Box& b) {
+        // A box apart from the ray's own box cannot be crossed.
+        if (b.lo.x() > hi.x() || b.hi.x() < lo.x() || b.lo.z() > hi.z() || b.hi.z() < lo.z() ||
+            b.lo.y() > hi.y() || b.hi.y() < lo.y())
+            return;
         const float t = Entry(ray, b);
         if (t >= 0) hits_.push_back({t, b.object});
     };
