@@ -85,6 +85,9 @@ struct Physics::World {
     StaticRayGrid rayGrid;
     std::vector<btCollisionObject*> bodyObjects;
     std::uint64_t step = 0;  // counts Bullet steps
+    // Scratch for the bodies' shape keys.
+    std::vector<float> keyScratch;
+    std::vector<std::uint64_t> wantedScratch;
     void RayTest(const btVector3& from, const btVector3& to,
                  btCollisionWorld::RayResultCallback& cb);
 

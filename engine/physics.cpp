@@ -621,7 +621,7 @@ bool Physics::Repose(Entry& e) {
     e.collider->AppendShapeKey(key);
     // Compared in place first: most colliders stand still.
     bool same = e.posed && e.poseKey.size() == key.size() + kPoseFloats * e.chain.size() &&
-                std::equal(key.begin(), key.end(), e.poseKey.begin());
+                std::memcmp(key.data(), e.poseKey.data(), key.size() * sizeof(float)) == 0;
     const float* at = e.poseKey.data() + key.size();
     for (size_t k = 0; same && k < e.chain.size(); ++k, at += kPoseFloats) {
         // Bit for bit: a value written again as it was is no move.
@@ -750,9 +750,10 @@ btRigidBody* BulletBody(RigidBody& b) {
         rec.gathered = true;
     }
     const std::vector<Collider*>& cols = rec.gatheredColliders;
-    std::vector<std::uint64_t> wanted;
-    wanted.reserve(cols.size());
-    std::vector<float> key;
+    std::vector<std::uint64_t>& wanted = w.wantedScratch;
+    wanted.clear();
+    std::vector<float>& key = w.keyScratch;
+    key.clear();
     for (Collider* c : cols) {
         wanted.push_back(c->seq_);
         AddShapeKey(*c, b.gameObject(), key);
@@ -795,7 +796,7 @@ btRigidBody* BulletBody(RigidBody& b) {
             rec.colliders.push_back(c->seq_);
         }
         // colliders must be sorted the same way as wanted for the comparison above
-        rec.shapeKey = std::move(key);
+        rec.shapeKey = key;
         rec.motion = std::make_unique<btDefaultMotionState>(com);
         btVector3 inertia(0, 0, 0);
         float mass = b.isKinematic ? 0.0f : std::max(b.mass, 1e-4f);

@@ -163,8 +163,11 @@ class BoxCollider : public Collider {
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
     void AppendShapeKey(std::vector<float>& key) const override {
-        for (float v : {center.x, center.y, center.z, size.x, size.y, size.z})
-            key.push_back(v);
+        const size_t n = key.size();
+        key.resize(n + 6);
+        float* k = key.data() + n;
+        k[0] = center.x, k[1] = center.y, k[2] = center.z;
+        k[3] = size.x, k[4] = size.y, k[5] = size.z;
     }
 };
 
@@ -181,8 +184,10 @@ class SphereCollider : public Collider {
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
     void AppendShapeKey(std::vector<float>& key) const override {
-        for (float v : {center.x, center.y, center.z, radius})
-            key.push_back(v);
+        const size_t n = key.size();
+        key.resize(n + 4);
+        float* k = key.data() + n;
+        k[0] = center.x, k[1] = center.y, k[2] = center.z, k[3] = radius;
     }
 };
 
