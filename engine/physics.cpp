@@ -73,7 +73,19 @@ constexpr CollisionCall kCollisionCalls[] = {
 
 // ---- shape tests
 
+namespace {
+
+// The centre of a well inside b (clear of rounding): no axis can part them.
+bool CentreInside(const WorldBox& a, const WorldBox& b) {
+    const Vector3 local = ToLocal(b, a.center);
+    auto inside = [](float v, float h) { return Abs(v) < h * 0.999f - 1e-3f; };
+    return inside(local.x, b.half.x) && inside(local.y, b.half.y) && inside(local.z, b.half.z);
+}
+
+}  // namespace
+
 bool BoxesOverlap(const WorldBox& a, const WorldBox& b) {
+    if (CentreInside(a, b) || CentreInside(b, a)) return true;
     for (int i = 0; i < 3; ++i) {
         if (SeparatedOn(a, b, a.axis[i])) return false;
         if (SeparatedOn(a, b, b.axis[i])) return false;

@@ -77,6 +77,20 @@ struct TriangleHit : btTriangleRaycastCallback {
 // is tried, as the tree would try every triangle the ray's box reaches. False when the mesh
 // is not such a mesh.
 constexpr int kFewTriangles = 16;
+// Whether the triangle's box, widened by the reach Bullet's edge tolerance gives a hit
+// (a ten-thousandth of its longest edge), meets the ray's box.
+bool Touches(const btVector3 (&t)[3], const btVector3& lo, const btVector3& hi) {
+    btVector3 tlo = t[0], thi = t[0];
+    tlo.setMin(t[1]);
+    tlo.setMin(t[2]);
+    thi.setMax(t[1]);
+    thi.setMax(t[2]);
+    const btVector3 size = thi - tlo;
+    const btScalar reach = (size.x() + size.y() + size.z()) * btScalar(2e-4) + btScalar(1e-3);
+    for (int k = 0; k < 3; ++k)
+        if (tlo[k] - reach > hi[k] || thi[k] + reach < lo[k]) return false;
+    return true;
+}
 bool RayAgainstFewTriangles(const btTransform& fromT, const btTransform& toT,
                             const btCollisionObject* o, btCollisionWorld::RayResultCallback& cb) {
     const btCollisionShape* shape = o->getCollisionShape();
@@ -97,8 +111,11 @@ bool RayAgainstFewTriangles(const btTransform& fromT, const btTransform& toT,
     if (fits) {
         const btTransform& pose = o->getWorldTransform();
         const btTransform toLocal = pose.inverse();
-        TriangleHit hit(toLocal * fromT.getOrigin(), toLocal * toT.getOrigin(), cb.m_flags, &cb,
-                        o, pose);
+        const btVector3 from = toLocal * fromT.getOrigin(), to = toLocal * toT.getOrigin();
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        TriangleHit hit(from, to, cb.m_flags, &cb, o, pose);
         hit.m_hitFraction = cb.m_closestHitFraction;
         for (int f = 0; f < faces; ++f) {
             const int* tri = reinterpret_cast<const int*>(indices + f * indexStride);
@@ -110,7 +127,8 @@ bool RayAgainstFewTriangles(const btTransform& fromT, const btTransform& toT,
                 const float* v = reinterpret_cast<const float*>(vertices + tri[k] * vertexStride);
                 corners[k] = btVector3(v[0], v[1], v[2]);
             }
-            if (valid) hit.processTriangle(corners, 0, f);
+            // A triangle apart from the ray's box cannot be crossed.
+            if (valid && Touches(corners, lo, hi)) hit.processTriangle(corners, 0, f);
         }
     }
     data->unLockReadOnlyVertexBase(0);
