@@ -514,6 +514,7 @@ void Physics::Register(Collider& c) {
     ++shapeEpoch_;
     Entry e{&c, Ref<Collider>(&c), c.seq_, true};
     e.mesh = dynamic_cast<MeshCollider*>(&c) != nullptr;
+    e.boxCollider = dynamic_cast<const BoxCollider*>(&c);
     entries_.push_back(std::move(e));
 }
 
@@ -630,19 +631,30 @@ bool Physics::Repose(Entry& e) {
     }
     std::vector<float>& key = keyScratch_;
     key.clear();
-    e.collider->AppendShapeKey(key);
-    // Compared in place first: most colliders stand still.
-    bool same = e.posed && e.poseKey.size() == key.size() + kPoseFloats * e.chain.size() &&
-                std::memcmp(key.data(), e.poseKey.data(), key.size() * sizeof(float)) == 0;
-    const float* at = e.poseKey.data() + key.size();
-    for (size_t k = 0; same && k < e.chain.size(); ++k, at += kPoseFloats) {
-        // Bit for bit: a value written again as it was is no move.
-        const Transform& t = *e.chain[k];
-        same = std::memcmp(&t.localPosition, at, sizeof(Vector3)) == 0 &&
-               std::memcmp(&t.localRotation, at + 3, sizeof(Quaternion)) == 0 &&
-               std::memcmp(&t.localScale, at + 7, sizeof(Vector3)) == 0;
+    // Compared in place first, bit for bit: most colliders stand still, and a value written
+    // again as it was is no move.
+    bool same = e.posed;
+    std::size_t own = 0;
+    if (const BoxCollider* box = e.boxCollider; box && same) {
+        own = 6;
+        same = e.poseKey.size() >= own &&
+               std::memcmp(&box->center, e.poseKey.data(), sizeof(Vector3)) == 0 &&
+               std::memcmp(&box->size, e.poseKey.data() + 3, sizeof(Vector3)) == 0;
+    } else {
+        e.collider->AppendShapeKey(key);
+        own = key.size();
+        same = same && e.poseKey.size() >= own &&
+               std::memcmp(key.data(), e.poseKey.data(), own * sizeof(float)) == 0;
     }
+    same = same && e.poseKey.size() == own + kPoseFloats * e.chain.size();
+    const float* at = e.poseKey.data() + own;
+    for (const Transform* const* t = e.chain.data(), *const* end = t + e.chain.size();
+         same && t != end; ++t, at += kPoseFloats)
+        same = std::memcmp(&(*t)->localPosition, at, sizeof(Vector3)) == 0 &&
+               std::memcmp(&(*t)->localRotation, at + 3, sizeof(Quaternion)) == 0 &&
+               std::memcmp(&(*t)->localScale, at + 7, sizeof(Vector3)) == 0;
     if (same) return false;
+    if (key.empty()) e.collider->AppendShapeKey(key);
     for (const Transform* t : e.chain) {
         const auto pose = LocalPose(*t);
         key.insert(key.end(), pose.begin(), pose.end());
@@ -670,8 +682,7 @@ RigidBody* Physics::BodyOf(Entry& e) {
 }
 
 void Physics::PoseColliders() {
-    posed_.clear();
-    posedOf_.assign(entries_.size(), -1);
+    posedOf_.assign(entries_.size(), 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (!e.registered || !Live(*e.collider)) continue;
@@ -685,11 +696,7 @@ void Physics::PoseColliders() {
                                          &world_->dispatcher);
             e.proxy = nullptr;
         }
-        Posed p;
-        p.shape = e.shape;
-        p.box = e.box;
-        p.entry = static_cast<std::uint32_t>(i);
-        btVector3 lo = ToBt(p.box.min), hi = ToBt(p.box.max);
+        const btVector3 lo = ToBt(e.box.min), hi = ToBt(e.box.max);
         if (!e.proxy && world_->overlap.getNumHandles() < World::kMaxObjects) {
             // The sweep pairs only boxes whose layers meet.
             const int group = static_cast<int>(1u << layer);
@@ -702,8 +709,7 @@ void Physics::PoseColliders() {
             world_->overlap.setAabb(static_cast<btBroadphaseProxy*>(e.proxy), lo, hi,
                                     &world_->dispatcher);
         }
-        posedOf_[i] = static_cast<std::int32_t>(posed_.size());
-        posed_.push_back(p);
+        posedOf_[i] = 1;
     }
 }
 
@@ -908,8 +914,7 @@ void Physics::SyncBullet() {
         // Its static object was made or moved from the pose it still has.
         if (s.object && e.staticMoved == e.movedStep) continue;
         e.staticMoved = e.movedStep;
-        Posed p;
-        p.shape = e.shape;
+        const Entry& p = e;
         Vector3 pos = e.position, scale = e.scale;
         Quaternion rot = e.rotation;
         bool mesh = e.mesh;
@@ -1098,7 +1103,7 @@ void Physics::FindPairs(std::vector<Pair>& out) {
         size_t i = IndexOf(PtrSeq(bp.m_pProxy0->m_clientObject));
         size_t j = IndexOf(PtrSeq(bp.m_pProxy1->m_clientObject));
         if (i >= entries_.size() || j >= entries_.size()) continue;
-        if (posedOf_[i] < 0 || posedOf_[j] < 0) continue;
+        if (!posedOf_[i] || !posedOf_[j]) continue;
         if (i > j) std::swap(i, j);
         const Entry& ea = entries_[i];
         const Entry& eb = entries_[j];
@@ -1107,8 +1112,8 @@ void Physics::FindPairs(std::vector<Pair>& out) {
         bool trigger = a.isTrigger || b.isTrigger;
         // Solid pairs with a body come from Bullet's contacts.
         if (!trigger && (ea.onBody || eb.onBody)) continue;
-        const Posed& pa = posed_[static_cast<size_t>(posedOf_[i])];
-        const Posed& pb = posed_[static_cast<size_t>(posedOf_[j])];
+        const Entry& pa = ea;
+        const Entry& pb = eb;
         if (!pa.box.Intersects(pb.box)) continue;
         if (&a.gameObject() == &b.gameObject()) continue;
         if (!LayersCollide(a.layer(), b.layer())) continue;
@@ -1268,7 +1273,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, std:
     WorldShape s{ShapeKind::Sphere, {}, {center, radius}};
     // The colliders posed at the last pass, by their boxes first.
     for (size_t i = 0; i < entries_.size() && i < posedOf_.size(); ++i) {
-        if (posedOf_[i] < 0) continue;
+        if (!posedOf_[i]) continue;
         const Aabb& b = entries_[i].box;
         if (b.min.x > query.max.x || query.min.x > b.max.x || b.min.y > query.max.y ||
             query.min.y > b.max.y || b.min.z > query.max.z || query.min.z > b.max.z)
@@ -1298,7 +1303,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hi
     bool found = false;
     // The colliders posed at the last pass whose boxes the ray crosses, in registration order.
     for (size_t i = 0; i < entries_.size() && i < posedOf_.size(); ++i) {
-        if (posedOf_[i] < 0) continue;
+        if (!posedOf_[i]) continue;
         const btVector3 bounds[2] = {ToBt(entries_[i].box.min), ToBt(entries_[i].box.max)};
         btScalar tmin = 1;
         if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, len)) continue;

@@ -264,6 +264,7 @@ class Physics {
         void* proxy = nullptr;  // its box in the overlap sweep
         bool onBody = false;    // solid and part of a rigid body at the last step
         bool mesh = false;      // a MeshCollider
+        const BoxCollider* boxCollider = nullptr;  // the collider, when it is a box
         // The layer and layer matrix its overlap box was made for.
         int proxyLayer = -1;
         std::uint64_t proxyMatrix = 0;
@@ -307,17 +308,11 @@ class Physics {
         }
     };
     enum class Event { Enter, Stay, Exit };
-    // A collider's world shape, worked out once per step.
-    struct Posed {
-        Aabb box;
-        WorldShape shape;
-        std::uint32_t entry;
-    };
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Register(RigidBody& b);
     void Unregister(RigidBody& b);
-    // The world boxes of every live collider, into the sweep; posed_ holds them afterwards.
+    // The world boxes of every live collider, into the sweep; posedOf_ marks them.
     void PoseColliders();
     void SyncBullet();
     void CollectContacts(std::vector<Pair>& out);
@@ -341,8 +336,7 @@ class Physics {
     std::vector<Pair> pairs_;     // last step's overlaps, sorted
     std::vector<Pair> scratch_;
     std::vector<Pair> exits_, enters_, stays_;
-    std::vector<Posed> posed_;
-    std::vector<std::int32_t> posedOf_;  // by entry index: its place in posed_, or -1
+    std::vector<char> posedOf_;  // by entry index: posed at the last pass
     std::vector<Pair> contacts_;
     std::vector<Component*> targets_;
     std::uint32_t ignore_[kLayers] = {};  // bit b of ignore_[a]: layers a and b do not meet
