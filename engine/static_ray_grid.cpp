@@ -73,26 +73,13 @@ struct TriangleHit : btTriangleRaycastCallback {
     }
 };
 
-// A mesh of a few triangles (a box, a ramp) against the ray without its tree: every triangle
-// is tried, as the tree would try every triangle the ray's box reaches. False when the mesh
-// is not such a mesh.
+// A mesh of a few triangles (a box, a ramp) is tried triangle by triangle instead of through
+// its tree, as the tree would try every triangle the ray's box reaches.
 constexpr int kFewTriangles = 16;
-// Whether the triangle's box, widened by the reach Bullet's edge tolerance gives a hit
-// (a ten-thousandth of its longest edge), meets the ray's box.
-bool Touches(const btVector3 (&t)[3], const btVector3& lo, const btVector3& hi) {
-    btVector3 tlo = t[0], thi = t[0];
-    tlo.setMin(t[1]);
-    tlo.setMin(t[2]);
-    thi.setMax(t[1]);
-    thi.setMax(t[2]);
-    const btVector3 size = thi - tlo;
-    const btScalar reach = (size.x() + size.y() + size.z()) * btScalar(2e-4) + btScalar(1e-3);
-    for (int k = 0; k < 3; ++k)
-        if (tlo[k] - reach > hi[k] || thi[k] + reach < lo[k]) return false;
-    return true;
-}
-bool RayAgainstFewTriangles(const btTransform& fromT, const btTransform& toT,
-                            const btCollisionObject* o, btCollisionWorld::RayResultCallback& cb) {
+
+// The triangles of such a mesh, each with its box widened by the reach Bullet's edge
+// tolerance gives a hit (a ten-thousandth of its longest edge). False for other shapes.
+bool FewTriangles(const btCollisionObject* o, std::vector<StaticRayGrid::Triangle>& out) {
     const btCollisionShape* shape = o->getCollisionShape();
     if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
     const auto* mesh = static_cast<const btBvhTriangleMeshShape*>(shape);
@@ -108,28 +95,28 @@ bool RayAgainstFewTriangles(const btTransform& fromT, const btTransform& toT,
                                            &indices, indexStride, faces, indexType, 0);
     const bool fits = faces <= kFewTriangles && vertexType == PHY_FLOAT &&
                       indexType == PHY_INTEGER;
-    if (fits) {
-        const btTransform& pose = o->getWorldTransform();
-        const btTransform toLocal = pose.inverse();
-        const btVector3 from = toLocal * fromT.getOrigin(), to = toLocal * toT.getOrigin();
-        btVector3 lo = from, hi = from;
-        lo.setMin(to);
-        hi.setMax(to);
-        TriangleHit hit(from, to, cb.m_flags, &cb, o, pose);
-        hit.m_hitFraction = cb.m_closestHitFraction;
-        for (int f = 0; f < faces; ++f) {
-            const int* tri = reinterpret_cast<const int*>(indices + f * indexStride);
-            btVector3 corners[3];
-            bool valid = true;
-            for (int k = 0; k < 3; ++k) {
-                valid = valid && tri[k] >= 0 && tri[k] < vertexCount;
-                if (!valid) break;
-                const float* v = reinterpret_cast<const float*>(vertices + tri[k] * vertexStride);
-                corners[k] = btVector3(v[0], v[1], v[2]);
-            }
-            // A triangle apart from the ray's box cannot be crossed.
-            if (valid && Touches(corners, lo, hi)) hit.processTriangle(corners, 0, f);
+    for (int f = 0; fits && f < faces; ++f) {
+        const int* tri = reinterpret_cast<const int*>(indices + f * indexStride);
+        StaticRayGrid::Triangle t;
+        t.index = f;
+        bool valid = true;
+        for (int k = 0; k < 3 && valid; ++k) {
+            valid = tri[k] >= 0 && tri[k] < vertexCount;
+            if (!valid) break;
+            const float* v = reinterpret_cast<const float*>(vertices + tri[k] * vertexStride);
+            t.corners[k] = btVector3(v[0], v[1], v[2]);
         }
+        if (!valid) continue;
+        t.lo = t.hi = t.corners[0];
+        for (int k = 1; k < 3; ++k) {
+            t.lo.setMin(t.corners[k]);
+            t.hi.setMax(t.corners[k]);
+        }
+        const btVector3 size = t.hi - t.lo;
+        const btScalar reach = (size.x() + size.y() + size.z()) * btScalar(2e-4) + btScalar(1e-3);
+        t.lo -= btVector3(reach, reach, reach);
+        t.hi += btVector3(reach, reach, reach);
+        out.push_back(t);
     }
     data->unLockReadOnlyVertexBase(0);
     return fits;
@@ -140,6 +127,7 @@ bool RayAgainstFewTriangles(const btTransform& fromT, const btTransform& toT,
 void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects) {
     stale_ = false;
     boxes_.clear();
+    triangles_.clear();
     big_.clear();
     offsets_.clear();
     entries_.clear();
@@ -148,7 +136,12 @@ void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects) {
     bool any = false;
     std::vector<std::uint32_t> gridded;
     for (btCollisionObject* o : objects) {
-        const Box b = BoxOf(o);
+        Box b = BoxOf(o);
+        const size_t first = triangles_.size();
+        if (FewTriangles(o, triangles_)) {
+            b.firstTriangle = static_cast<int>(first);
+            b.triangles = static_cast<int>(triangles_.size() - first);
+        }
         const auto index = static_cast<std::uint32_t>(boxes_.size());
         boxes_.push_back(b);
         const double cells = std::ceil((b.hi.x() - b.lo.x()) / kCell + 1) *
@@ -227,7 +220,7 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
             b.lo.y() > hi.y() || b.hi.y() < lo.y())
             return;
         const float t = Entry(ray, b);
-        if (t >= 0) hits_.push_back({t, b.object});
+        if (t >= 0) hits_.push_back({t, &b});
     };
     for (const Box& b : bodyBoxes_)
         consider(b);
@@ -263,11 +256,29 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
     for (const Candidate& h : hits_) {
         if (cb.m_closestHitFraction == btScalar(0.f)) return;
         if (h.t > cb.m_closestHitFraction * ray.lambdaMax + kSlack) return;
-        if (!cb.needsCollision(h.object->getBroadphaseHandle())) continue;
-        if (RayAgainstFewTriangles(ray.fromT, ray.toT, h.object, cb)) continue;
-        btCollisionWorld::rayTestSingle(ray.fromT, ray.toT, h.object,
-                                        h.object->getCollisionShape(),
-                                        h.object->getWorldTransform(), cb);
+        btCollisionObject* o = h.box->object;
+        if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+        if (h.box->triangles < 0) {
+            btCollisionWorld::rayTestSingle(ray.fromT, ray.toT, o, o->getCollisionShape(),
+                                            o->getWorldTransform(), cb);
+            continue;
+        }
+        const btTransform& pose = o->getWorldTransform();
+        const btTransform toLocal = pose.inverse();
+        const btVector3 a = toLocal * from, b = toLocal * to;
+        btVector3 rlo = a, rhi = a;
+        rlo.setMin(b);
+        rhi.setMax(b);
+        TriangleHit hit(a, b, cb.m_flags, &cb, o, pose);
+        hit.m_hitFraction = cb.m_closestHitFraction;
+        for (int k = 0; k < h.box->triangles; ++k) {
+            Triangle& t = triangles_[static_cast<size_t>(h.box->firstTriangle + k)];
+            // A triangle apart from the ray's box cannot be crossed.
+            if (t.lo.x() > rhi.x() || t.hi.x() < rlo.x() || t.lo.y() > rhi.y() ||
+                t.hi.y() < rlo.y() || t.lo.z() > rhi.z() || t.hi.z() < rlo.z())
+                continue;
+            hit.processTriangle(t.corners, 0, t.index);
+        }
     }
 }
 

@@ -30,19 +30,28 @@ class StaticRayGrid {
     struct Box {
         btVector3 lo, hi;
         btCollisionObject* object = nullptr;
+        // Its mesh's triangles in triangles_, or -1: a shape Bullet tests itself.
+        int firstTriangle = 0, triangles = -1;
+    };
+    // A mesh triangle in its object's frame, with the box a ray must meet to hit it.
+    struct Triangle {
+        btVector3 corners[3];
+        btVector3 lo, hi;
+        int index = 0;
     };
 
   private:
     static int CellOf(float v, float lo, int n);
     struct Candidate {
         float t;  // where the ray enters its box (m)
-        btCollisionObject* object;
+        const Box* box;
     };
     std::vector<Candidate> hits_;
     static constexpr float kCell = 16;       // m
     static constexpr long kBigCells = 1024;  // objects covering more go to big_
     bool stale_ = true;
     std::vector<Box> boxes_;  // the still objects
+    std::vector<Triangle> triangles_;
     std::vector<Box> bodyBoxes_;
     std::uint64_t bodyStep_ = 0;
     std::vector<std::uint32_t> stamp_;  // by object: the last ray that tested it
