@@ -1,8 +1,8 @@
 #pragma once
-// Short rays (the wheels') against the Bullet world without walking the broadphase tree.
+// Short rays (the wheels') against the Bullet world through a flat grid of its still objects.
 //
 // The world's still objects are long, wide and overlapping (ground, roads), so a tree of
-// their boxes is walked through much of its depth by every ray. The grid lists each still
+// their boxes would be walked through much of its depth by every ray. The grid lists each still
 // object in the flat cells its box covers (objects that cover very many cells are kept in a
 // short list of their own); bodies are few and are tested one by one, in their boxes of the
 // step. A ray takes every object whose box it crosses, nearest box first, and stops at the
@@ -21,8 +21,8 @@ class StaticRayGrid {
     bool stale() const { return stale_; }
     void Rebuild(const std::vector<btCollisionObject*>& objects);
 
-    // The ray from `from` to `to` against the listed still objects and the given bodies,
-    // as btCollisionWorld::rayTest does it.
+    // The ray from `from` to `to` against the listed still objects and the given bodies (as
+    // they stand in Bullet step `step`), as btCollisionWorld::rayTest does it.
     void RayTest(const btVector3& from, const btVector3& to,
                  const std::vector<btCollisionObject*>& bodies, std::uint64_t step,
                  btCollisionWorld::RayResultCallback& cb);
