@@ -76,7 +76,7 @@ BENCHMARK(Race6Game)->Name("Race6/Game")->Unit(benchmark::kMillisecond)->Iterati
 // A lap of the City block between CityMain, CityStreetZ129 and the streets at x -1236 and
 // -667, clockwise in the right-hand lanes, a waypoint every 20 m.
 std::vector<engine::Vector3> CityLap() {
-    const float west = -1236 + 5.25f, east = -667 - 5.25f, south = -310 - 5.25f,
+    const float west = -1236 + 5.25f, east = -667 - 5.25f, south = -310 + 5.25f,
                 north = -129 + 5.25f;
     const engine::Vector3 corners[] = {{west, 0, south}, {west, 0, north}, {east, 0, north},
                                        {east, 0, south}};
@@ -93,7 +93,7 @@ std::vector<engine::Vector3> CityLap() {
 
 void Race6City(benchmark::State& state) {
     double wall = 0;
-    int laps = 0, traffic = 0, hits = 0;
+    int laps = 0, traffic = 0, hits = 0, passed = 0;
     for (auto _ : state) {
         engine::Runtime rt;
         brontavel::InstallScenes(rt);
@@ -142,11 +142,16 @@ void Race6City(benchmark::State& state) {
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         laps = drivers[0]->lap;
+        passed = 0;
+        for (auto* d : drivers)
+            passed += d->totalWaypointPassed;
         traffic = static_cast<int>(manager->cars().size());
     }
     state.counters["sim_s_per_s"] = kSimSeconds * static_cast<double>(state.iterations()) / wall;
     state.counters["player_laps"] = laps;
     state.counters["traffic_cars"] = traffic;
+    state.counters["traffic_hits"] = hits;
+    state.counters["waypoints_passed"] = passed;  // by all six cars, of 20 m each
     state.counters["peak_mb"] = PeakMegabytes();
 }
 BENCHMARK(Race6City)->Name("Race6/City")->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -244,14 +244,24 @@ void TrafficManager::FixedUpdate() {
     if (!parent || !parent->activeInHierarchy() || lanes.empty()) return;
     const float dt = rt().time().fixedDeltaTime;
     Player();
-    for (auto& ref : cars_) {
-        TrafficCar* car = ref.get();
+    // Read once per step; a car's entry follows it as it moves.
+    seen_.assign(cars_.size(), {});
+    for (size_t k = 0; k < cars_.size(); ++k)
+        if (const TrafficCar* c = cars_[k].get(); c && c->gameObject().activeInHierarchy())
+            seen_[k] = {c, c->transform().position()};
+    const engine::GameObject* p = player_.get();
+    playerSeen_ = p != nullptr;
+    if (p) playerAt_ = p->transform().position();
+    for (size_t k = 0; k < cars_.size(); ++k) {
+        TrafficCar* car = cars_[k].get();
         if (!car || !car->gameObject().activeInHierarchy()) continue;
         if (car->hit)
             Recover(*car, dt);
         else
             Drive(*car, dt);
+        seen_[k].position = car->transform().position();
     }
+    seen_.clear();
 }
 
 float TrafficManager::Gap(const TrafficCar& self, Vector3 pos, Vector3 heading) const {
@@ -264,12 +274,9 @@ float TrafficManager::Gap(const TrafficCar& self, Vector3 pos, Vector3 heading) 
         if (Flat(side) > kCorridor) return;
         gap = std::min(gap, ahead - TrafficCar::kLength);
     };
-    for (const auto& ref : cars_) {
-        const TrafficCar* other = ref.get();
-        if (other && other != &self && other->gameObject().activeInHierarchy())
-            consider(other->transform().position());
-    }
-    if (engine::GameObject* p = player_.get()) consider(p->transform().position());
+    for (const Seen& other : seen_)
+        if (other.car && other.car != &self) consider(other.position);
+    if (playerSeen_) consider(playerAt_);
     return std::max(gap, 0.0f);
 }
 

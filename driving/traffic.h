@@ -102,13 +102,22 @@ class TrafficManager : public engine::Component {
     void PlaceOnPath(const TrafficCar& car, engine::Vector3& pos, engine::Vector3& heading) const;
     void Recover(TrafficCar& car, float dt);
     void Hit(TrafficCar& car, const engine::Collision& c, engine::RigidBody& other);
-    // The free way ahead of a car (m between bumpers), up to the look-ahead.
+    // The free way ahead of a car (m between bumpers), up to the look-ahead; during
+    // FixedUpdate only.
     float Gap(const TrafficCar& car, engine::Vector3 pos, engine::Vector3 heading) const;
     void Decide(TrafficCar& car);
     void Pose(TrafficCar& car, engine::Vector3 pos, engine::Vector3 heading);
     engine::GameObject* Player();
 
     std::vector<engine::Ref<TrafficCar>> cars_;
+    // During FixedUpdate: where each car and the player's car are (null: not there).
+    struct Seen {
+        const TrafficCar* car = nullptr;
+        engine::Vector3 position{};
+    };
+    std::vector<Seen> seen_;
+    bool playerSeen_ = false;
+    engine::Vector3 playerAt_{};
     engine::Ref<engine::GameObject> player_;
     int playerLookup_ = 0;
     bool started_ = false;

@@ -11,6 +11,7 @@
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/rigid_body.h"
+#include "engine/static_ray_grid.h"
 
 namespace engine {
 
@@ -30,11 +31,19 @@ inline Quaternion FromBt(const btQuaternion& q) {
 struct Physics::World {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    // Sweep and prune: the world's long overlapping statics cost a moving body nothing but
+    // the few ends it passes (a tree would be walked through all of them). No ray accelerator:
+    // the wheels' rays use the grid below.
+    static constexpr float kReach = 100000;  // m from the origin on each axis
+    // Each of the two sweeps holds this many objects; more stay out of it.
+    static constexpr unsigned kMaxObjects = 32768;
+    bt32BitAxisSweep3 broadphase{btVector3(-kReach, -kReach, -kReach),
+                                 btVector3(kReach, kReach, kReach), kMaxObjects, nullptr, true};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
-    // The overlap test's tree: every enabled collider's world box.
-    btDbvtBroadphase overlap;
+    // The overlap test's sweep: every enabled collider's world box.
+    bt32BitAxisSweep3 overlap{btVector3(-kReach, -kReach, -kReach),
+                              btVector3(kReach, kReach, kReach), kMaxObjects, nullptr, true};
 
     // A solid collider without a body: a static object of its own.
     struct Static {
@@ -72,6 +81,15 @@ struct Physics::World {
     };
     std::map<std::uint64_t, Static> statics;  // by collider seq
     std::map<std::uint64_t, Body> bodies;     // by body seq
+    // The wheels' rays: the statics in a grid, the bodies in the world as of this step.
+    StaticRayGrid rayGrid;
+    std::vector<btCollisionObject*> bodyObjects;
+    std::uint64_t step = 0;  // counts Bullet steps
+    // Scratch for the bodies' shape keys.
+    std::vector<float> keyScratch;
+    std::vector<std::uint64_t> wantedScratch;
+    void RayTest(const btVector3& from, const btVector3& to,
+                 btCollisionWorld::RayResultCallback& cb);
 
     // Actions stepped with the world (vehicles), by owner id; removed with their body.
     struct Action {

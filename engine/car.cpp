@@ -21,7 +21,7 @@ constexpr float kRadPerRpm = 2 * kPi / 60;
 // answers as Bullet's fixed body, which the vehicle needs.
 class WheelRaycaster : public btVehicleRaycaster {
   public:
-    WheelRaycaster(btDynamicsWorld* world, const btCollisionObject* self)
+    WheelRaycaster(Physics::World* world, const btCollisionObject* self)
         : world_(world), self_(self) {}
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
@@ -36,7 +36,7 @@ class WheelRaycaster : public btVehicleRaycaster {
         };
         Callback cb(from, to, self_);
         cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        world_->rayTest(from, to, cb);
+        world_->RayTest(from, to, cb);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
         result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -47,7 +47,7 @@ class WheelRaycaster : public btVehicleRaycaster {
     }
 
   private:
-    btDynamicsWorld* world_;
+    Physics::World* world_;
     const btCollisionObject* self_;
 };
 
@@ -179,7 +179,7 @@ bool CarController::EnsureVehicle() {
     vt.m_maxSuspensionTravelCm = t.suspensionRest * 100 * 1.5f;
     vt.m_frictionSlip = t.grip;
     vt.m_maxSuspensionForce = t.mass * 9.81f * 4;
-    auto raycaster = std::make_unique<WheelRaycaster>(&world.dynamics, chassis);
+    auto raycaster = std::make_unique<WheelRaycaster>(&world, chassis);
     auto vehicle = std::make_unique<btRaycastVehicle>(vt, chassis, raycaster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
     chassis->setActivationState(DISABLE_DEACTIVATION);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/bullet_world.h"
@@ -72,7 +73,19 @@ constexpr CollisionCall kCollisionCalls[] = {
 
 // ---- shape tests
 
+namespace {
+
+// The centre of a well inside b (clear of rounding): no axis can part them.
+bool CentreInside(const WorldBox& a, const WorldBox& b) {
+    const Vector3 local = ToLocal(b, a.center);
+    auto inside = [](float v, float h) { return Abs(v) < h * 0.999f - 1e-3f; };
+    return inside(local.x, b.half.x) && inside(local.y, b.half.y) && inside(local.z, b.half.z);
+}
+
+}  // namespace
+
 bool BoxesOverlap(const WorldBox& a, const WorldBox& b) {
+    if (CentreInside(a, b) || CentreInside(b, a)) return true;
     for (int i = 0; i < 3; ++i) {
         if (SeparatedOn(a, b, a.axis[i])) return false;
         if (SeparatedOn(a, b, b.axis[i])) return false;
@@ -390,6 +403,19 @@ void Physics::World::RemoveStatic(std::uint64_t seq) {
     if (it->second.object) dynamics.removeCollisionObject(it->second.object.get());
     statics.erase(it);
     ++staticsErased;
+    rayGrid.Invalidate();
+}
+
+void Physics::World::RayTest(const btVector3& from, const btVector3& to,
+                             btCollisionWorld::RayResultCallback& cb) {
+    if (rayGrid.stale()) {
+        std::vector<btCollisionObject*> still;
+        still.reserve(statics.size());
+        for (auto& [seq, s] : statics)
+            if (s.object) still.push_back(s.object.get());
+        rayGrid.Rebuild(still);
+    }
+    rayGrid.RayTest(from, to, bodyObjects, step, cb);
 }
 
 std::uint64_t Physics::World::AddAction(std::uint64_t bodySeq, std::unique_ptr<btActionInterface> a,
@@ -488,6 +514,7 @@ void Physics::Register(Collider& c) {
     ++shapeEpoch_;
     Entry e{&c, Ref<Collider>(&c), c.seq_, true};
     e.mesh = dynamic_cast<MeshCollider*>(&c) != nullptr;
+    e.boxCollider = dynamic_cast<const BoxCollider*>(&c);
     entries_.push_back(std::move(e));
 }
 
@@ -581,6 +608,8 @@ void Physics::Compact() {
 namespace {
 
 constexpr std::size_t kPoseFloats = 10;
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * sizeof(float),
+              "a local pose is compared as ten floats");
 
 // The local pose of one object of a collider's chain, as its key has it.
 std::array<float, kPoseFloats> LocalPose(const Transform& t) {
@@ -592,23 +621,42 @@ std::array<float, kPoseFloats> LocalPose(const Transform& t) {
 }  // namespace
 
 bool Physics::Repose(Entry& e) {
+    e.reposedStep = stepNo_;
+    const std::uint64_t tree = rt_.structureEpoch();
+    if (e.chainTree != tree) {
+        e.chain.clear();
+        for (const GameObject* o = &e.collider->gameObject(); o; o = o->parent())
+            e.chain.push_back(&o->transform());
+        e.chainTree = tree;
+    }
     std::vector<float>& key = keyScratch_;
     key.clear();
-    e.collider->AppendShapeKey(key);
-    e.reposedStep = stepNo_;
-    // Compared in place first: most colliders stand still.
-    bool same = e.posed && e.poseKey.size() >= key.size() &&
-                std::equal(key.begin(), key.end(), e.poseKey.begin());
-    std::size_t at = key.size();
-    for (const GameObject* o = &e.collider->gameObject(); same && o; o = o->parent()) {
-        const auto pose = LocalPose(o->transform());
-        same = at + kPoseFloats <= e.poseKey.size() &&
-               std::equal(pose.begin(), pose.end(), e.poseKey.begin() + static_cast<long>(at));
-        at += kPoseFloats;
+    // Compared in place first, bit for bit: most colliders stand still, and a value written
+    // again as it was is no move.
+    bool same = e.posed;
+    std::size_t own = 0;
+    if (const BoxCollider* box = e.boxCollider; box && same) {
+        own = 6;
+        same = e.poseKey.size() >= own &&
+               std::memcmp(&box->center, e.poseKey.data(), sizeof(Vector3)) == 0 &&
+               std::memcmp(&box->size, e.poseKey.data() + 3, sizeof(Vector3)) == 0;
+    } else {
+        e.collider->AppendShapeKey(key);
+        own = key.size();
+        same = same && e.poseKey.size() >= own &&
+               std::memcmp(key.data(), e.poseKey.data(), own * sizeof(float)) == 0;
     }
-    if (same && at == e.poseKey.size()) return false;
-    for (const GameObject* o = &e.collider->gameObject(); o; o = o->parent()) {
-        const auto pose = LocalPose(o->transform());
+    same = same && e.poseKey.size() == own + kPoseFloats * e.chain.size();
+    const float* at = e.poseKey.data() + own;
+    for (const Transform* const* t = e.chain.data(), *const* end = t + e.chain.size();
+         same && t != end; ++t, at += kPoseFloats)
+        same = std::memcmp(&(*t)->localPosition, at, sizeof(Vector3)) == 0 &&
+               std::memcmp(&(*t)->localRotation, at + 3, sizeof(Quaternion)) == 0 &&
+               std::memcmp(&(*t)->localScale, at + 7, sizeof(Vector3)) == 0;
+    if (same) return false;
+    if (key.empty()) e.collider->AppendShapeKey(key);
+    for (const Transform* t : e.chain) {
+        const auto pose = LocalPose(*t);
         key.insert(key.end(), pose.begin(), pose.end());
     }
     e.movedStep = stepNo_;
@@ -634,8 +682,7 @@ RigidBody* Physics::BodyOf(Entry& e) {
 }
 
 void Physics::PoseColliders() {
-    posed_.clear();
-    posedOf_.assign(entries_.size(), -1);
+    posedOf_.assign(entries_.size(), 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (!e.registered || !Live(*e.collider)) continue;
@@ -649,13 +696,9 @@ void Physics::PoseColliders() {
                                          &world_->dispatcher);
             e.proxy = nullptr;
         }
-        Posed p;
-        p.shape = e.shape;
-        p.box = e.box;
-        p.entry = static_cast<std::uint32_t>(i);
-        btVector3 lo = ToBt(p.box.min), hi = ToBt(p.box.max);
-        if (!e.proxy) {
-            // The tree pairs only leaves whose layers meet.
+        const btVector3 lo = ToBt(e.box.min), hi = ToBt(e.box.max);
+        if (!e.proxy && world_->overlap.getNumHandles() < World::kMaxObjects) {
+            // The sweep pairs only boxes whose layers meet.
             const int group = static_cast<int>(1u << layer);
             const int mask = static_cast<int>(~ignore_[layer]);
             e.proxy = world_->overlap.createProxy(lo, hi, 0, SeqPtr(e.seq), group, mask,
@@ -666,8 +709,7 @@ void Physics::PoseColliders() {
             world_->overlap.setAabb(static_cast<btBroadphaseProxy*>(e.proxy), lo, hi,
                                     &world_->dispatcher);
         }
-        posedOf_[i] = static_cast<std::int32_t>(posed_.size());
-        posed_.push_back(p);
+        posedOf_[i] = 1;
     }
 }
 
@@ -726,9 +768,10 @@ btRigidBody* BulletBody(RigidBody& b) {
         rec.gathered = true;
     }
     const std::vector<Collider*>& cols = rec.gatheredColliders;
-    std::vector<std::uint64_t> wanted;
-    wanted.reserve(cols.size());
-    std::vector<float> key;
+    std::vector<std::uint64_t>& wanted = w.wantedScratch;
+    wanted.clear();
+    std::vector<float>& key = w.keyScratch;
+    key.clear();
     for (Collider* c : cols) {
         wanted.push_back(c->seq_);
         AddShapeKey(*c, b.gameObject(), key);
@@ -771,7 +814,7 @@ btRigidBody* BulletBody(RigidBody& b) {
             rec.colliders.push_back(c->seq_);
         }
         // colliders must be sorted the same way as wanted for the comparison above
-        rec.shapeKey = std::move(key);
+        rec.shapeKey = key;
         rec.motion = std::make_unique<btDefaultMotionState>(com);
         btVector3 inertia(0, 0, 0);
         float mass = b.isKinematic ? 0.0f : std::max(b.mass, 1e-4f);
@@ -860,15 +903,18 @@ void Physics::SyncBullet() {
             continue;
         }
         Repose(e);
-        Posed p;
-        p.shape = e.shape;
         if (!e.staticRec || e.staticErased != w.staticsErased) {
             e.staticRec = &w.statics[e.seq];
             e.staticErased = w.staticsErased;
+            e.staticMoved = 0;
         }
         World::Static& s = *static_cast<World::Static*>(e.staticRec);
         s.seenStep = stepNo_;
         ++seen;
+        // Its static object was made or moved from the pose it still has.
+        if (s.object && e.staticMoved == e.movedStep) continue;
+        e.staticMoved = e.movedStep;
+        const Entry& p = e;
         Vector3 pos = e.position, scale = e.scale;
         Quaternion rot = e.rotation;
         bool mesh = e.mesh;
@@ -886,6 +932,7 @@ void Physics::SyncBullet() {
             if (pos != s.position || rot != s.rotation || (!mesh && c != centre(s.posed))) {
                 s.object->setWorldTransform(mesh ? Pose(pos, rot) : Pose(c, rot));
                 w.dynamics.updateSingleAabb(s.object.get());
+                w.rayGrid.Invalidate();
                 s.posed = p.shape;
                 s.position = pos;
                 s.rotation = rot;
@@ -938,9 +985,16 @@ void Physics::SyncBullet() {
         s.object->setUserIndex(kStaticTag);
         s.object->setUserPointer(SeqPtr(e.seq));
         // Asleep, as Bullet keeps its static bodies: its box is refreshed only when it moves
-        // (above), so it settles in the broadphase's tree of still leaves.
+        // (above).
         s.object->setActivationState(ISLAND_SLEEPING);
+        if (w.broadphase.getNumHandles() >= World::kMaxObjects) {
+            // The world is full: it stays out and is tried again at the next step.
+            s.object.reset();
+            e.staticMoved = 0;
+            continue;
+        }
         w.dynamics.addCollisionObject(s.object.get());
+        w.rayGrid.Invalidate();
         s.posed = p.shape;
         s.scale = scale;
         s.position = pos;
@@ -952,6 +1006,7 @@ void Physics::SyncBullet() {
             if (it->second.object) w.dynamics.removeCollisionObject(it->second.object.get());
             it = w.statics.erase(it);
             ++w.staticsErased;
+            w.rayGrid.Invalidate();
         } else {
             ++it;
         }
@@ -1048,7 +1103,7 @@ void Physics::FindPairs(std::vector<Pair>& out) {
         size_t i = IndexOf(PtrSeq(bp.m_pProxy0->m_clientObject));
         size_t j = IndexOf(PtrSeq(bp.m_pProxy1->m_clientObject));
         if (i >= entries_.size() || j >= entries_.size()) continue;
-        if (posedOf_[i] < 0 || posedOf_[j] < 0) continue;
+        if (!posedOf_[i] || !posedOf_[j]) continue;
         if (i > j) std::swap(i, j);
         const Entry& ea = entries_[i];
         const Entry& eb = entries_[j];
@@ -1057,8 +1112,8 @@ void Physics::FindPairs(std::vector<Pair>& out) {
         bool trigger = a.isTrigger || b.isTrigger;
         // Solid pairs with a body come from Bullet's contacts.
         if (!trigger && (ea.onBody || eb.onBody)) continue;
-        const Posed& pa = posed_[static_cast<size_t>(posedOf_[i])];
-        const Posed& pb = posed_[static_cast<size_t>(posedOf_[j])];
+        const Entry& pa = ea;
+        const Entry& pb = eb;
         if (!pa.box.Intersects(pb.box)) continue;
         if (&a.gameObject() == &b.gameObject()) continue;
         if (!LayersCollide(a.layer(), b.layer())) continue;
@@ -1083,6 +1138,10 @@ void Physics::Step() {
     World& w = *world_;
     if (!w.bodies.empty()) {
         SyncBullet();
+        w.bodyObjects.clear();
+        for (auto& [seq, rec] : w.bodies)
+            if (rec.body && rec.body->getBroadphaseHandle()) w.bodyObjects.push_back(rec.body.get());
+        ++w.step;
         w.dynamics.stepSimulation(dt, 0, dt);
         // Bodies move their transforms.
         for (auto& [seq, rec] : w.bodies) {
@@ -1110,6 +1169,7 @@ void Physics::Step() {
                 if (s.object) w.dynamics.removeCollisionObject(s.object.get());
             w.statics.clear();
             ++w.staticsErased;
+            w.rayGrid.Invalidate();
         }
     }
     PoseColliders();
@@ -1202,42 +1262,22 @@ Collider* Physics::Queryable(const Entry& e, std::uint32_t layerMask, bool inclu
     return c;
 }
 
-namespace {
-
-struct SeqCollector : btBroadphaseAabbCallback {
-    std::vector<std::uint64_t>* out;
-    bool process(const btBroadphaseProxy* proxy) override {
-        out->push_back(PtrSeq(proxy->m_clientObject));
-        return true;
-    }
-};
-
-struct RaySeqCollector : btBroadphaseRayCallback {
-    std::vector<std::uint64_t>* out;
-    bool process(const btBroadphaseProxy* proxy) override {
-        out->push_back(PtrSeq(proxy->m_clientObject));
-        return true;
-    }
-};
-
-}  // namespace
-
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, std::uint32_t layerMask,
                                               bool includeTriggers) const {
     std::vector<Collider*> out;
     if (!(radius >= 0)) return out;
     auto& self = const_cast<Physics&>(*this);
     if (!stepping_) self.PoseColliders();
-    std::vector<std::uint64_t> seqs;
-    SeqCollector cb;
-    cb.out = &seqs;
-    Vector3 e{radius, radius, radius};
-    world_->overlap.aabbTest(ToBt(center - e), ToBt(center + e), cb);
-    std::sort(seqs.begin(), seqs.end());
+    const Vector3 e{radius, radius, radius};
+    const Aabb query{center - e, center + e};
     WorldShape s{ShapeKind::Sphere, {}, {center, radius}};
-    for (std::uint64_t seq : seqs) {
-        size_t i = IndexOf(seq);
-        if (i >= entries_.size()) continue;
+    // The colliders posed at the last pass, by their boxes first.
+    for (size_t i = 0; i < entries_.size() && i < posedOf_.size(); ++i) {
+        if (!posedOf_[i]) continue;
+        const Aabb& b = entries_[i].box;
+        if (b.min.x > query.max.x || query.min.x > b.max.x || b.min.y > query.max.y ||
+            query.min.y > b.max.y || b.min.z > query.max.z || query.min.z > b.max.z)
+            continue;
         Collider* c = Queryable(entries_[i], layerMask, includeTriggers);
         if (c && ShapesOverlap(s, c->worldShape())) out.push_back(c);
     }
@@ -1250,26 +1290,23 @@ bool Physics::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hi
     if (d == Vector3{} || !(maxDist >= 0)) return false;
     auto& self = const_cast<Physics&>(*this);
     if (!stepping_) self.PoseColliders();
-    std::vector<std::uint64_t> seqs;
-    RaySeqCollector cb;
-    cb.out = &seqs;
-    // Long rays are cut to a far but finite end, which the tree needs.
-    float len = std::min(maxDist, 1e6f);
-    btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
-    btVector3 dirBt = ToBt(d);
-    for (int k = 0; k < 3; ++k)
-        cb.m_rayDirectionInverse[k] = dirBt[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dirBt[k];
-    cb.m_signs[0] = cb.m_rayDirectionInverse[0] < 0;
-    cb.m_signs[1] = cb.m_rayDirectionInverse[1] < 0;
-    cb.m_signs[2] = cb.m_rayDirectionInverse[2] < 0;
-    cb.m_lambda_max = dirBt.dot(to - from);
-    world_->overlap.rayTest(from, to, cb);
-    std::sort(seqs.begin(), seqs.end());
+    // Long rays are cut to a far but finite end for the box test.
+    const float len = std::min(maxDist, 1e6f);
+    const btVector3 from = ToBt(origin), dirBt = ToBt(d);
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int k = 0; k < 3; ++k) {
+        inverse[k] = dirBt[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dirBt[k];
+        signs[k] = inverse[k] < 0;
+    }
     RaycastHit best;
     bool found = false;
-    for (std::uint64_t seq : seqs) {
-        size_t i = IndexOf(seq);
-        if (i >= entries_.size()) continue;
+    // The colliders posed at the last pass whose boxes the ray crosses, in registration order.
+    for (size_t i = 0; i < entries_.size() && i < posedOf_.size(); ++i) {
+        if (!posedOf_[i]) continue;
+        const btVector3 bounds[2] = {ToBt(entries_[i].box.min), ToBt(entries_[i].box.max)};
+        btScalar tmin = 1;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, len)) continue;
         Collider* c = Queryable(entries_[i], layerMask, includeTriggers);
         if (!c) continue;
         RaycastHit h;

@@ -31,9 +31,11 @@
 // colliders without a body are static (or moved by their transforms and centres) in the Bullet
 // world too, so bodies rest on them and wheels find them.
 //
-// The overlap test keeps a bounding-volume tree of every enabled collider's world box
-// (refreshed once per step), so the cost of a step grows with the colliders and their
-// overlaps, not with the number of pairs; the scene queries use the same tree.
+// The overlap test keeps every enabled collider's world box sorted along the three axes
+// (refreshed once per step), so the cost of a step grows with what moves and the boxes it
+// passes, not with the number of pairs; the scene queries test the same boxes. The Bullet
+// world and the overlap test hold up to World::kMaxObjects (32768) objects each; colliders
+// beyond that stay out of them.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -161,7 +163,11 @@ class BoxCollider : public Collider {
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
     void AppendShapeKey(std::vector<float>& key) const override {
-        key.insert(key.end(), {center.x, center.y, center.z, size.x, size.y, size.z});
+        const size_t n = key.size();
+        key.resize(n + 6);
+        float* k = key.data() + n;
+        k[0] = center.x, k[1] = center.y, k[2] = center.z;
+        k[3] = size.x, k[4] = size.y, k[5] = size.z;
     }
 };
 
@@ -178,7 +184,10 @@ class SphereCollider : public Collider {
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
     void AppendShapeKey(std::vector<float>& key) const override {
-        key.insert(key.end(), {center.x, center.y, center.z, radius});
+        const size_t n = key.size();
+        key.resize(n + 4);
+        float* k = key.data() + n;
+        k[0] = center.x, k[1] = center.y, k[2] = center.z, k[3] = radius;
     }
 };
 
@@ -252,10 +261,11 @@ class Physics {
         Ref<Collider> ref;
         std::uint64_t seq;
         bool registered;
-        void* proxy = nullptr;  // its leaf in the overlap tree
+        void* proxy = nullptr;  // its box in the overlap sweep
         bool onBody = false;    // solid and part of a rigid body at the last step
         bool mesh = false;      // a MeshCollider
-        // The layer and layer matrix its overlap-tree leaf was made for.
+        const BoxCollider* boxCollider = nullptr;  // the collider, when it is a box
+        // The layer and layer matrix its overlap box was made for.
         int proxyLayer = -1;
         std::uint64_t proxyMatrix = 0;
         std::uint64_t reposedStep = 0;  // the step its pose was last brought up to date in
@@ -264,6 +274,11 @@ class Physics {
         // out again only when one of those numbers changed.
         bool posed = false;
         std::vector<float> poseKey;
+        // The transforms from the collider's object up to its root, as of a structure epoch.
+        std::vector<const Transform*> chain;
+        std::uint64_t chainTree = 0;
+        // The step its pose last changed in when its static object was last brought up to date.
+        std::uint64_t staticMoved = 0;
         WorldShape shape{};
         Aabb box{};
         Vector3 position{}, scale{};
@@ -293,17 +308,11 @@ class Physics {
         }
     };
     enum class Event { Enter, Stay, Exit };
-    // A collider's world shape, worked out once per step.
-    struct Posed {
-        Aabb box;
-        WorldShape shape;
-        std::uint32_t entry;
-    };
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Register(RigidBody& b);
     void Unregister(RigidBody& b);
-    // The world boxes of every live collider, into the tree; posed_ holds them afterwards.
+    // The world boxes of every live collider, into the sweep; posedOf_ marks them.
     void PoseColliders();
     void SyncBullet();
     void CollectContacts(std::vector<Pair>& out);
@@ -327,8 +336,7 @@ class Physics {
     std::vector<Pair> pairs_;     // last step's overlaps, sorted
     std::vector<Pair> scratch_;
     std::vector<Pair> exits_, enters_, stays_;
-    std::vector<Posed> posed_;
-    std::vector<std::int32_t> posedOf_;  // by entry index: its place in posed_, or -1
+    std::vector<char> posedOf_;  // by entry index: posed at the last pass
     std::vector<Pair> contacts_;
     std::vector<Component*> targets_;
     std::uint32_t ignore_[kLayers] = {};  // bit b of ignore_[a]: layers a and b do not meet

@@ -221,4 +221,57 @@ TEST(CarDrive, TwoRunsOfOneScriptPrintTheSameCarLines) {
     EXPECT_EQ(out1, out2);
 }
 
+// ---- the wheels find what lies under them
+
+// A platform under the parked car: a static collider raised by its transform, a kinematic
+// body raised the same way, and a static collider a little above the ground switched on only
+// once the car stands.
+struct PlatformCase {
+    const char* name;
+    bool kinematic, switchedOn;
+    float rise;  // m the car ends higher
+};
+
+class WheelsOnAPlatform : public ::testing::TestWithParam<PlatformCase> {};
+
+TEST_P(WheelsOnAPlatform, TheCarStandsOnItWithAllFourWheels) {
+    const PlatformCase& c = GetParam();
+    ProvingGround g(1);
+    g.Run(3);  // settled
+    engine::GameObject* car = g.player();
+    ASSERT_NE(car, nullptr);
+    const Vector3 start = car->transform().position();
+    // The ground beside the car.
+    engine::RaycastHit ground;
+    ASSERT_TRUE(g.rt.Get<engine::Physics>().Raycast({start.x + 12, 20, start.z}, {0, -1, 0}, 40,
+                                                    &ground));
+    engine::GameObject& platform = g.rt.CreateObject("Platform");
+    const float top = ground.point.y + (c.switchedOn ? c.rise : 0);
+    platform.transform().localPosition = {start.x, top - 0.5f, start.z};
+    auto& box = platform.AddComponent<engine::BoxCollider>();
+    box.size = {8, 1, 10};
+    if (c.kinematic) platform.AddComponent<engine::RigidBody>().isKinematic = true;
+    if (c.switchedOn) {
+        box.SetEnabled(false);
+        g.Run(0.5f);
+        box.SetEnabled(true);
+    } else {
+        for (int i = 0; i < 100; ++i) {  // up over 2 s
+            platform.transform().localPosition.y += c.rise / 100;
+            g.rt.Tick(kStep);
+        }
+    }
+    g.Run(2);
+    EXPECT_NEAR(car->transform().position().y, start.y + c.rise, 0.05f);
+    EXPECT_EQ(g.car().groundedWheels(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WheelsOnAPlatform,
+                         ::testing::Values(PlatformCase{"StaticRaised", false, false, 1.0f},
+                                           PlatformCase{"KinematicRaised", true, false, 1.0f},
+                                           PlatformCase{"StaticSwitchedOn", false, true, 0.15f}),
+                         [](const ::testing::TestParamInfo<PlatformCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
 }  // namespace
