@@ -91,19 +91,29 @@ std::vector<engine::Vector3> CityLap() {
     return out;
 }
 
+// The driving scene with the City open, the traffic of quality 2 and the GT86 (a class "D"
+// car), after one frame; with `race1` the scene opens with race 1.
+void OpenCity(engine::Runtime& rt, bool race1) {
+    brontavel::InstallScenes(rt);
+    rt.store().SetInt("Privacy", 1);
+    rt.store().SetInt("firtsCheck", 1);
+    rt.store().SetInt("qualitySettings", 2);
+    rt.store().SetInt("CarSelected", 1);
+    if (race1) {
+        rt.store().SetString("classCar", "D");
+        rt.store().SetInt("RaceInt", 1);
+    }
+    rt.LoadScene(brontavel::kSceneDriving);
+    rt.LoadScene(brontavel::kSceneCity, engine::LoadMode::Additive);
+    rt.Tick(kFrame);
+}
+
 void Race6City(benchmark::State& state) {
     double wall = 0;
     int laps = 0, traffic = 0, hits = 0, passed = 0;
     for (auto _ : state) {
         engine::Runtime rt;
-        brontavel::InstallScenes(rt);
-        rt.store().SetInt("Privacy", 1);
-        rt.store().SetInt("firtsCheck", 1);
-        rt.store().SetInt("qualitySettings", 2);
-        rt.store().SetInt("CarSelected", 1);
-        rt.LoadScene(brontavel::kSceneDriving);
-        rt.LoadScene(brontavel::kSceneCity, engine::LoadMode::Additive);
-        rt.Tick(kFrame);
+        OpenCity(rt, false);
         const auto lap = CityLap();
         engine::GameObject& course = rt.CreateObject("Waypoints Container");
         auto& container = course.AddComponent<engine::WaypointContainer>();
@@ -165,16 +175,7 @@ void Race6World(benchmark::State& state) {
     int checkpoints = 0, position = 0, traffic = 0;
     for (auto _ : state) {
         engine::Runtime rt;
-        brontavel::InstallScenes(rt);
-        rt.store().SetInt("Privacy", 1);
-        rt.store().SetInt("firtsCheck", 1);
-        rt.store().SetInt("qualitySettings", 2);
-        rt.store().SetInt("CarSelected", 1);
-        rt.store().SetString("classCar", "D");
-        rt.store().SetInt("RaceInt", 1);
-        rt.LoadScene(brontavel::kSceneDriving);
-        rt.LoadScene(brontavel::kSceneCity, engine::LoadMode::Additive);
-        rt.Tick(kFrame);
+        OpenCity(rt, true);
         rt.Tick(kFrame);
         for (const char* name : {"TrafficHolder", "TrafficManager"}) {
             engine::GameObject* found = nullptr;

@@ -1,3 +1,4 @@
+#include "driving/hud_text.h"
 #include "driving/course.h"
 
 #include <cmath>
@@ -24,6 +25,10 @@ using engine::Show;
 
 namespace {
 
+using hud::On;
+using hud::SetText;
+using hud::Money;
+
 // An object by name, active or not (the pause panel's buttons wait hidden).
 GameObject* FindEvenHidden(engine::Runtime& rt, std::string_view name) {
     if (GameObject* o = rt.Find(name)) return o;
@@ -32,20 +37,6 @@ GameObject* FindEvenHidden(engine::Runtime& rt, std::string_view name) {
         if (!found && !o.destroyed() && o.name() == name) found = &o;
     });
     return found;
-}
-
-template <typename T>
-T* On(engine::Runtime& rt, std::string_view name) {
-    GameObject* o = rt.Find(name);
-    return o ? o->GetComponent<T>() : nullptr;
-}
-
-void SetText(const engine::Ref<engine::Text>& t, std::string s) {
-    if (auto* text = t.get()) text->text = std::move(s);
-}
-
-std::string Money(float v) {
-    return "$ " + engine::FormatF0(v);
 }
 
 GameObject& RootOf(GameObject& o) {

@@ -62,18 +62,8 @@ void Entrega1::Awake() {
 
 void Entrega1::Start() {
     StartRun();
-    HideAll({FinalPos1, FinalPosUltimo});
-    Show(Collectx2, false);
-    Show(Collect, false);
-    Show(Restart, false);
-    HideAll({BackToGarage});
-    Show(ButtonNextPrueba, false);
-    Show(TextVueltas, false);
-    HideAll({WrongWay});
-    Show(TextCountdown, false);
-    HideAll({LastLap, InfoCarreraObj, PanelFinish, PanelSuperior});
-    Show(TextoObjetivoRace, false);
-    HideAll({TextPosition, MisionSuperedaText, PanelX2, BienHecho, TextObjetivoPursuit, PanelPursuit});
+    HideCourseHud();
+    HideAll({TextObjetivoPursuit, PanelPursuit});
     if (GameObject* car = Car.get()) PlaceCar(*car, kStart, kStartYaw);
     HideAll({SoundCountMoney, SoundCountdown});
     BindButtons();

@@ -1,3 +1,4 @@
+#include "driving/hud_text.h"
 #include "driving/mission_run.h"
 
 #include <cmath>
@@ -17,19 +18,9 @@ using engine::Show;
 
 namespace {
 
-template <typename T>
-T* On(engine::Runtime& rt, std::string_view name) {
-    GameObject* o = rt.Find(name);
-    return o ? o->GetComponent<T>() : nullptr;
-}
-
-void SetText(const engine::Ref<engine::Text>& t, std::string s) {
-    if (auto* text = t.get()) text->text = std::move(s);
-}
-
-std::string Money(float v) {
-    return "$ " + engine::FormatF0(v);
-}
+using hud::On;
+using hud::SetText;
+using hud::Money;
 
 void PlayOn(const engine::Ref<engine::Button>& b, std::string_view state) {
     if (auto* button = b.get()) engine::PlayState(engine::Ref<GameObject>(&button->gameObject()), state);
@@ -95,6 +86,21 @@ void MissionRun::Awake() {
 }
 
 // ---- start
+
+void MissionRun::HideCourseHud() {
+    HideAll({FinalPos1, FinalPosUltimo});
+    Show(Collectx2, false);
+    Show(Collect, false);
+    Show(Restart, false);
+    HideAll({BackToGarage});
+    Show(ButtonNextPrueba, false);
+    Show(TextVueltas, false);
+    HideAll({WrongWay});
+    Show(TextCountdown, false);
+    HideAll({LastLap, InfoCarreraObj, PanelFinish, PanelSuperior});
+    Show(TextoObjetivoRace, false);
+    HideAll({TextPosition, MisionSuperedaText, PanelX2, BienHecho});
+}
 
 void MissionRun::StartRun() {
     auto& store = rt().store();

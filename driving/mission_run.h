@@ -82,6 +82,8 @@ class MissionRun : public engine::Component {
     void BindButtons();
     void ShowBalance();
     void HideAll(std::initializer_list<engine::Ref<engine::GameObject>> objects);
+    // The race's and the result screen's objects, hidden at a mission's start.
+    void HideCourseHud();
     void PlaceCar(engine::GameObject& car, engine::Vector3 at, float yaw);
     void VideoFlags();
     void CountdownStep(float dt);

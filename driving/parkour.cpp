@@ -1,3 +1,4 @@
+#include "driving/hud_text.h"
 #include "driving/parkour.h"
 
 #include "driving/car_additions.h"
@@ -9,6 +10,8 @@ using engine::GameObject;
 using engine::Show;
 
 namespace {
+
+using hud::SetText;
 
 constexpr std::string_view kParkourHidden[] = {
     "Primero",        "WrongWay",         "InfoLap",
@@ -23,10 +26,6 @@ constexpr std::string_view kParkourHiddenAfterTexts[] = {
     "TextObjetivoRace",    "MisionCompletada",  "BienHecho",
     "TextObjetivoPursuit", "TextObjetivoRadar", "PanelPursuit",
     "SoundCountMoney",     "SoundCountdown"};
-
-void SetText(const engine::Ref<engine::Text>& t, std::string s) {
-    if (auto* text = t.get()) text->text = std::move(s);
-}
 
 }  // namespace
 

@@ -73,18 +73,7 @@ void Pursuit1::Start() {
     }
     Show(ControllerButtons, false);
     StartRun();
-    HideAll({FinalPos1, FinalPosUltimo});
-    Show(Collectx2, false);
-    Show(Collect, false);
-    Show(Restart, false);
-    HideAll({BackToGarage});
-    Show(ButtonNextPrueba, false);
-    Show(TextVueltas, false);
-    HideAll({WrongWay});
-    Show(TextCountdown, false);
-    HideAll({LastLap, InfoCarreraObj, PanelFinish, PanelSuperior});
-    Show(TextoObjetivoRace, false);
-    HideAll({TextPosition, MisionSuperedaText, PanelX2, BienHecho});
+    HideCourseHud();
     Show(TextoObjetivoEntregas, false);
     Show(TextoObjetivos, false);
     Show(FinalTime, false);

@@ -1,3 +1,4 @@
+#include "driving/hud_text.h"
 #include "driving/radar_challenge.h"
 
 #include <cmath>
@@ -13,6 +14,8 @@ using engine::GameObject;
 using engine::Show;
 
 namespace {
+
+using hud::SetText;
 
 constexpr std::string_view kRadarHidden[] = {"Primero",
                                              "Ultimo",
@@ -50,10 +53,6 @@ constexpr std::string_view kRadarHidden[] = {"Primero",
 
 engine::RectTransform* Rect(GameObject* o) {
     return o ? o->GetComponent<engine::RectTransform>() : nullptr;
-}
-
-void SetText(const engine::Ref<engine::Text>& t, std::string s) {
-    if (auto* text = t.get()) text->text = std::move(s);
 }
 
 }  // namespace

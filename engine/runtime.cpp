@@ -287,6 +287,12 @@ void Runtime::WakeComponent(Component& c) {
     }
 }
 
+void GameObject::SetTag(std::string t) {
+    if (tag_ == t) return;
+    tag_ = std::move(t);
+    ++rt_.tagEpoch_;
+}
+
 void Runtime::Activate(GameObject& o) {
     if (o.destroyed() || !o.activeSelf_ || o.activeInHierarchy_) return;
     if (o.parent_ && !o.parent_->activeInHierarchy_) return;

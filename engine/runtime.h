@@ -182,6 +182,8 @@ class Runtime {
     // Changes whenever an object or component is added, destroyed, moved in the hierarchy or
     // switched on or off: what caches of the object tree compare against.
     std::uint64_t structureEpoch() const { return structureEpoch_; }
+    // Changes whenever an object's tag changes.
+    std::uint64_t tagEpoch() const { return tagEpoch_; }
     const std::string& saveDir() const { return saveDir_; }
 
     // Hooks for engine services: run at fixed points of the frame, in registration order.
@@ -305,6 +307,7 @@ class Runtime {
     std::vector<Component*> startQueue_;
     bool orderDirty_ = true;
     std::uint64_t structureEpoch_ = 1;
+    std::uint64_t tagEpoch_ = 1;
     std::uint32_t orderGen_ = 1;  // numbering of the pass lists; components made later hold 0
     // Sorted by scene order; only components whose class overrides the callback and that are
     // enabled on active objects (plus, until the next rebuild, ones destroyed since).

@@ -250,6 +250,29 @@ Mesh FlatMesh(const std::vector<Vector3>& v, const std::vector<int>& t) {
     return m;
 }
 
+namespace {
+
+// A vertex array over one buffer of interleaved floats, attribute k taking sizes[k] of them.
+void InterleavedFloats(unsigned& vao, unsigned& vbo, std::initializer_list<int> sizes) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    int total = 0;
+    for (int n : sizes) total += n;
+    const GLsizei stride = static_cast<GLsizei>(total * sizeof(float));
+    GLuint index = 0;
+    int offset = 0;
+    for (int n : sizes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index++, n, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(static_cast<size_t>(offset) * sizeof(float)));
+        offset += n;
+    }
+}
+
+}  // namespace
+
 Renderer::Renderer() {
     lit_ = Compile(kLitVs, kLitFs);
     depth_ = Compile(kDepthVs, kDepthFs);
@@ -298,31 +321,9 @@ Renderer::Renderer() {
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
 
-    glGenVertexArrays(1, &uiVao_);
-    glGenBuffers(1, &uiVbo_);
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    const GLsizei stride = 9 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
-
-    glGenVertexArrays(1, &flatVao_);
-    glGenBuffers(1, &flatVbo_);
-    glBindVertexArray(flatVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-    const GLsizei fstride = 9 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, fstride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, fstride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, fstride, reinterpret_cast<void*>(7 * sizeof(float)));
+    // UI quads: position, uv, colour, texture share; flat batches: position, colour, uv.
+    InterleavedFloats(uiVao_, uiVbo_, {2, 2, 4, 1});
+    InterleavedFloats(flatVao_, flatVbo_, {3, 4, 2});
     glBindVertexArray(0);
     font_ = std::make_unique<GlyphAtlas>();
 }
