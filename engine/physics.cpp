@@ -620,6 +620,16 @@ std::array<float, kPoseFloats> LocalPose(const Transform& t) {
 
 }  // namespace
 
+void Physics::PrefetchPose(std::size_t i) const {
+    // The loops over the colliders wait mostly on memory: the chains and transforms ahead.
+    if (i + 8 < entries_.size()) __builtin_prefetch(entries_[i + 8].chain.data());
+    if (i + 4 < entries_.size()) {
+        const Entry& a = entries_[i + 4];
+        if (!a.chain.empty()) __builtin_prefetch(&a.chain.front()->seenCheck_);
+        __builtin_prefetch(a.poseKey.data());
+    }
+}
+
 bool Physics::Repose(Entry& e) {
     e.reposedStep = stepNo_;
     const std::uint64_t tree = rt_.structureEpoch();
@@ -711,6 +721,7 @@ void Physics::PoseColliders() {
     posedOf_.assign(entries_.size(), 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
+        PrefetchPose(i);
         if (!e.registered || !Live(*e.collider)) continue;
         // A static solid was brought up to date before the Bullet step, which moved nothing
         // but bodies.
@@ -923,6 +934,7 @@ void Physics::SyncBullet() {
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         e.onBody = false;
+        PrefetchPose(i);
         if (!e.registered || !Live(*e.collider) || e.collider->isTrigger) continue;
         RigidBody* rb = BodyOf(e);
         if (rb && rb->physics_ == this && Live(*rb)) {

@@ -293,6 +293,7 @@ class Physics {
     };
     // Brings the entry's world pose up to date; true when it changed.
     bool Repose(Entry& e);
+    void PrefetchPose(std::size_t i) const;
     RigidBody* BodyOf(Entry& e);
     std::vector<float> keyScratch_;
     std::uint64_t stepNo_ = 0;
