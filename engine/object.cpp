@@ -183,10 +183,12 @@ GameObject& GameObject::CreateChild(std::string name) {
     return *child;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, unsigned char passes) {
+void GameObject::Attach(std::unique_ptr<Component> c, unsigned char passes,
+                        unsigned char handlers) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->passes_ = passes;
+    raw->handlers_ = handlers;
     if (destroyed()) raw->token_->alive = false;
     components_.push_back(std::move(c));
     rt_.MarkOrderDirty();

@@ -83,7 +83,12 @@ class Transform {
 
   private:
     friend class GameObject;
+    friend class Physics;
     GameObject* owner_ = nullptr;
+    // The physics pass's record of the local pose: as at its last check, which check that
+    // was, and the check that last found it changed.
+    float seenPose_[10] = {};
+    std::uint64_t seenCheck_ = 0, changedCheck_ = 0;
 };
 
 class Component {
@@ -136,6 +141,7 @@ class Component {
   private:
     friend class GameObject;
     friend class Runtime;
+    friend class Physics;
     GameObject* owner_ = nullptr;
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
     bool enabled_ = true;
@@ -146,6 +152,7 @@ class Component {
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     unsigned char passes_ = 0;    // the per-frame callbacks the class overrides (PassBit)
     unsigned char inPasses_ = 0;  // the pass lists it is in now
+    unsigned char handlers_ = 0;  // the overlap callbacks the class overrides (HandlerBit)
     std::uint32_t order_ = 0;     // scene order at the last rebuild of the pass lists
     std::uint32_t orderGen_ = 0;  // which rebuild; 0: none yet
 };
@@ -156,7 +163,63 @@ enum PassBit : unsigned char { kFixedPass = 1, kUpdatePass = 2, kLatePass = 4 };
 namespace detail {
 template <typename M>
 inline constexpr bool kInherited = std::is_same_v<M, void (Component::*)()>;
+template <typename M>
+inline constexpr bool kInheritedTrigger = std::is_same_v<M, void (Component::*)(Collider&)>;
+template <typename M>
+inline constexpr bool kInheritedCollision =
+    std::is_same_v<M, void (Component::*)(const Collision&)>;
 }  // namespace detail
+
+// The overlap callbacks, as bits: trigger Enter, Stay, Exit, then collision Enter, Stay, Exit.
+enum HandlerBit : unsigned char {
+    kTriggerEnterBit = 1,
+    kTriggerStayBit = 2,
+    kTriggerExitBit = 4,
+    kCollisionEnterBit = 8,
+    kCollisionStayBit = 16,
+    kCollisionExitBit = 32,
+};
+
+// Which overlap callbacks T overrides; one it redeclares out of reach or overloads counts as
+// overridden.
+template <typename T>
+constexpr unsigned char OverriddenHandlers() {
+    unsigned char m = 0;
+    if constexpr (requires { &T::OnTriggerEnter; }) {
+        if constexpr (!detail::kInheritedTrigger<decltype(&T::OnTriggerEnter)>) m |= kTriggerEnterBit;
+    } else {
+        m |= kTriggerEnterBit;
+    }
+    if constexpr (requires { &T::OnTriggerStay; }) {
+        if constexpr (!detail::kInheritedTrigger<decltype(&T::OnTriggerStay)>) m |= kTriggerStayBit;
+    } else {
+        m |= kTriggerStayBit;
+    }
+    if constexpr (requires { &T::OnTriggerExit; }) {
+        if constexpr (!detail::kInheritedTrigger<decltype(&T::OnTriggerExit)>) m |= kTriggerExitBit;
+    } else {
+        m |= kTriggerExitBit;
+    }
+    if constexpr (requires { &T::OnCollisionEnter; }) {
+        if constexpr (!detail::kInheritedCollision<decltype(&T::OnCollisionEnter)>)
+            m |= kCollisionEnterBit;
+    } else {
+        m |= kCollisionEnterBit;
+    }
+    if constexpr (requires { &T::OnCollisionStay; }) {
+        if constexpr (!detail::kInheritedCollision<decltype(&T::OnCollisionStay)>)
+            m |= kCollisionStayBit;
+    } else {
+        m |= kCollisionStayBit;
+    }
+    if constexpr (requires { &T::OnCollisionExit; }) {
+        if constexpr (!detail::kInheritedCollision<decltype(&T::OnCollisionExit)>)
+            m |= kCollisionExitBit;
+    } else {
+        m |= kCollisionExitBit;
+    }
+    return m;
+}
 
 // Which per-frame callbacks T overrides. A callback T redeclares out of reach (private) counts
 // as overridden.
@@ -218,7 +281,7 @@ class GameObject {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        Attach(std::move(c), OverriddenPasses<T>());
+        Attach(std::move(c), OverriddenPasses<T>(), OverriddenHandlers<T>());
         return ref;
     }
     template <typename T>
@@ -261,7 +324,7 @@ class GameObject {
     friend class Runtime;
     friend class Transform;
     friend class Scene;
-    void Attach(std::unique_ptr<Component> c, unsigned char passes);
+    void Attach(std::unique_ptr<Component> c, unsigned char passes, unsigned char handlers);
     void SetSceneRecursive(Scene* s);
 
     Runtime& rt_;

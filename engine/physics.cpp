@@ -620,14 +620,27 @@ std::array<float, kPoseFloats> LocalPose(const Transform& t) {
 
 }  // namespace
 
+void Physics::PrefetchPose(std::size_t i) const {
+    // The loops over the colliders wait mostly on memory: the chains and transforms ahead.
+    if (i + 8 < entries_.size()) __builtin_prefetch(entries_[i + 8].chain.data());
+    if (i + 4 < entries_.size()) {
+        const Entry& a = entries_[i + 4];
+        if (!a.chain.empty()) __builtin_prefetch(&a.chain.front()->seenCheck_);
+        __builtin_prefetch(a.poseKey.data());
+    }
+}
+
 bool Physics::Repose(Entry& e) {
     e.reposedStep = stepNo_;
     const std::uint64_t tree = rt_.structureEpoch();
+    // A chain worked out again is compared in full below.
+    bool sameChain = true;
     if (e.chainTree != tree) {
         e.chain.clear();
         for (const GameObject* o = &e.collider->gameObject(); o; o = o->parent())
             e.chain.push_back(&o->transform());
         e.chainTree = tree;
+        sameChain = false;
     }
     std::vector<float>& key = keyScratch_;
     key.clear();
@@ -647,6 +660,28 @@ bool Physics::Repose(Entry& e) {
                std::memcmp(key.data(), e.poseKey.data(), own * sizeof(float)) == 0;
     }
     same = same && e.poseKey.size() == own + kPoseFloats * e.chain.size();
+    // Each transform is checked once per pass, however many colliders lie below it; one not
+    // changed since this entry's last check holds what its key has. Every transform of the
+    // chain is checked, so the entry's check stands for all of them.
+    bool unchanged = sameChain && e.checkedAt != 0;
+    for (const Transform* ct : e.chain) {
+        Transform& t = *const_cast<Transform*>(ct);
+        if (t.seenCheck_ != checkNo_) {
+            if (t.seenCheck_ == 0 ||
+                std::memcmp(&t.localPosition, t.seenPose_, sizeof(Vector3)) != 0 ||
+                std::memcmp(&t.localRotation, t.seenPose_ + 3, sizeof(Quaternion)) != 0 ||
+                std::memcmp(&t.localScale, t.seenPose_ + 7, sizeof(Vector3)) != 0) {
+                std::memcpy(t.seenPose_, &t.localPosition, sizeof(Vector3));
+                std::memcpy(t.seenPose_ + 3, &t.localRotation, sizeof(Quaternion));
+                std::memcpy(t.seenPose_ + 7, &t.localScale, sizeof(Vector3));
+                t.changedCheck_ = checkNo_;
+            }
+            t.seenCheck_ = checkNo_;
+        }
+        unchanged = unchanged && t.changedCheck_ <= e.checkedAt;
+    }
+    e.checkedAt = checkNo_;
+    if (same && unchanged) return false;
     const float* at = e.poseKey.data() + own;
     for (const Transform* const* t = e.chain.data(), *const* end = t + e.chain.size();
          same && t != end; ++t, at += kPoseFloats)
@@ -682,9 +717,11 @@ RigidBody* Physics::BodyOf(Entry& e) {
 }
 
 void Physics::PoseColliders() {
+    ++checkNo_;
     posedOf_.assign(entries_.size(), 0);
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
+        PrefetchPose(i);
         if (!e.registered || !Live(*e.collider)) continue;
         // A static solid was brought up to date before the Bullet step, which moved nothing
         // but bodies.
@@ -891,11 +928,13 @@ btRigidBody* BulletBody(RigidBody& b) {
 
 // Solid colliders without a body become static objects; bodies get their forces.
 void Physics::SyncBullet() {
+    ++checkNo_;
     World& w = *world_;
     std::size_t seen = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         e.onBody = false;
+        PrefetchPose(i);
         if (!e.registered || !Live(*e.collider) || e.collider->isTrigger) continue;
         RigidBody* rb = BodyOf(e);
         if (rb && rb->physics_ == this && Live(*rb)) {
@@ -1230,9 +1269,12 @@ void Physics::DeliverSide(Event ev, const Pair& p, bool first) {
     Collider* me = Current(self, selfSeq);
     if (!me || !Current(other, otherSeq)) return;
     // Callbacks may add components; walk the list as it was. Nothing is freed mid-step.
+    // Only the components whose class overrides the callback: the default does nothing.
+    const unsigned char bit =
+        static_cast<unsigned char>(1u << (static_cast<int>(ev) + (p.trigger ? 0 : 3)));
     targets_.clear();
     for (auto& c : me->gameObject().components())
-        targets_.push_back(c.get());
+        if (c->handlers_ & bit) targets_.push_back(c.get());
 
     for (size_t k = 0; k < targets_.size(); ++k) {
         Collider* them = Current(other, otherSeq);

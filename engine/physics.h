@@ -277,6 +277,7 @@ class Physics {
         // The transforms from the collider's object up to its root, as of a structure epoch.
         std::vector<const Transform*> chain;
         std::uint64_t chainTree = 0;
+        std::uint64_t checkedAt = 0;  // the pose check its chain was last checked in
         // The step its pose last changed in when its static object was last brought up to date.
         std::uint64_t staticMoved = 0;
         WorldShape shape{};
@@ -292,9 +293,11 @@ class Physics {
     };
     // Brings the entry's world pose up to date; true when it changed.
     bool Repose(Entry& e);
+    void PrefetchPose(std::size_t i) const;
     RigidBody* BodyOf(Entry& e);
     std::vector<float> keyScratch_;
     std::uint64_t stepNo_ = 0;
+    std::uint64_t checkNo_ = 0;  // pose checks: one per pass over the colliders
     Collider* Queryable(const Entry& e, std::uint32_t layerMask, bool includeTriggers) const;
     struct Pair {
         std::uint64_t a, b;  // registration numbers, a < b
