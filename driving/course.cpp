@@ -285,19 +285,7 @@ void ChallengeCourse::Update() {
         BeforeCountdown();
         if (Countdown >= -0.5f) Countdown -= dt;
         if (TotalCheckpoints <= numTotalCheckpoints - 1) Hold(Countdown > 0.5f);
-        if (engine::Text* t = TextCountdown.get()) {
-            if (Countdown > 3.5f) {
-                t->gameObject().SetActive(false);
-            } else if (Countdown > -0.5f) {
-                t->gameObject().SetActive(true);
-                t->text = Countdown > 0.5f ? " " + engine::FormatF0(Countdown) : "GO!";
-                Show(SoundCountdown, true);
-            } else {
-                t->gameObject().SetActive(false);
-                t->text = " ";
-                Show(SoundCountdown, false);
-            }
-        }
+        hud::CountdownText(TextCountdown, SoundCountdown, Countdown);
         if (GameCarCamera* cam = VexorCamera.get()) {
             if (Countdown > 3 && Countdown < 8)
                 cam->FinalView();

@@ -5,6 +5,7 @@
 
 #include "engine/numbers.h"
 #include "engine/runtime.h"
+#include "engine/scene_util.h"
 #include "engine/ui.h"
 
 namespace brontavel::hud {
@@ -22,5 +23,24 @@ inline void SetText(const engine::Ref<engine::Text>& t, std::string s) {
 
 // "$ 1250"
 inline std::string Money(float v) { return "$ " + engine::FormatF0(v); }
+
+// The start countdown: hidden above 3.5 s, " 3", " 2", " 1" and "GO!" with its sound down to
+// -0.5 s, then hidden again.
+inline void CountdownText(const engine::Ref<engine::Text>& text,
+                          const engine::Ref<engine::GameObject>& sound, float countdown) {
+    engine::Text* t = text.get();
+    if (!t) return;
+    if (countdown > 3.5f) {
+        t->gameObject().SetActive(false);
+    } else if (countdown > -0.5f) {
+        t->gameObject().SetActive(true);
+        t->text = countdown > 0.5f ? " " + engine::FormatF0(countdown) : "GO!";
+        engine::Show(sound, true);
+    } else {
+        t->gameObject().SetActive(false);
+        t->text = " ";
+        engine::Show(sound, false);
+    }
+}
 
 }  // namespace brontavel::hud

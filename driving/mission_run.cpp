@@ -158,19 +158,7 @@ void MissionRun::VideoFlags() {
 
 void MissionRun::CountdownStep(float dt) {
     if (Countdown >= -0.5f) Countdown -= dt;
-    if (engine::Text* t = TextCountdown.get()) {
-        if (Countdown > 3.5f) {
-            t->gameObject().SetActive(false);
-        } else if (Countdown > -0.5f) {
-            t->gameObject().SetActive(true);
-            t->text = Countdown > 0.5f ? " " + engine::FormatF0(Countdown) : "GO!";
-            Show(SoundCountdown, true);
-        } else {
-            t->gameObject().SetActive(false);
-            t->text = " ";
-            Show(SoundCountdown, false);
-        }
-    }
+    hud::CountdownText(TextCountdown, SoundCountdown, Countdown);
     if (Countdown <= 0.5f) {
         StartTimer = won() || lost() ? 0 : 1;
         Show(InfoCarreraObj, true);
