@@ -699,17 +699,7 @@ void Renderer::DrawParticles(const Mat4& viewProj, engine::Quaternion camRot) {
                 v.insert(v.end(), {q[i].x, q[i].y, q[i].z, c.r, c.g, c.b, c.a * a, uv[i].x, uv[i].y});
         }
     }
-    if (v.empty()) return;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glUseProgram(flat_);
-    glUniformMatrix4fv(U(flat_, "uViewProj"), 1, GL_FALSE, viewProj.m.data());
-    glBindVertexArray(flatVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
-    glDepthMask(GL_TRUE);
+    DrawFlat(v, viewProj, false);
 }
 
 void Renderer::DrawFlares(engine::Runtime& rt, const Mat4& viewProj) {
@@ -729,9 +719,13 @@ void Renderer::DrawFlares(engine::Runtime& rt, const Mat4& viewProj) {
                 v.insert(v.end(), {q[i].x, q[i].y, q[i].z, f->color.r, f->color.g, f->color.b, 0.8f, uv[i].x, uv[i].y});
         }
     });
+    DrawFlat(v, viewProj, true);
+}
+
+void Renderer::DrawFlat(const std::vector<float>& v, const Mat4& viewProj, bool additive) {
     if (v.empty()) return;
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glUseProgram(flat_);
     glUniformMatrix4fv(U(flat_, "uViewProj"), 1, GL_FALSE, viewProj.m.data());

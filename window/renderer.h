@@ -72,6 +72,8 @@ class Renderer {
     void StepParticles(engine::Runtime& rt, float dt);
     void DrawParticles(const Mat4& viewProj, engine::Quaternion camRot);
     void DrawFlares(engine::Runtime& rt, const Mat4& viewProj);
+    // Position, colour and uv triangles over the scene, blended (or added, for glows).
+    void DrawFlat(const std::vector<float>& v, const Mat4& viewProj, bool additive);
     void DrawUi(engine::Runtime& rt, int width, int height);
 
     // UI batch
