@@ -36,19 +36,19 @@ std::vector<GameObject*> BuildScene(engine::Runtime& rt, int n) {
     std::vector<GameObject*> objects;
     for (int i = 0; i < n; ++i) {
         GameObject& o = rt.CreateObject("c");
-        o.transform().localPosition = {rng.Next(0, side), rng.Next(0, 2), rng.Next(0, side)};
+        o.transform().SetLocalPosition({rng.Next(0, side), rng.Next(0, 2), rng.Next(0, side)});
         engine::Collider* c;
         if (i % 2 == 0) {
-            o.transform().localRotation = engine::Quaternion::Euler(0, rng.Next(0, 90), 0);
+            o.transform().SetLocalRotation(engine::Quaternion::Euler(0, rng.Next(0, 90), 0));
             auto& b = o.AddComponent<engine::BoxCollider>();
-            b.size = {rng.Next(0.5f, 3), 1, rng.Next(0.5f, 3)};
+            b.SetSize({rng.Next(0.5f, 3), 1, rng.Next(0.5f, 3)});
             c = &b;
         } else {
             auto& s = o.AddComponent<engine::SphereCollider>();
-            s.radius = rng.Next(0.3f, 1.5f);
+            s.SetRadius(rng.Next(0.3f, 1.5f));
             c = &s;
         }
-        c->isTrigger = i % 10 == 0;
+        c->SetTrigger(i % 10 == 0);
         objects.push_back(&o);
     }
     return objects;
@@ -62,7 +62,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (auto _ : state) {
         // A tenth of the colliders move a little every step.
         for (size_t i = frame % 10; i < objects.size(); i += 10)
-            objects[i]->transform().localPosition += Vector3{0.05f, 0, 0.05f};
+            objects[i]->transform().SetLocalPosition(objects[i]->transform().localPosition() + Vector3{0.05f, 0, 0.05f});
         ++frame;
         physics.Step();
     }
@@ -82,11 +82,11 @@ void BM_TriggerField(benchmark::State& state) {
     const float length = spacing * perRow;
     for (int i = 0; i < volumes; ++i) {
         GameObject& v = rt.CreateObject("zone");
-        v.transform().localPosition = {spacing * static_cast<float>(i % perRow), 0,
-                                       spacing * static_cast<float>(i / perRow)};
+        v.transform().SetLocalPosition({spacing * static_cast<float>(i % perRow), 0,
+                                        spacing * static_cast<float>(i / perRow)});
         auto& box = v.AddComponent<engine::BoxCollider>();
-        box.size = {4, 4, 4};
-        box.isTrigger = true;
+        box.SetSize({4, 4, 4});
+        box.SetTrigger(true);
     }
     const float rows = static_cast<float>((volumes + perRow - 1) / perRow);
     std::vector<engine::RigidBody*> bodies;
@@ -94,12 +94,12 @@ void BM_TriggerField(benchmark::State& state) {
         GameObject& car = rt.CreateObject("car");
         // Lanes across the rows, a little apart so the bodies never touch.
         float lane = spacing * rows * static_cast<float>(i) / static_cast<float>(movers);
-        car.transform().localPosition = {-spacing + 0.37f * static_cast<float>(i % 7), 0, lane};
-        car.AddComponent<engine::SphereCollider>().radius = 0.8f;
+        car.transform().SetLocalPosition({-spacing + 0.37f * static_cast<float>(i % 7), 0, lane});
+        car.AddComponent<engine::SphereCollider>().SetRadius(0.8f);
         GameObject& sensor = car.CreateChild("sensor");
         auto& s = sensor.AddComponent<engine::BoxCollider>();
-        s.size = {2, 1.5f, 4.5f};
-        s.isTrigger = true;
+        s.SetSize({2, 1.5f, 4.5f});
+        s.SetTrigger(true);
         auto& rb = car.AddComponent<engine::RigidBody>();
         rb.useGravity = false;
         rb.canSleep = false;

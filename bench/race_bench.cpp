@@ -119,7 +119,7 @@ void Race6City(benchmark::State& state) {
         auto& container = course.AddComponent<engine::WaypointContainer>();
         for (size_t i = 0; i < lap.size(); ++i) {
             engine::GameObject& w = course.CreateChild("Waypoint " + std::to_string(i));
-            w.transform().localPosition = lap[i];
+            w.transform().SetLocalPosition(lap[i]);
         }
         std::vector<brontavel::GameAiCarController*> drivers;
         const auto* tpl = rt.Get<engine::Resources>().LoadTemplate("PhysicsCars/GT86");

@@ -144,7 +144,7 @@ void Entrega1::Pulse(float dt) {
         timeMove = 0;
         centre = kLowCentre;
     }
-    if (box && box->center.y != centre) box->center = {box->center.x, centre, box->center.z};
+    if (box && box->center().y != centre) box->SetCenter({box->center().x, centre, box->center().z});
 }
 
 void Entrega1::OnTriggerEnter(engine::Collider& other) {

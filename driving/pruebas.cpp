@@ -72,7 +72,7 @@ void FloatingLabel::LabelStep(float dt) {
         engine::Vector3 p = container->transform().position();
         container->transform().SetPosition({p.x, alturaCanvas, p.z});
     }
-    if (GameObject* canvas = Canvas.get()) canvas->transform().localScale = {scaleCanvas, scaleCanvas, 1};
+    if (GameObject* canvas = Canvas.get()) canvas->transform().SetLocalScale({scaleCanvas, scaleCanvas, 1});
     timer = 0;
 }
 

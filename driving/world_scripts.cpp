@@ -73,7 +73,7 @@ void WipeOutObj::TakeHit(const engine::GameObject& by) {
 }
 
 void StandingProp::OnTriggerEnter(engine::Collider& other) {
-    if (other.tag() != "Player" || other.isTrigger) return;
+    if (other.tag() != "Player" || other.isTrigger()) return;
     engine::RigidBody* car = other.attachedRigidbody();
     auto* self = GetComponent<engine::Collider>();
     if (!car || !self || GetComponent<engine::RigidBody>()) return;
@@ -81,7 +81,7 @@ void StandingProp::OnTriggerEnter(engine::Collider& other) {
     const engine::Vector3 v = car->velocity();
     const float share = 2 * car->mass / (car->mass + mass);
     const engine::Vector3 knocked = v * share + engine::Vector3{0, 0.3f * v.Magnitude(), 0};
-    self->isTrigger = false;
+    self->SetTrigger(false);
     auto& body = gameObject().AddComponent<engine::RigidBody>();
     body.mass = mass;
     body.SetVelocity(knocked);

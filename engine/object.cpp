@@ -1,6 +1,7 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/runtime.h"
 
@@ -12,26 +13,60 @@ Transform* Transform::parent() const {
     return owner_->parent() ? &owner_->parent()->transform() : nullptr;
 }
 
+namespace {
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+void Transform::SetLocalPosition(Vector3 p) {
+    if (SameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    Moved();
+}
+
+void Transform::SetLocalRotation(Quaternion q) {
+    if (SameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    Moved();
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+    if (SameBits(s, localScale_)) return;
+    localScale_ = s;
+    Moved();
+}
+
+void Transform::Moved() {
+    if (movedSlot_ || !owner_) return;
+    auto& list = owner_->rt_.movedTransforms_;
+    list.push_back(this);
+    movedSlot_ = static_cast<std::uint32_t>(list.size());
+}
+
 Vector3 Transform::position() const {
-    Vector3 p = localPosition;
+    Vector3 p = localPosition_;
     for (GameObject* a = owner_->parent(); a; a = a->parent()) {
         const Transform& t = a->transform();
-        p = t.localRotation * Vector3::Scale(t.localScale, p) + t.localPosition;
+        p = t.localRotation_ * Vector3::Scale(t.localScale_, p) + t.localPosition_;
     }
     return p;
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion q = localRotation;
+    Quaternion q = localRotation_;
     for (GameObject* a = owner_->parent(); a; a = a->parent())
-        q = a->transform().localRotation * q;
+        q = a->transform().localRotation_ * q;
     return q;
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale;
+    Vector3 s = localScale_;
     for (GameObject* a = owner_->parent(); a; a = a->parent())
-        s = Vector3::Scale(a->transform().localScale, s);
+        s = Vector3::Scale(a->transform().localScale_, s);
     return s;
 }
 
@@ -42,16 +77,16 @@ static Vector3 SafeDivide(Vector3 v, Vector3 s) {
 
 void Transform::SetPosition(Vector3 world) {
     Transform* p = parent();
-    localPosition = p ? p->InverseTransformPoint(world) : world;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quaternion world) {
     Transform* p = parent();
-    localRotation = p ? p->rotation().Inverse() * world : world;
+    SetLocalRotation(p ? p->rotation().Inverse() * world : world);
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localRotation * Vector3::Scale(localScale, local) + localPosition;
+    Vector3 p = localRotation_ * Vector3::Scale(localScale_, local) + localPosition_;
     Transform* par = parent();
     return par ? par->TransformPoint(p) : p;
 }
@@ -59,7 +94,7 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Transform* par = parent();
     Vector3 inParent = par ? par->InverseTransformPoint(world) : world;
-    return SafeDivide(localRotation.Inverse() * (inParent - localPosition), localScale);
+    return SafeDivide(localRotation_.Inverse() * (inParent - localPosition_), localScale_);
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -55,24 +55,30 @@ class Ref {
 
 class Transform {
   public:
-    Vector3 localPosition{};
-    Quaternion localRotation{};
-    Vector3 localScale = Vector3::One();
+    // The local pose, written through the setters: the runtime notes every transform whose
+    // pose changed (a value written again as it was is no change), so the physics pass looks
+    // only at colliders below a moved transform.
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalPosition(Vector3 p);
+    void SetLocalRotation(Quaternion q);
+    void SetLocalScale(Vector3 s);
 
     Vector3 position() const;
     Quaternion rotation() const;
     Vector3 lossyScale() const;
     void SetPosition(Vector3 world);
     void SetRotation(Quaternion world);
-    Vector3 localEulerAngles() const { return localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation = Quaternion::Euler(e); }
+    Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     Vector3 forward() const { return rotation() * Vector3{0, 0, 1}; }
     Vector3 right() const { return rotation() * Vector3{1, 0, 0}; }
     Vector3 up() const { return rotation() * Vector3{0, 1, 0}; }
     void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
-    void Rotate(Vector3 eulerDeg) { localRotation = localRotation * Quaternion::Euler(eulerDeg); }
+    void Rotate(Vector3 eulerDeg) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDeg)); }
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
@@ -83,12 +89,19 @@ class Transform {
 
   private:
     friend class GameObject;
+    friend class Runtime;
     friend class Physics;
+    void Moved();
     GameObject* owner_ = nullptr;
-    // The physics pass's record of the local pose: as at its last check, which check that
-    // was, and the check that last found it changed.
-    float seenPose_[10] = {};
-    std::uint64_t seenCheck_ = 0, changedCheck_ = 0;
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_ = Vector3::One();
+    // 1 + its place in the runtime's list of moved transforms; 0 while not in it.
+    std::uint32_t movedSlot_ = 0;
+    // The physics pass's list of the colliders whose pose hangs on this transform, and the
+    // generation of that pass's lists it belongs to.
+    std::uint32_t dependents_ = 0;
+    std::uint64_t dependentsGen_ = 0;
 };
 
 class Component {
@@ -257,7 +270,7 @@ class GameObject {
     void SetTag(std::string t);
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void SetLayer(int l) { layer_ = l; }
+    void SetLayer(int l);
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

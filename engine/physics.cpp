@@ -151,16 +151,59 @@ void Collider::OnDestroy() {
     if (physics_) physics_->Unregister(*this);
 }
 
+namespace {
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+void Collider::Touched() {
+    if (physics_) physics_->Touch(seq_);
+}
+
+void Collider::SetTrigger(bool on) {
+    if (isTrigger_ == on) return;
+    isTrigger_ = on;
+    if (physics_) physics_->TriggerChanged(*this);
+}
+
+void BoxCollider::SetCenter(Vector3 c) {
+    if (SameBits(c, center_)) return;
+    center_ = c;
+    Touched();
+}
+
+void BoxCollider::SetSize(Vector3 v) {
+    if (SameBits(v, size_)) return;
+    size_ = v;
+    Touched();
+}
+
+void SphereCollider::SetCenter(Vector3 c) {
+    if (SameBits(c, center_)) return;
+    center_ = c;
+    Touched();
+}
+
+void SphereCollider::SetRadius(float r) {
+    if (SameBits(r, radius_)) return;
+    radius_ = r;
+    Touched();
+}
+
 WorldBox BoxCollider::worldBox() const {
     const Transform& t = transform();
     Quaternion r = t.rotation();
     Vector3 s = t.lossyScale();
     WorldBox b;
-    b.center = t.TransformPoint(center);
+    b.center = t.TransformPoint(center_);
     b.axis[0] = r * Vector3{1, 0, 0};
     b.axis[1] = r * Vector3{0, 1, 0};
     b.axis[2] = r * Vector3{0, 0, 1};
-    b.half = {Abs(size.x * s.x) * 0.5f, Abs(size.y * s.y) * 0.5f, Abs(size.z * s.z) * 0.5f};
+    b.half = {Abs(size_.x * s.x) * 0.5f, Abs(size_.y * s.y) * 0.5f, Abs(size_.z * s.z) * 0.5f};
     return b;
 }
 
@@ -203,7 +246,7 @@ WorldSphere SphereCollider::worldSphere() const {
     const Transform& t = transform();
     Vector3 s = t.lossyScale();
     float scale = std::max({Abs(s.x), Abs(s.y), Abs(s.z)});
-    return {t.TransformPoint(center), Abs(radius) * scale};
+    return {t.TransformPoint(center_), Abs(radius_) * scale};
 }
 
 Vector3 SphereCollider::ClosestPoint(Vector3 p) const {
@@ -516,6 +559,47 @@ void Physics::Register(Collider& c) {
     e.mesh = dynamic_cast<MeshCollider*>(&c) != nullptr;
     e.boxCollider = dynamic_cast<const BoxCollider*>(&c);
     entries_.push_back(std::move(e));
+    Touch(c.seq_);
+}
+
+void Physics::TriggerChanged(Collider& c) {
+    // Which colliders make up a body and which are static changes: whole passes.
+    ++shapeEpoch_;
+    ++bodyEpoch_;
+    Touch(c.seq_);
+}
+
+void Physics::Touch(std::uint64_t seq) {
+    const size_t i = IndexOf(seq);
+    if (i >= entries_.size() || !entries_[i].registered) return;
+    Entry& e = entries_[i];
+    if (!e.inSync) {
+        e.inSync = true;
+        syncList_.push_back(seq);
+    }
+    if (!e.inPose) {
+        e.inPose = true;
+        poseList_.push_back(seq);
+    }
+}
+
+void Physics::AddDependent(const Transform& ct, std::uint64_t seq) {
+    Transform& t = const_cast<Transform&>(ct);
+    if (t.dependentsGen_ != depGen_) {
+        if (depUsed_ == depLists_.size()) depLists_.emplace_back();
+        depLists_[depUsed_].clear();
+        t.dependents_ = static_cast<std::uint32_t>(depUsed_++);
+        t.dependentsGen_ = depGen_;
+    }
+    depLists_[t.dependents_].push_back(seq);
+}
+
+void Physics::Drain() {
+    rt_.TakeMovedTransforms(moved_);
+    for (const Transform* t : moved_)
+        if (depGen_ != 0 && t->dependentsGen_ == depGen_)
+            for (std::uint64_t seq : depLists_[t->dependents_])
+                Touch(seq);
 }
 
 void Physics::Unregister(Collider& c) {
@@ -528,6 +612,7 @@ void Physics::Unregister(Collider& c) {
     if (i < entries_.size()) {
         Entry& e = entries_[i];
         e.registered = false;
+        ++unregistered_;
         if (e.proxy) {
             world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
                                          &world_->dispatcher);
@@ -543,6 +628,7 @@ void Physics::Register(RigidBody& b) {
     b.physics_ = this;
     b.seq_ = nextSeq_++;
     ++shapeEpoch_;
+    ++bodyEpoch_;
     bodyTokens_[b.seq_] = b.LifeTokenPtr();
     world_->bodies[b.seq_].component = &b;
 }
@@ -551,6 +637,7 @@ void Physics::Unregister(RigidBody& b) {
     if (b.physics_ != this) return;
     std::uint64_t seq = b.seq_;
     ++shapeEpoch_;
+    ++bodyEpoch_;
     // What the body was doing is kept for when it comes back.
     if (btRigidBody* body = world_->BodyOf(b)) {
         b.velocity_ = FromBt(body->getLinearVelocity());
@@ -583,18 +670,26 @@ size_t Physics::colliderCount() const {
 }
 
 void Physics::Compact() {
-    // Entries whose collider was freed without unregistering are dropped here too. After
-    // this every entry's collider stays in memory until the frame ends.
-    for (auto& e : entries_)
-        if (e.registered && e.ref.Token().expired()) {
-            if (e.proxy)
-                world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
-                                             &world_->dispatcher);
-            e.proxy = nullptr;
-            world_->RemoveStatic(e.seq);
-            e.registered = false;
-        }
-    std::erase_if(entries_, [](const Entry& e) { return !e.registered; });
+    // Entries whose collider was freed without unregistering are dropped here too (objects
+    // are freed only after the tree changed). After this every entry's collider stays in
+    // memory until the frame ends.
+    if (compactTree_ != rt_.structureEpoch()) {
+        compactTree_ = rt_.structureEpoch();
+        for (auto& e : entries_)
+            if (e.registered && e.ref.Token().expired()) {
+                if (e.proxy)
+                    world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+                                                 &world_->dispatcher);
+                e.proxy = nullptr;
+                world_->RemoveStatic(e.seq);
+                e.registered = false;
+                ++unregistered_;
+            }
+    }
+    if (unregistered_) {
+        std::erase_if(entries_, [](const Entry& e) { return !e.registered; });
+        unregistered_ = 0;
+    }
     for (auto it = bodyTokens_.begin(); it != bodyTokens_.end();) {
         if (it->second.expired()) {
             world_->RemoveBody(it->first);
@@ -613,9 +708,9 @@ static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * 
 
 // The local pose of one object of a collider's chain, as its key has it.
 std::array<float, kPoseFloats> LocalPose(const Transform& t) {
-    return {t.localPosition.x, t.localPosition.y, t.localPosition.z, t.localRotation.x,
-            t.localRotation.y,  t.localRotation.z, t.localRotation.w, t.localScale.x,
-            t.localScale.y,     t.localScale.z};
+    const Vector3 &p = t.localPosition(), &s = t.localScale();
+    const Quaternion& r = t.localRotation();
+    return {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z};
 }
 
 }  // namespace
@@ -625,7 +720,7 @@ void Physics::PrefetchPose(std::size_t i) const {
     if (i + 8 < entries_.size()) __builtin_prefetch(entries_[i + 8].chain.data());
     if (i + 4 < entries_.size()) {
         const Entry& a = entries_[i + 4];
-        if (!a.chain.empty()) __builtin_prefetch(&a.chain.front()->seenCheck_);
+        if (!a.chain.empty()) __builtin_prefetch(&a.chain.front()->localPosition());
         __builtin_prefetch(a.poseKey.data());
     }
 }
@@ -633,26 +728,30 @@ void Physics::PrefetchPose(std::size_t i) const {
 bool Physics::Repose(Entry& e) {
     e.reposedStep = stepNo_;
     const std::uint64_t tree = rt_.structureEpoch();
-    // A chain worked out again is compared in full below.
-    bool sameChain = true;
     if (e.chainTree != tree) {
+        // The lists of dependents start again with each structure epoch.
+        if (depTree_ != tree) {
+            ++depGen_;
+            depUsed_ = 0;
+            depTree_ = tree;
+        }
         e.chain.clear();
-        for (const GameObject* o = &e.collider->gameObject(); o; o = o->parent())
+        for (const GameObject* o = &e.collider->gameObject(); o; o = o->parent()) {
             e.chain.push_back(&o->transform());
+            AddDependent(o->transform(), e.seq);
+        }
         e.chainTree = tree;
-        sameChain = false;
     }
     std::vector<float>& key = keyScratch_;
     key.clear();
-    // Compared in place first, bit for bit: most colliders stand still, and a value written
-    // again as it was is no move.
+    // Compared in place first, bit for bit: a value written again as it was is no move.
     bool same = e.posed;
     std::size_t own = 0;
     if (const BoxCollider* box = e.boxCollider; box && same) {
         own = 6;
         same = e.poseKey.size() >= own &&
-               std::memcmp(&box->center, e.poseKey.data(), sizeof(Vector3)) == 0 &&
-               std::memcmp(&box->size, e.poseKey.data() + 3, sizeof(Vector3)) == 0;
+               std::memcmp(&box->center(), e.poseKey.data(), sizeof(Vector3)) == 0 &&
+               std::memcmp(&box->size(), e.poseKey.data() + 3, sizeof(Vector3)) == 0;
     } else {
         e.collider->AppendShapeKey(key);
         own = key.size();
@@ -660,34 +759,12 @@ bool Physics::Repose(Entry& e) {
                std::memcmp(key.data(), e.poseKey.data(), own * sizeof(float)) == 0;
     }
     same = same && e.poseKey.size() == own + kPoseFloats * e.chain.size();
-    // Each transform is checked once per pass, however many colliders lie below it; one not
-    // changed since this entry's last check holds what its key has. Every transform of the
-    // chain is checked, so the entry's check stands for all of them.
-    bool unchanged = sameChain && e.checkedAt != 0;
-    for (const Transform* ct : e.chain) {
-        Transform& t = *const_cast<Transform*>(ct);
-        if (t.seenCheck_ != checkNo_) {
-            if (t.seenCheck_ == 0 ||
-                std::memcmp(&t.localPosition, t.seenPose_, sizeof(Vector3)) != 0 ||
-                std::memcmp(&t.localRotation, t.seenPose_ + 3, sizeof(Quaternion)) != 0 ||
-                std::memcmp(&t.localScale, t.seenPose_ + 7, sizeof(Vector3)) != 0) {
-                std::memcpy(t.seenPose_, &t.localPosition, sizeof(Vector3));
-                std::memcpy(t.seenPose_ + 3, &t.localRotation, sizeof(Quaternion));
-                std::memcpy(t.seenPose_ + 7, &t.localScale, sizeof(Vector3));
-                t.changedCheck_ = checkNo_;
-            }
-            t.seenCheck_ = checkNo_;
-        }
-        unchanged = unchanged && t.changedCheck_ <= e.checkedAt;
-    }
-    e.checkedAt = checkNo_;
-    if (same && unchanged) return false;
     const float* at = e.poseKey.data() + own;
     for (const Transform* const* t = e.chain.data(), *const* end = t + e.chain.size();
          same && t != end; ++t, at += kPoseFloats)
-        same = std::memcmp(&(*t)->localPosition, at, sizeof(Vector3)) == 0 &&
-               std::memcmp(&(*t)->localRotation, at + 3, sizeof(Quaternion)) == 0 &&
-               std::memcmp(&(*t)->localScale, at + 7, sizeof(Vector3)) == 0;
+        same = std::memcmp(&(*t)->localPosition(), at, sizeof(Vector3)) == 0 &&
+               std::memcmp(&(*t)->localRotation(), at + 3, sizeof(Quaternion)) == 0 &&
+               std::memcmp(&(*t)->localScale(), at + 7, sizeof(Vector3)) == 0;
     if (same) return false;
     if (key.empty()) e.collider->AppendShapeKey(key);
     for (const Transform* t : e.chain) {
@@ -716,25 +793,26 @@ RigidBody* Physics::BodyOf(Entry& e) {
     return e.body;
 }
 
-void Physics::PoseColliders() {
-    ++checkNo_;
-    posedOf_.assign(entries_.size(), 0);
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        PrefetchPose(i);
-        if (!e.registered || !Live(*e.collider)) continue;
-        // A static solid was brought up to date before the Bullet step, which moved nothing
-        // but bodies.
-        const bool freshThisStep = stepping_ && e.posed && e.reposedStep == stepNo_ && !e.onBody;
-        const bool moved = freshThisStep ? e.movedStep == stepNo_ : Repose(e);
-        const int layer = LayerIndex(e.collider->layer());
-        if (e.proxy && (e.proxyLayer != layer || e.proxyMatrix != matrixVersion_)) {
-            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
-                                         &world_->dispatcher);
-            e.proxy = nullptr;
-        }
-        const btVector3 lo = ToBt(e.box.min), hi = ToBt(e.box.max);
-        if (!e.proxy && world_->overlap.getNumHandles() < World::kMaxObjects) {
+bool Physics::PoseOne(Entry& e) {
+    if (!e.registered || !Live(*e.collider)) {
+        e.swept = false;
+        return true;
+    }
+    // A static solid was brought up to date before the Bullet step, which moved nothing
+    // but bodies.
+    const bool freshThisStep = stepping_ && e.posed && e.reposedStep == stepNo_ && !e.onBody &&
+                               e.chainTree == rt_.structureEpoch();
+    const bool moved = freshThisStep ? e.movedStep == stepNo_ : Repose(e);
+    const int layer = LayerIndex(e.collider->layer());
+    if (e.proxy && (e.proxyLayer != layer || e.proxyMatrix != matrixVersion_)) {
+        world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+                                     &world_->dispatcher);
+        e.proxy = nullptr;
+    }
+    const btVector3 lo = ToBt(e.box.min), hi = ToBt(e.box.max);
+    bool placed = true;
+    if (!e.proxy) {
+        if (world_->overlap.getNumHandles() < World::kMaxObjects) {
             // The sweep pairs only boxes whose layers meet.
             const int group = static_cast<int>(1u << layer);
             const int mask = static_cast<int>(~ignore_[layer]);
@@ -742,12 +820,48 @@ void Physics::PoseColliders() {
                                                   &world_->dispatcher);
             e.proxyLayer = layer;
             e.proxyMatrix = matrixVersion_;
-        } else if (moved) {
-            world_->overlap.setAabb(static_cast<btBroadphaseProxy*>(e.proxy), lo, hi,
-                                    &world_->dispatcher);
+        } else {
+            placed = false;
         }
-        posedOf_[i] = 1;
+    } else if (moved) {
+        world_->overlap.setAabb(static_cast<btBroadphaseProxy*>(e.proxy), lo, hi,
+                                &world_->dispatcher);
     }
+    e.swept = true;
+    return placed;
+}
+
+void Physics::PoseColliders() {
+    Drain();
+    const std::uint64_t tree = rt_.structureEpoch();
+    const bool full =
+        poseTree_ != tree || poseMatrix_ != matrixVersion_ || poseLayers_ != rt_.layerEpoch();
+    poseTree_ = tree;
+    poseMatrix_ = matrixVersion_;
+    poseLayers_ = rt_.layerEpoch();
+    retry_.clear();
+    if (full) {
+        poseList_.clear();
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            PrefetchPose(i);
+            e.inPose = false;
+            if (!PoseOne(e)) retry_.push_back(e.seq);
+        }
+    } else {
+        // Only the colliders that may have moved: below a moved transform, touched or new.
+        listScratch_.swap(poseList_);
+        poseList_.clear();
+        for (std::uint64_t seq : listScratch_) {
+            const size_t i = IndexOf(seq);
+            if (i >= entries_.size()) continue;
+            Entry& e = entries_[i];
+            e.inPose = false;
+            if (!PoseOne(e)) retry_.push_back(e.seq);
+        }
+    }
+    for (std::uint64_t seq : retry_)
+        Touch(seq);
 }
 
 namespace {
@@ -757,7 +871,7 @@ void GatherBodyColliders(GameObject& o, RigidBody& body, std::vector<Collider*>&
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components()) {
         auto* col = dynamic_cast<Collider*>(c.get());
-        if (col && !col->isTrigger && Live(*col)) out.push_back(col);
+        if (col && !col->isTrigger() && Live(*col)) out.push_back(col);
         if (auto* other = dynamic_cast<RigidBody*>(c.get()); other && other != &body) return;
     }
     for (GameObject* ch : o.children())
@@ -927,120 +1041,153 @@ btRigidBody* BulletBody(RigidBody& b) {
 }
 
 // Solid colliders without a body become static objects; bodies get their forces.
-void Physics::SyncBullet() {
-    ++checkNo_;
+bool Physics::SyncStatic(Entry& e) {
     World& w = *world_;
-    std::size_t seen = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        e.onBody = false;
-        PrefetchPose(i);
-        if (!e.registered || !Live(*e.collider) || e.collider->isTrigger) continue;
-        RigidBody* rb = BodyOf(e);
-        if (rb && rb->physics_ == this && Live(*rb)) {
-            e.onBody = true;
-            continue;
-        }
-        Repose(e);
-        if (!e.staticRec || e.staticErased != w.staticsErased) {
-            e.staticRec = &w.statics[e.seq];
-            e.staticErased = w.staticsErased;
-            e.staticMoved = 0;
-        }
-        World::Static& s = *static_cast<World::Static*>(e.staticRec);
-        s.seenStep = stepNo_;
-        ++seen;
-        // Its static object was made or moved from the pose it still has.
-        if (s.object && e.staticMoved == e.movedStep) continue;
-        e.staticMoved = e.movedStep;
-        const Entry& p = e;
-        Vector3 pos = e.position, scale = e.scale;
-        Quaternion rot = e.rotation;
-        bool mesh = e.mesh;
-        bool same = s.object && scale == s.scale &&
-                    (mesh || (p.shape.kind == s.posed.kind &&
-                              (p.shape.kind == ShapeKind::Sphere
-                                   ? p.shape.sphere.radius == s.posed.sphere.radius
-                                   : p.shape.box.half == s.posed.box.half)));
-        if (same) {
-            // Moved by its transform or by its centre: the shape's offset turns with it.
-            auto centre = [](const WorldShape& ws) {
-                return ws.kind == ShapeKind::Sphere ? ws.sphere.center : ws.box.center;
-            };
-            Vector3 c = centre(p.shape);
-            if (pos != s.position || rot != s.rotation || (!mesh && c != centre(s.posed))) {
-                s.object->setWorldTransform(mesh ? Pose(pos, rot) : Pose(c, rot));
-                w.dynamics.updateSingleAabb(s.object.get());
-                w.rayGrid.Invalidate();
-                s.posed = p.shape;
-                s.position = pos;
-                s.rotation = rot;
-            }
-            continue;
-        }
-        if (s.object) w.dynamics.removeCollisionObject(s.object.get());
-        s.object = std::make_unique<btCollisionObject>();
-        if (auto* m = dynamic_cast<MeshCollider*>(e.collider)) {
-            s.points.clear();
-            for (const Vector3& v : m->vertices)
-                s.points.push_back(ToBt(Vector3::Scale(v, scale)));
-            s.indices.clear();
-            for (int idx : m->triangles)
-                s.indices.push_back(idx >= 0 && static_cast<size_t>(idx) < m->vertices.size() ? idx
-                                                                                              : 0);
-            while (s.indices.size() % 3)
-                s.indices.pop_back();
-            if (s.indices.empty() || s.points.empty()) {
-                s.shape = std::make_unique<btSphereShape>(0.0f);
-            } else {
-                s.mesh = std::make_unique<btTriangleIndexVertexArray>(
-                    static_cast<int>(s.indices.size() / 3), s.indices.data(), 3 * sizeof(int),
-                    static_cast<int>(s.points.size()), &s.points[0][0], sizeof(btVector3));
-                s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
-            }
-            s.object->setWorldTransform(Pose(pos, rot));
-        } else if (p.shape.kind == ShapeKind::Sphere) {
-            s.shape = std::make_unique<btSphereShape>(p.shape.sphere.radius);
-            s.object->setWorldTransform(Pose(p.shape.sphere.center, rot));
-        } else if (std::max({p.shape.box.half.x, p.shape.box.half.y, p.shape.box.half.z}) >
-                   kLargeBox) {
-            // A large box (ground) as its twelve triangles: rays and contacts stay exact.
-            const Vector3 hf = p.shape.box.half;
-            s.points.clear();
-            for (int k = 0; k < 8; ++k)
-                s.points.push_back(ToBt({k & 1 ? hf.x : -hf.x, k & 2 ? hf.y : -hf.y,
-                                         k & 4 ? hf.z : -hf.z}));
-            s.indices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                         2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
-            s.mesh = std::make_unique<btTriangleIndexVertexArray>(
-                12, s.indices.data(), 3 * sizeof(int), 8, &s.points[0][0], sizeof(btVector3));
-            s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
-            s.object->setWorldTransform(Pose(p.shape.box.center, rot));
-        } else {
-            s.shape = std::make_unique<btBoxShape>(ToBt(p.shape.box.half));
-            s.object->setWorldTransform(Pose(p.shape.box.center, rot));
-        }
-        s.object->setCollisionShape(s.shape.get());
-        s.object->setUserIndex(kStaticTag);
-        s.object->setUserPointer(SeqPtr(e.seq));
-        // Asleep, as Bullet keeps its static bodies: its box is refreshed only when it moves
-        // (above).
-        s.object->setActivationState(ISLAND_SLEEPING);
-        if (w.broadphase.getNumHandles() >= World::kMaxObjects) {
-            // The world is full: it stays out and is tried again at the next step.
-            s.object.reset();
-            e.staticMoved = 0;
-            continue;
-        }
-        w.dynamics.addCollisionObject(s.object.get());
-        w.rayGrid.Invalidate();
-        s.posed = p.shape;
-        s.scale = scale;
-        s.position = pos;
-        s.rotation = rot;
+    Repose(e);
+    if (!e.staticRec || e.staticErased != w.staticsErased) {
+        e.staticRec = &w.statics[e.seq];
+        e.staticErased = w.staticsErased;
+        e.staticMoved = 0;
     }
-    // Statics whose collider is no longer solid and static: only when there are any.
-    for (auto it = w.statics.begin(); seen != w.statics.size() && it != w.statics.end();) {
+    World::Static& s = *static_cast<World::Static*>(e.staticRec);
+    s.seenStep = stepNo_;
+    // Its static object was made or moved from the pose it still has.
+    if (s.object && e.staticMoved == e.movedStep) return true;
+    e.staticMoved = e.movedStep;
+    const Entry& p = e;
+    Vector3 pos = e.position, scale = e.scale;
+    Quaternion rot = e.rotation;
+    bool mesh = e.mesh;
+    bool same = s.object && scale == s.scale &&
+                (mesh || (p.shape.kind == s.posed.kind &&
+                          (p.shape.kind == ShapeKind::Sphere
+                               ? p.shape.sphere.radius == s.posed.sphere.radius
+                               : p.shape.box.half == s.posed.box.half)));
+    if (same) {
+        // Moved by its transform or by its centre: the shape's offset turns with it.
+        auto centre = [](const WorldShape& ws) {
+            return ws.kind == ShapeKind::Sphere ? ws.sphere.center : ws.box.center;
+        };
+        Vector3 c = centre(p.shape);
+        if (pos != s.position || rot != s.rotation || (!mesh && c != centre(s.posed))) {
+            s.object->setWorldTransform(mesh ? Pose(pos, rot) : Pose(c, rot));
+            w.dynamics.updateSingleAabb(s.object.get());
+            w.rayGrid.Invalidate();
+            s.posed = p.shape;
+            s.position = pos;
+            s.rotation = rot;
+        }
+        return true;
+    }
+    if (s.object) w.dynamics.removeCollisionObject(s.object.get());
+    s.object = std::make_unique<btCollisionObject>();
+    if (auto* m = dynamic_cast<MeshCollider*>(e.collider)) {
+        s.points.clear();
+        for (const Vector3& v : m->vertices)
+            s.points.push_back(ToBt(Vector3::Scale(v, scale)));
+        s.indices.clear();
+        for (int idx : m->triangles)
+            s.indices.push_back(idx >= 0 && static_cast<size_t>(idx) < m->vertices.size() ? idx
+                                                                                          : 0);
+        while (s.indices.size() % 3)
+            s.indices.pop_back();
+        if (s.indices.empty() || s.points.empty()) {
+            s.shape = std::make_unique<btSphereShape>(0.0f);
+        } else {
+            s.mesh = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(s.indices.size() / 3), s.indices.data(), 3 * sizeof(int),
+                static_cast<int>(s.points.size()), &s.points[0][0], sizeof(btVector3));
+            s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+        }
+        s.object->setWorldTransform(Pose(pos, rot));
+    } else if (p.shape.kind == ShapeKind::Sphere) {
+        s.shape = std::make_unique<btSphereShape>(p.shape.sphere.radius);
+        s.object->setWorldTransform(Pose(p.shape.sphere.center, rot));
+    } else if (std::max({p.shape.box.half.x, p.shape.box.half.y, p.shape.box.half.z}) >
+               kLargeBox) {
+        // A large box (ground) as its twelve triangles: rays and contacts stay exact.
+        const Vector3 hf = p.shape.box.half;
+        s.points.clear();
+        for (int k = 0; k < 8; ++k)
+            s.points.push_back(ToBt({k & 1 ? hf.x : -hf.x, k & 2 ? hf.y : -hf.y,
+                                     k & 4 ? hf.z : -hf.z}));
+        s.indices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                     2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+        s.mesh = std::make_unique<btTriangleIndexVertexArray>(
+            12, s.indices.data(), 3 * sizeof(int), 8, &s.points[0][0], sizeof(btVector3));
+        s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+        s.object->setWorldTransform(Pose(p.shape.box.center, rot));
+    } else {
+        s.shape = std::make_unique<btBoxShape>(ToBt(p.shape.box.half));
+        s.object->setWorldTransform(Pose(p.shape.box.center, rot));
+    }
+    s.object->setCollisionShape(s.shape.get());
+    s.object->setUserIndex(kStaticTag);
+    s.object->setUserPointer(SeqPtr(e.seq));
+    // Asleep, as Bullet keeps its static bodies: its box is refreshed only when it moves
+    // (above).
+    s.object->setActivationState(ISLAND_SLEEPING);
+    if (w.broadphase.getNumHandles() >= World::kMaxObjects) {
+        // The world is full: it stays out and is tried again at the next step.
+        s.object.reset();
+        e.staticMoved = 0;
+        return false;
+    }
+    w.dynamics.addCollisionObject(s.object.get());
+    w.rayGrid.Invalidate();
+    s.posed = p.shape;
+    s.scale = scale;
+    s.position = pos;
+    s.rotation = rot;
+    return true;
+}
+
+// Solid colliders without a body become static objects; bodies get their forces.
+void Physics::SyncBullet() {
+    Drain();
+    World& w = *world_;
+    const std::uint64_t tree = rt_.structureEpoch();
+    // Which colliders are static changes only with the tree and the bodies.
+    const bool full = syncTree_ != tree || syncBodies_ != bodyEpoch_;
+    syncTree_ = tree;
+    syncBodies_ = bodyEpoch_;
+    retry_.clear();
+    std::size_t seen = 0;
+    if (full) {
+        syncList_.clear();
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            e.onBody = false;
+            e.inSync = false;
+            PrefetchPose(i);
+            if (!e.registered || !Live(*e.collider) || e.collider->isTrigger()) continue;
+            RigidBody* rb = BodyOf(e);
+            if (rb && rb->physics_ == this && Live(*rb)) {
+                e.onBody = true;
+                continue;
+            }
+            ++seen;
+            if (!SyncStatic(e)) retry_.push_back(e.seq);
+        }
+    } else {
+        // Only the statics that may have moved.
+        listScratch_.swap(syncList_);
+        syncList_.clear();
+        for (std::uint64_t seq : listScratch_) {
+            const size_t i = IndexOf(seq);
+            if (i >= entries_.size()) continue;
+            Entry& e = entries_[i];
+            e.inSync = false;
+            if (!e.registered || e.onBody || !Live(*e.collider) || e.collider->isTrigger())
+                continue;
+            if (!SyncStatic(e)) retry_.push_back(e.seq);
+        }
+    }
+    for (std::uint64_t seq : retry_)
+        Touch(seq);
+    // After a whole pass: statics whose collider is no longer solid and static, when there
+    // are any.
+    for (auto it = w.statics.begin(); full && seen != w.statics.size() && it != w.statics.end();) {
         if (it->second.seenStep != stepNo_) {
             if (it->second.object) w.dynamics.removeCollisionObject(it->second.object.get());
             it = w.statics.erase(it);
@@ -1142,13 +1289,13 @@ void Physics::FindPairs(std::vector<Pair>& out) {
         size_t i = IndexOf(PtrSeq(bp.m_pProxy0->m_clientObject));
         size_t j = IndexOf(PtrSeq(bp.m_pProxy1->m_clientObject));
         if (i >= entries_.size() || j >= entries_.size()) continue;
-        if (!posedOf_[i] || !posedOf_[j]) continue;
+        if (!entries_[i].swept || !entries_[j].swept) continue;
         if (i > j) std::swap(i, j);
         const Entry& ea = entries_[i];
         const Entry& eb = entries_[j];
         Collider& a = *ea.collider;
         Collider& b = *eb.collider;
-        bool trigger = a.isTrigger || b.isTrigger;
+        bool trigger = a.isTrigger() || b.isTrigger();
         // Solid pairs with a body come from Bullet's contacts.
         if (!trigger && (ea.onBody || eb.onBody)) continue;
         const Entry& pa = ea;
@@ -1299,7 +1446,7 @@ Collider* Physics::Queryable(const Entry& e, std::uint32_t layerMask, bool inclu
     if (!e.registered) return nullptr;
     Collider* c = e.ref.get();
     if (!c || !Live(*c)) return nullptr;
-    if (c->isTrigger && !includeTriggers) return nullptr;
+    if (c->isTrigger() && !includeTriggers) return nullptr;
     if (!((layerMask >> LayerIndex(c->layer())) & 1u)) return nullptr;
     return c;
 }
@@ -1314,8 +1461,8 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, std:
     const Aabb query{center - e, center + e};
     WorldShape s{ShapeKind::Sphere, {}, {center, radius}};
     // The colliders posed at the last pass, by their boxes first.
-    for (size_t i = 0; i < entries_.size() && i < posedOf_.size(); ++i) {
-        if (!posedOf_[i]) continue;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].swept) continue;
         const Aabb& b = entries_[i].box;
         if (b.min.x > query.max.x || query.min.x > b.max.x || b.min.y > query.max.y ||
             query.min.y > b.max.y || b.min.z > query.max.z || query.min.z > b.max.z)
@@ -1344,8 +1491,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hi
     RaycastHit best;
     bool found = false;
     // The colliders posed at the last pass whose boxes the ray crosses, in registration order.
-    for (size_t i = 0; i < entries_.size() && i < posedOf_.size(); ++i) {
-        if (!posedOf_[i]) continue;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].swept) continue;
         const btVector3 bounds[2] = {ToBt(entries_[i].box.min), ToBt(entries_[i].box.max)};
         btScalar tmin = 1;
         if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, len)) continue;

@@ -112,7 +112,8 @@ Aabb BoundsOf(const WorldShape& s);
 
 class Collider : public Component {
   public:
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool on);
 
     int layer() const { return gameObject().layer(); }
     const std::string& tag() const { return gameObject().tag(); }
@@ -143,9 +144,14 @@ class Collider : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
+  protected:
+    // Tells the physics pass that the collider's own numbers changed.
+    void Touched();
+
   private:
     friend class Physics;
     friend btRigidBody* BulletBody(RigidBody& b);
+    bool isTrigger_ = false;
     Physics* physics_ = nullptr;
     std::uint64_t seq_ = 0;  // registration number; 0 while not registered
 };
@@ -153,10 +159,12 @@ class Collider : public Component {
 class BoxCollider : public Collider {
   public:
     BoxCollider() = default;
-    BoxCollider(Vector3 c, Vector3 s) : center(c), size(s) {}
+    BoxCollider(Vector3 c, Vector3 s) : center_(c), size_(s) {}
 
-    Vector3 center{};               // local to the transform
-    Vector3 size = Vector3::One();  // local; scaled by lossyScale
+    const Vector3& center() const { return center_; }  // local to the transform
+    const Vector3& size() const { return size_; }      // local; scaled by lossyScale
+    void SetCenter(Vector3 c);
+    void SetSize(Vector3 s);
 
     WorldBox worldBox() const;
     WorldShape worldShape() const override { return {ShapeKind::Box, worldBox(), {}}; }
@@ -166,18 +174,24 @@ class BoxCollider : public Collider {
         const size_t n = key.size();
         key.resize(n + 6);
         float* k = key.data() + n;
-        k[0] = center.x, k[1] = center.y, k[2] = center.z;
-        k[3] = size.x, k[4] = size.y, k[5] = size.z;
+        k[0] = center_.x, k[1] = center_.y, k[2] = center_.z;
+        k[3] = size_.x, k[4] = size_.y, k[5] = size_.z;
     }
+
+  private:
+    Vector3 center_{};
+    Vector3 size_ = Vector3::One();
 };
 
 class SphereCollider : public Collider {
   public:
     SphereCollider() = default;
-    SphereCollider(Vector3 c, float r) : center(c), radius(r) {}
+    SphereCollider(Vector3 c, float r) : center_(c), radius_(r) {}
 
-    Vector3 center{};     // local to the transform
-    float radius = 0.5f;  // times the largest component of lossyScale
+    const Vector3& center() const { return center_; }  // local to the transform
+    float radius() const { return radius_; }          // times the largest component of lossyScale
+    void SetCenter(Vector3 c);
+    void SetRadius(float r);
 
     WorldSphere worldSphere() const;
     WorldShape worldShape() const override { return {ShapeKind::Sphere, {}, worldSphere()}; }
@@ -187,8 +201,12 @@ class SphereCollider : public Collider {
         const size_t n = key.size();
         key.resize(n + 4);
         float* k = key.data() + n;
-        k[0] = center.x, k[1] = center.y, k[2] = center.z, k[3] = radius;
+        k[0] = center_.x, k[1] = center_.y, k[2] = center_.z, k[3] = radius_;
     }
+
+  private:
+    Vector3 center_{};
+    float radius_ = 0.5f;
 };
 
 // A triangle mesh (ground, roads, ramps): three indices a triangle into the local vertices.
@@ -255,6 +273,7 @@ class Physics {
   private:
     friend class Collider;
     friend class RigidBody;
+    void TriggerChanged(Collider& c);
 
     struct Entry {
         Collider* collider;
@@ -277,7 +296,9 @@ class Physics {
         // The transforms from the collider's object up to its root, as of a structure epoch.
         std::vector<const Transform*> chain;
         std::uint64_t chainTree = 0;
-        std::uint64_t checkedAt = 0;  // the pose check its chain was last checked in
+        // In the lists of colliders the next Bullet pass and the next pose pass look at.
+        bool inSync = false, inPose = false;
+        bool swept = false;  // posed and in the overlap sweep since it registered
         // The step its pose last changed in when its static object was last brought up to date.
         std::uint64_t staticMoved = 0;
         WorldShape shape{};
@@ -295,9 +316,29 @@ class Physics {
     bool Repose(Entry& e);
     void PrefetchPose(std::size_t i) const;
     RigidBody* BodyOf(Entry& e);
+    // The colliders below the transforms moved since the last call go into both lists.
+    void Drain();
+    void Touch(std::uint64_t seq);
+    void AddDependent(const Transform& t, std::uint64_t seq);
+    // A solid collider without a body: its static object in the Bullet world; false when
+    // the world is full and it must be tried again.
+    bool SyncStatic(Entry& e);
+    // Its box in the overlap sweep; false when the sweep is full.
+    bool PoseOne(Entry& e);
     std::vector<float> keyScratch_;
     std::uint64_t stepNo_ = 0;
-    std::uint64_t checkNo_ = 0;  // pose checks: one per pass over the colliders
+    std::vector<Transform*> moved_;
+    std::vector<std::uint64_t> syncList_, poseList_, listScratch_, retry_;
+    // By transform: the colliders whose chains hold it, for the structure epoch depTree_.
+    std::vector<std::vector<std::uint64_t>> depLists_;
+    std::size_t depUsed_ = 0;
+    std::uint64_t depGen_ = 0, depTree_ = 0;
+    // What the last whole passes were made for; anything else changed means another one.
+    std::uint64_t syncTree_ = 0, syncBodies_ = 0;
+    std::uint64_t poseTree_ = 0, poseMatrix_ = 0, poseLayers_ = 0;
+    std::uint64_t compactTree_ = 0;
+    std::uint64_t bodyEpoch_ = 1;  // changes whenever a body comes or goes, or a trigger flag
+    std::size_t unregistered_ = 0;
     Collider* Queryable(const Entry& e, std::uint32_t layerMask, bool includeTriggers) const;
     struct Pair {
         std::uint64_t a, b;  // registration numbers, a < b
@@ -315,7 +356,7 @@ class Physics {
     void Unregister(Collider& c);
     void Register(RigidBody& b);
     void Unregister(RigidBody& b);
-    // The world boxes of every live collider, into the sweep; posedOf_ marks them.
+    // The world boxes of the live colliders that may have moved, into the sweep.
     void PoseColliders();
     void SyncBullet();
     void CollectContacts(std::vector<Pair>& out);
@@ -339,7 +380,6 @@ class Physics {
     std::vector<Pair> pairs_;     // last step's overlaps, sorted
     std::vector<Pair> scratch_;
     std::vector<Pair> exits_, enters_, stays_;
-    std::vector<char> posedOf_;  // by entry index: posed at the last pass
     std::vector<Pair> contacts_;
     std::vector<Component*> targets_;
     std::uint32_t ignore_[kLayers] = {};  // bit b of ignore_[a]: layers a and b do not meet

@@ -293,6 +293,12 @@ void GameObject::SetTag(std::string t) {
     ++rt_.tagEpoch_;
 }
 
+void GameObject::SetLayer(int l) {
+    if (layer_ == l) return;
+    layer_ = l;
+    ++rt_.layerEpoch_;
+}
+
 void Runtime::Activate(GameObject& o) {
     if (o.destroyed() || !o.activeSelf_ || o.activeInHierarchy_) return;
     if (o.parent_ && !o.parent_->activeInHierarchy_) return;
@@ -440,8 +446,20 @@ void Runtime::FreeTree(GameObject* root) {
     for (size_t i = 0; i < all.size(); ++i)
         for (GameObject* ch : all[i]->children_)
             all.push_back(ch);
-    for (GameObject* o : all)
+    for (GameObject* o : all) {
+        if (const std::uint32_t slot = o->transform_.movedSlot_) movedTransforms_[slot - 1] = nullptr;
         objects_.erase(o);
+    }
+}
+
+void Runtime::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    for (Transform* t : movedTransforms_)
+        if (t) {
+            t->movedSlot_ = 0;
+            out.push_back(t);
+        }
+    movedTransforms_.clear();
 }
 
 void Runtime::FinishFrame() {

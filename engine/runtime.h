@@ -184,6 +184,11 @@ class Runtime {
     std::uint64_t structureEpoch() const { return structureEpoch_; }
     // Changes whenever an object's tag changes.
     std::uint64_t tagEpoch() const { return tagEpoch_; }
+    // Changes whenever an object's layer changes.
+    std::uint64_t layerEpoch() const { return layerEpoch_; }
+    // The transforms whose local pose changed since the last call, each once, oldest first;
+    // one freed in between is left out.
+    void TakeMovedTransforms(std::vector<Transform*>& out);
     const std::string& saveDir() const { return saveDir_; }
 
     // Hooks for engine services: run at fixed points of the frame, in registration order.
@@ -207,6 +212,7 @@ class Runtime {
     friend class GameObject;
     friend class Component;
     friend class Scene;
+    friend class Transform;
 
     static size_t NextServiceSlot();
     template <typename T>
@@ -308,6 +314,8 @@ class Runtime {
     bool orderDirty_ = true;
     std::uint64_t structureEpoch_ = 1;
     std::uint64_t tagEpoch_ = 1;
+    std::uint64_t layerEpoch_ = 1;
+    std::vector<Transform*> movedTransforms_;  // null where one was freed
     std::uint32_t orderGen_ = 1;  // numbering of the pass lists; components made later hold 0
     // Sorted by scene order; only components whose class overrides the callback and that are
     // enabled on active objects (plus, until the next rebuild, ones destroyed since).

@@ -40,8 +40,8 @@ struct ChallengeMaterials {
 
 GameObject& Point(GameObject& root, const std::string& name, Vector3 p, float yaw) {
     GameObject& o = root.CreateChild(name);
-    o.transform().localPosition = p;
-    o.transform().localRotation = engine::Quaternion::Euler(0, yaw, 0);
+    o.transform().SetLocalPosition(p);
+    o.transform().SetLocalRotation(engine::Quaternion::Euler(0, yaw, 0));
     o.AddComponent<DirectionCheckpoint>().rotationDir = yaw;
     return o;
 }
@@ -50,7 +50,7 @@ GameObject& Point(GameObject& root, const std::string& name, Vector3 p, float ya
 void TriggerBox(GameObject& o, Vector3 size, engine::MaterialRef look) {
     o.SetLayer(kVolumeLayer);
     auto& box = o.AddComponent<engine::BoxCollider>(Vector3{0, size.y / 2, 0}, size);
-    box.isTrigger = true;
+    box.SetTrigger(true);
     auto& r = o.AddComponent<engine::MeshRenderer>();
     r.shape = engine::MeshRenderer::Shape::Box;
     r.materials = {std::move(look)};
@@ -144,8 +144,8 @@ void BuildParkourTemplate(GameObject& root, const ParkourCourse& c) {
         o.SetLayer(kWorldLayer);
         Vector3 foot = c.At(j.at);
         foot.y = 0;
-        o.transform().localPosition = foot;
-        o.transform().localRotation = heading;
+        o.transform().SetLocalPosition(foot);
+        o.transform().SetLocalRotation(heading);
         // A table-top: the kick up, the flat top and the landing slope down.
         auto& mesh = o.AddComponent<engine::MeshCollider>();
         const float w = j.width / 2, h = j.height;
@@ -170,8 +170,8 @@ void BuildParkourTemplate(GameObject& root, const ParkourCourse& c) {
         o.SetLayer(kWorldLayer);
         Vector3 at = c.At(b.at, b.right);
         at.y = world::kRoadTop + b.height / 2;
-        o.transform().localPosition = at;
-        o.transform().localRotation = heading;
+        o.transform().SetLocalPosition(at);
+        o.transform().SetLocalRotation(heading);
         o.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{b.width, b.height, b.length});
         auto& r = o.AddComponent<engine::MeshRenderer>();
         r.shape = engine::MeshRenderer::Shape::Box;
@@ -180,8 +180,8 @@ void BuildParkourTemplate(GameObject& root, const ParkourCourse& c) {
     n = 0;
     for (const ParkourCourse::Span& s : c.speedZones) {
         GameObject& o = course.CreateChild("SpeedZone" + std::to_string(++n));
-        o.transform().localPosition = c.At((s.from + s.to) / 2);
-        o.transform().localRotation = heading;
+        o.transform().SetLocalPosition(c.At((s.from + s.to) / 2));
+        o.transform().SetLocalRotation(heading);
         TriggerBox(o, {c.width, 6, s.to - s.from}, mats.zone);
         o.AddComponent<FasterZone>().parkourScript = &parkour;
     }

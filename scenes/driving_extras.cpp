@@ -135,7 +135,7 @@ void AddCarEffects(GameObject& root) {
     root.AddComponent<CarDamage>().SetEnabled(false);
     for (float x : {-0.6f, 0.6f}) {
         auto& light = root.CreateChild(x < 0 ? "BrakeLightL" : "BrakeLightR");
-        light.transform().localPosition = {x, 0.8f, -2.2f};
+        light.transform().SetLocalPosition({x, 0.8f, -2.2f});
         light.AddComponent<engine::LensFlare>().color = engine::Color::Red();
         light.AddComponent<LensBack>();
     }

@@ -55,13 +55,13 @@ void Tracker(engine::Scene& scene, GameObject& world, GameObject& hud, GhostPlay
     self.SetLayer(kTrackerLayer);
     auto& volume = self.AddComponent<engine::BoxCollider>(engine::Vector3{0, 0.8f, 0},
                                                           engine::Vector3{2.0f, 1.6f, 4.6f});
-    volume.isTrigger = true;
+    volume.SetTrigger(true);
     auto& detector = self.CreateChild("DetectCollision");
     detector.SetLayer(kOverlapLayer);
     detector
         .AddComponent<engine::BoxCollider>(engine::Vector3{0, 1.2f, 0},
                                            engine::Vector3{1.6f, 0.6f, 3.0f})
-        .isTrigger = true;
+        .SetTrigger(true);
     ghost.collisionScript = &detector.AddComponent<DetectCollision>();
 
     auto& jumps = Panel(hud, "PanelJumps");
@@ -132,9 +132,9 @@ void SpeedCameras(GameObject& world, GameObject& hud) {
                 size.x = road->width + 2;
             }
         }
-        camera->AddComponent<engine::BoxCollider>(centre, size).isTrigger = true;
+        camera->AddComponent<engine::BoxCollider>(centre, size).SetTrigger(true);
         auto& sign = camera->CreateChild("Canvas");
-        sign.transform().localPosition = {0, 4, 0};
+        sign.transform().SetLocalPosition({0, 4, 0});
         auto& target = build::UiText(sign, "textObjetivo", "");
         auto& radar = camera->AddComponent<Radar>();
         radar.speedObjetivo1 = base;
@@ -185,7 +185,7 @@ void CashBundles(GameObject& world, GameObject& hud) {
         auto& cash = bundle->CreateChild("Cash");
         cash.SetLayer(kVolumeLayer);
         cash.AddComponent<engine::BoxCollider>(engine::Vector3{0, 1, 0}, engine::Vector3{3, 2, 3})
-            .isTrigger = true;
+            .SetTrigger(true);
         cash.AddComponent<RewardCash>();
     }
 }
@@ -272,7 +272,7 @@ void Guidance(engine::Scene& scene, GameObject& world, GameObject& hud) {
     follower
         .AddComponent<engine::BoxCollider>(engine::Vector3{0, 0.8f, 0},
                                            engine::Vector3{2, 1.6f, 4.6f})
-        .isTrigger = true;
+        .SetTrigger(true);
     auto& look = follower.AddComponent<LookAtZones>();
     auto& panel = Panel(hud, "panelDirectionArrow");
     look.panelDirectionArrow = &panel;

@@ -265,8 +265,8 @@ void BuildPlayerCar(GameObject& root, int rosterIndex) {
     } else {
         // Until the car has its looks: a plain body.
         auto& body = root.CreateChild("Body");
-        body.transform().localPosition = {0, 0.8f, 0};
-        body.transform().localScale = {1.9f, 0.8f, 4.4f};
+        body.transform().SetLocalPosition({0, 0.8f, 0});
+        body.transform().SetLocalScale({1.9f, 0.8f, 4.4f});
         auto& r = body.AddComponent<engine::MeshRenderer>();
         r.shape = engine::MeshRenderer::Shape::Box;
     }

@@ -83,26 +83,26 @@ void BuildMenuScene(engine::Scene& scene) {
     auto& viewCam = cameraObj.AddComponent<CameraController>();
     for (int i = 0; i < 9; ++i) {
         auto& v = views.CreateChild("View" + std::to_string(i));
-        v.transform().localPosition = viewPos[i];
+        v.transform().SetLocalPosition(viewPos[i]);
         v.transform().SetLocalEulerAngles(viewRot[i]);
         viewCam.views[static_cast<size_t>(i)] = &v;
     }
-    cameraObj.transform().localPosition = viewPos[0];
+    cameraObj.transform().SetLocalPosition(viewPos[0]);
     cameraObj.transform().SetLocalEulerAngles(viewRot[0]);
     auto& pivot = scene.Create("CarPivot");
-    pivot.transform().localPosition = {0, 0.6f, 0};
+    pivot.transform().SetLocalPosition({0, 0.6f, 0});
     auto& orbit = cameraObj.AddComponent<CameraRotate>();
     orbit.targetObject = &pivot;
     orbit.SetEnabled(false);
-    cameraObj.AddComponent<engine::SphereCollider>().radius = 0.3f;
-    cameraObj.GetComponent<engine::SphereCollider>()->isTrigger = true;
+    cameraObj.AddComponent<engine::SphereCollider>().SetRadius(0.3f);
+    cameraObj.GetComponent<engine::SphereCollider>()->SetTrigger(true);
     // Spots where the orbit camera would sit inside a wall: leaving from there takes a detour.
     auto& blindSpot = scene.Create("PuntoCiego");
     blindSpot.SetTag("PuntoCiego");
-    blindSpot.transform().localPosition = {5, 1.5f, 3};
+    blindSpot.transform().SetLocalPosition({5, 1.5f, 3});
     auto& blindBox = blindSpot.AddComponent<engine::BoxCollider>();
-    blindBox.size = {3, 3, 3};
-    blindBox.isTrigger = true;
+    blindBox.SetSize({3, 3, 3});
+    blindBox.SetTrigger(true);
     build::InGameAds(scene, cameraObj);
 
     auto& cars = scene.Create("Cars");

@@ -50,8 +50,8 @@ constexpr float kCompoundX = -922, kCompoundZ = -462;
 
 GameObject& Solid(GameObject& parent, std::string name, Vector3 at, Vector3 size, bool collides) {
     GameObject& o = parent.CreateChild(std::move(name));
-    o.transform().localPosition = at;
-    o.transform().localScale = size;
+    o.transform().SetLocalPosition(at);
+    o.transform().SetLocalScale(size);
     o.SetLayer(kWorldLayer);
     if (collides) o.AddComponent<engine::BoxCollider>(Vector3{0, 0.5f, 0}, Vector3::One());
     o.AddComponent<engine::MeshRenderer>().shape = engine::MeshRenderer::Shape::Box;
@@ -139,8 +139,8 @@ int MarksOn(GameObject& hud) {
 
 void PoliceCar(engine::Scene& scene, const char* name, Vector3 at, engine::WaypointContainer& route) {
     GameObject& root = scene.Create(name);
-    root.transform().localPosition = at;
-    root.transform().localRotation = engine::Quaternion::Euler(0, Pursuit1::kStartYaw, 0);
+    root.transform().SetLocalPosition(at);
+    root.transform().SetLocalRotation(engine::Quaternion::Euler(0, Pursuit1::kStartYaw, 0));
     BuildPhysicsCar(root, kPoliceBody);
     root.SetTag("PoliceCar");
     if (engine::Transform* t = root.transform().Find("PlayerColl")) {
@@ -177,7 +177,7 @@ void ResultButtons(GameObject& hud, Mission m, CreateRaces& races) {
 
 void Marker(GameObject& place, Mission m, const char* title) {
     place.SetLayer(kVolumeLayer);
-    place.AddComponent<engine::BoxCollider>(Vector3{0, 3, 0}, Vector3{14, 6, 14}).isTrigger = true;
+    place.AddComponent<engine::BoxCollider>(Vector3{0, 3, 0}, Vector3{14, 6, 14}).SetTrigger(true);
     auto& marker = place.AddComponent<MisionMarker>();
     marker.mission = m;
     GameObject& panel = build::UiObject(place, "PanelMision");
@@ -194,9 +194,9 @@ void AddDeliveryMission(engine::Scene& scene, GameObject& hud, int drops) {
         throw std::invalid_argument("delivery: " + why);
     GameObject& zone = scene.Create("Entrega1");
     zone.SetLayer(kVolumeLayer);
-    zone.transform().localPosition = Entrega1::kStart;
+    zone.transform().SetLocalPosition(Entrega1::kStart);
     zone.AddComponent<engine::BoxCollider>(Vector3{0, Entrega1::kLowCentre, 0}, Vector3{16, 4, 16})
-        .isTrigger = true;
+        .SetTrigger(true);
     zone.AddComponent<engine::MeshRenderer>().shape = engine::MeshRenderer::Shape::Cylinder;
     zone.AddComponent<Entrega1>().objetivosTotales = drops;
 }
@@ -235,7 +235,7 @@ void BuildMissions(engine::Scene& scene, GameObject& worldRoot, GameObject& hud,
         for (int s = (i == 0 ? 1 : 0); s < steps; ++s) {
             const float f = static_cast<float>(s) / static_cast<float>(steps);
             GameObject& w = routeRoot.CreateChild("Waypoint " + std::to_string(route.waypoints.size()));
-            w.transform().localPosition = a + (b - a) * f;
+            w.transform().SetLocalPosition(a + (b - a) * f);
             route.waypoints.emplace_back(&w);
         }
     }

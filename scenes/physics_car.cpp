@@ -32,8 +32,8 @@ void BuildPhysicsCar(GameObject& root, int rosterIndex) {
     root.SetTag("Player");
     root.AddComponent<engine::RigidBody>();
     auto& chassis = root.AddComponent<engine::BoxCollider>();
-    chassis.center = {0, 0.8f, 0};
-    chassis.size = {1.9f, 0.8f, 4.4f};
+    chassis.SetCenter({0, 0.8f, 0});
+    chassis.SetSize({1.9f, 0.8f, 4.4f});
 
     struct WheelPlace {
         const char* name;
@@ -45,19 +45,19 @@ void BuildPhysicsCar(GameObject& root, int rosterIndex) {
                                  {"Llanta1Y", kHalfTrack, kRearAxle}};
     for (const WheelPlace& w : wheels) {
         GameObject& wheel = root.CreateChild(w.name);
-        wheel.transform().localPosition = {w.x, h.wheelRadius, w.z};
+        wheel.transform().SetLocalPosition({w.x, h.wheelRadius, w.z});
         wheel.AddComponent<GameWheel>();
     }
     GameObject& trigger = root.CreateChild("PlayerColl");
     trigger.SetTag("PlayerColl");
     auto& volume = trigger.AddComponent<engine::BoxCollider>();
-    volume.isTrigger = true;
-    volume.center = {0, 0.8f, 0};
-    volume.size = {2.0f, 1.2f, 4.6f};
+    volume.SetTrigger(true);
+    volume.SetCenter({0, 0.8f, 0});
+    volume.SetSize({2.0f, 1.2f, 4.6f});
     const int exhausts = car ? car->exhaustCount : 2;
     for (int n = 1; n <= exhausts && n <= 2; ++n) {
         GameObject& exhaust = root.CreateChild("Exhaust" + std::to_string(n));
-        exhaust.transform().localPosition = {n == 1 ? -0.4f : 0.4f, 0.35f, -2.2f};
+        exhaust.transform().SetLocalPosition({n == 1 ? -0.4f : 0.4f, 0.35f, -2.2f});
         exhaust.AddComponent<ExhaustFlame>();
         exhaust.AddComponent<engine::CarExhaust>();
     }

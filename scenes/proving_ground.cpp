@@ -32,7 +32,7 @@ class ProvingSpawner : public engine::Component {
 
 void Ramp(engine::Scene& scene) {
     GameObject& ramp = scene.Create("Ramp");
-    ramp.transform().localPosition = {100, 0, 200};
+    ramp.transform().SetLocalPosition({100, 0, 200});
     auto& mesh = ramp.AddComponent<engine::MeshCollider>();
     // Slope from z 0 to 12, top to 18, then a vertical drop; 10 m wide.
     const float w = 5, h = 3;
@@ -73,8 +73,8 @@ std::vector<Vector3> ProvingCourse() {
 void BuildProvingGround(engine::Scene& scene) {
     GameObject& ground = scene.Create("Ground");
     auto& floor = ground.AddComponent<engine::BoxCollider>();
-    floor.center = {0, -1, 0};
-    floor.size = {16000, 2, 16000};
+    floor.SetCenter({0, -1, 0});
+    floor.SetSize({16000, 2, 16000});
     Ramp(scene);
 
     GameObject& course = scene.Create("Waypoints Container");
@@ -82,7 +82,7 @@ void BuildProvingGround(engine::Scene& scene) {
     int i = 0;
     for (Vector3 p : ProvingCourse()) {
         GameObject& w = course.CreateChild("Waypoint " + std::to_string(i++));
-        w.transform().localPosition = p;
+        w.transform().SetLocalPosition(p);
     }
 
     auto& hud = build::Canvas(scene, "CanvasHUD");

@@ -42,8 +42,8 @@ struct RaceMaterials {
 
 GameObject& Point(GameObject& root, const std::string& name, CoursePoint p) {
     GameObject& o = root.CreateChild(name);
-    o.transform().localPosition = p.position;
-    o.transform().localRotation = engine::Quaternion::Euler(0, p.yaw, 0);
+    o.transform().SetLocalPosition(p.position);
+    o.transform().SetLocalRotation(engine::Quaternion::Euler(0, p.yaw, 0));
     o.AddComponent<DirectionCheckpoint>().rotationDir = p.yaw;
     return o;
 }
@@ -51,7 +51,7 @@ GameObject& Point(GameObject& root, const std::string& name, CoursePoint p) {
 engine::Collider& Gate(GameObject& o, float width) {
     o.SetLayer(kVolumeLayer);
     auto& box = o.AddComponent<engine::BoxCollider>(Vector3{0, 2, 0}, Vector3{width, 6, 4});
-    box.isTrigger = true;
+    box.SetTrigger(true);
     return box;
 }
 
@@ -121,14 +121,14 @@ void BuildRaceTemplate(GameObject& root, const RaceCourse& c) {
     }
     const std::vector<CoursePoint> line = CourseLine(c, kWaypointSpacing);
     race.Check1 = &root.CreateChild("Check1");
-    race.Check1->transform().localPosition = line[1 % line.size()].position;
+    race.Check1->transform().SetLocalPosition(line[1 % line.size()].position);
     race.Check2 = &root.CreateChild("Check2");
-    race.Check2->transform().localPosition = line[2 % line.size()].position;
+    race.Check2->transform().SetLocalPosition(line[2 % line.size()].position);
     GameObject& waypoints = root.CreateChild("Waypoints Container");
     auto& container = waypoints.AddComponent<engine::WaypointContainer>();
     for (size_t i = 0; i < line.size(); ++i) {
         GameObject& w = waypoints.CreateChild("Waypoint " + std::to_string(i));
-        w.transform().localPosition = line[i].position;
+        w.transform().SetLocalPosition(line[i].position);
         container.waypoints.emplace_back(&w);
     }
     // The opponents' checkpoints: the opponent number is the 16th character of the name.
@@ -233,7 +233,7 @@ PruebasManager::ZonaPrueba ZoneAt(float x, float z) {
 // The floating label: "CanvasContainer" with its scaled "Canvas".
 GameObject& Label(FloatingLabel& label, GameObject& o, GameObject& ghost) {
     GameObject& container = o.CreateChild("CanvasContainer");
-    container.transform().localPosition = {0, 8, 0};
+    container.transform().SetLocalPosition({0, 8, 0});
     GameObject& canvas = build::UiObject(container, "Canvas");
     canvas.AddComponent<engine::Animator>();
     label.CanvasContainer = &container;
@@ -245,11 +245,11 @@ GameObject& Label(FloatingLabel& label, GameObject& o, GameObject& ghost) {
 void Marker(GameObject& o, const MarkerKind& kind, int number, GameObject& ghost) {
     engine::Runtime& rt = o.rt();
     o.SetLayer(kVolumeLayer);
-    o.AddComponent<engine::BoxCollider>(Vector3{0, 3, 0}, Vector3{14, 6, 14}).isTrigger = true;
+    o.AddComponent<engine::BoxCollider>(Vector3{0, 3, 0}, Vector3{14, 6, 14}).SetTrigger(true);
     auto& m = o.AddComponent<PruebasManager>();
     m.typePrueba = kind.kind;
     m.numPrueba = number;
-    const Vector3 p = o.transform().localPosition;
+    const Vector3 p = o.transform().localPosition();
     m.zonePrueba = ZoneAt(p.x, p.z);
     m.raceColor = {1, 0.55f, 0.1f, 1};
     m.RadarsColor = {0.2f, 0.8f, 1, 1};
@@ -258,8 +258,8 @@ void Marker(GameObject& o, const MarkerKind& kind, int number, GameObject& ghost
     m.RadarMat = Flat(rt, "RadarMat", m.RadarsColor);
     m.ParkourMat = Flat(rt, "ParkourMat", m.ParkourColor);
     GameObject& cylinder = o.CreateChild("Cylinder");
-    cylinder.transform().localPosition = {0, 3, 0};
-    cylinder.transform().localScale = {2, 6, 2};
+    cylinder.transform().SetLocalPosition({0, 3, 0});
+    cylinder.transform().SetLocalScale({2, 6, 2});
     cylinder.AddComponent<engine::MeshRenderer>().shape = engine::MeshRenderer::Shape::Cylinder;
     m.Cylinder = &cylinder;
 

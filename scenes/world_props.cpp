@@ -38,10 +38,10 @@ constexpr PropKind kHayBale{"HayBale", {1.2f, 1, 1.2f}, 100};
 GameObject& Prop(GameObject& parent, const PropKind& kind, int n, Vector3 at, bool standing) {
     auto& o = parent.CreateChild(std::string(kind.name) + std::to_string(n));
     o.SetLayer(kPropLayer);
-    o.transform().localPosition = at;
+    o.transform().SetLocalPosition(at);
     auto& box = o.AddComponent<engine::BoxCollider>(Vector3{0, kind.size.y / 2, 0}, kind.size);
     if (standing) {
-        box.isTrigger = true;
+        box.SetTrigger(true);
         o.AddComponent<StandingProp>().mass = kind.mass;
     } else {
         auto& body = o.AddComponent<engine::RigidBody>();
@@ -56,7 +56,7 @@ GameObject& Prop(GameObject& parent, const PropKind& kind, int n, Vector3 at, bo
 void StreetLight(GameObject& parent, int n, Vector3 at) {
     auto& o = Prop(parent, kStreetLight, n, at, true);
     auto& lens = o.CreateChild("LensProjector");
-    lens.transform().localPosition = {0, kStreetLight.size.y, 0};
+    lens.transform().SetLocalPosition({0, kStreetLight.size.y, 0});
     lens.AddComponent<engine::LensFlare>().color = {1, 0.9f, 0.7f, 1};
     o.AddComponent<WipeOutStreetLight>().LensProjector = &lens;
 }
@@ -83,7 +83,7 @@ void AlongRoad(GameObject& parent, const world::Road& road, const PropKind& kind
 void WarningLight(GameObject& parent, const world::Block& b) {
     auto& o = parent.CreateChild("WarningLight" + b.name);
     const auto c = b.area.center();
-    o.transform().localPosition = {c.x, b.bottom + b.height + 0.5f, c.y};
+    o.transform().SetLocalPosition({c.x, b.bottom + b.height + 0.5f, c.y});
     o.AddComponent<engine::LensFlare>().color = engine::Color::Red();
     o.AddComponent<LensOnOff>();
 }
@@ -112,9 +112,9 @@ void CityProps(engine::Scene& scene, GameObject& root, GameObject& props) {
                                .Grown(kCellView);
             auto& view = scene.Create("CityPropsView" + id);
             view.SetLayer(kVolumeLayer);
-            view.transform().localPosition = {r.center().x, 15, r.center().y};
+            view.transform().SetLocalPosition({r.center().x, 15, r.center().y});
             view.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{r.width(), 40, r.depth()})
-                .isTrigger = true;
+                .SetTrigger(true);
             view.AddComponent<OptimizationCity>().Zona = &cell;
         }
     auto cellAt = [&](float x, float z) -> GameObject& {
@@ -174,14 +174,14 @@ void Ford(engine::Scene& scene, GameObject& root) {
     auto& water = root.CreateChild("WaterFall");
     water.SetLayer(kVolumeLayer);
     water.SetTag("Water");
-    water.transform().localPosition = {x, 0.5f, z};
+    water.transform().SetLocalPosition({x, 0.5f, z});
     auto& box = water.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{20, 2, 14});
-    box.isTrigger = true;
+    box.SetTrigger(true);
     box.SetEnabled(false);
     auto& near = scene.Create("WaterFallView");
     near.SetLayer(kVolumeLayer);
-    near.transform().localPosition = {x, 10, z};
-    near.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{200, 30, 200}).isTrigger = true;
+    near.transform().SetLocalPosition({x, 10, z});
+    near.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{200, 30, 200}).SetTrigger(true);
     near.AddComponent<OptimizationWaterFall>().Water = &box;
 }
 
@@ -229,9 +229,9 @@ void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
     auto& volume = scene.Create(name + "Optimization");
     volume.SetLayer(kVolumeLayer);
     const auto c = area->bounds.center();
-    volume.transform().localPosition = {c.x, 15, c.y};
+    volume.transform().SetLocalPosition({c.x, 15, c.y});
     volume.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{area->bounds.width(), 40, area->bounds.depth()})
-        .isTrigger = true;
+        .SetTrigger(true);
     auto& zoneSwitch = volume.AddComponent<OptimizationZone>();
     zoneSwitch.Decoration = &props;
     // The Industry's roof lights blink only while the car is in the Industry.

@@ -68,7 +68,7 @@ GameObject& SolidBox(GameObject& parent, const std::string& name, Rect r, float 
     auto& o = parent.CreateChild(name);
     o.SetLayer(kWorldLayer);
     const auto c = r.center();
-    o.transform().localPosition = {c.x, bottom + height / 2, c.y};
+    o.transform().SetLocalPosition({c.x, bottom + height / 2, c.y});
     o.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{r.width(), height, r.depth()});
     Draw(o, engine::MeshRenderer::Shape::Box, std::move(material));
     return o;
@@ -77,8 +77,8 @@ GameObject& SolidBox(GameObject& parent, const std::string& name, Rect r, float 
 void Ramp(GameObject& parent, const world::Ramp& ramp, engine::MaterialRef material) {
     auto& o = parent.CreateChild(ramp.name);
     o.SetLayer(kWorldLayer);
-    o.transform().localPosition = {ramp.foot.x, 0, ramp.foot.y};
-    o.transform().localRotation = engine::Quaternion::Euler(0, ramp.yaw, 0);
+    o.transform().SetLocalPosition({ramp.foot.x, 0, ramp.foot.y});
+    o.transform().SetLocalRotation(engine::Quaternion::Euler(0, ramp.yaw, 0));
     auto& mesh = o.AddComponent<engine::MeshCollider>();
     const float w = ramp.width / 2, l = ramp.length, h = ramp.height;
     mesh.vertices = {{-w, 0, 0}, {w, 0, 0}, {-w, 0, l}, {w, 0, l}, {-w, h, l}, {w, h, l}};
@@ -158,8 +158,8 @@ GameObject& BuildWorld(engine::Scene& scene, Owner owner) {
         auto& o = groups[v.group].CreateChild(v.name);
         o.SetLayer(kVolumeLayer);
         o.SetTag(v.tag);
-        o.transform().localPosition = v.center();
-        o.AddComponent<engine::BoxCollider>(Vector3{}, v.size()).isTrigger = true;
+        o.transform().SetLocalPosition(v.center());
+        o.AddComponent<engine::BoxCollider>(Vector3{}, v.size()).SetTrigger(true);
         if (v.group == "FallVolumes") o.AddComponent<CarFall>();
         if (v.group == "ZoneEntries")
             o.AddComponent<ZoneSceneOpener>().sceneName = v.tag.substr(std::string("TagEntrada").size());
@@ -167,8 +167,8 @@ GameObject& BuildWorld(engine::Scene& scene, Owner owner) {
     for (const world::Place& p : w.places) {
         if (p.owner != owner) continue;
         auto& o = groups[p.group].CreateChild(p.name);
-        o.transform().localPosition = p.position;
-        o.transform().localRotation = engine::Quaternion::Euler(0, p.yaw, 0);
+        o.transform().SetLocalPosition(p.position);
+        o.transform().SetLocalRotation(engine::Quaternion::Euler(0, p.yaw, 0));
     }
     return root;
 }

@@ -29,10 +29,11 @@ void BuildStreamedScene(engine::Scene& scene) {
     const world::Rect b = world::TheLayout().FindZone(zone)->bounds;
     const auto c = b.center();
     auto& block = scene.Create(name + "Block");
-    block.transform().localPosition = {c.x, 0, north ? (c.y + b.maxZ) / 2 : (c.y + b.minZ) / 2};
+    block.transform().SetLocalPosition({c.x, 0, north ? (c.y + b.maxZ) / 2 : (c.y + b.minZ) / 2});
     for (int i = 1; i <= 3; ++i)
-        block.CreateChild("Building" + std::to_string(i)).transform().localPosition = {
-            static_cast<float>(i) * 30.0f - 60.0f, 0, 0};
+        block.CreateChild("Building" + std::to_string(i))
+            .transform()
+            .SetLocalPosition({static_cast<float>(i) * 30.0f - 60.0f, 0, 0});
 }
 
 }  // namespace
@@ -62,10 +63,10 @@ void BuildZoneScene(engine::Scene& scene, const char* zoneName) {
         auto& o = volumes.CreateChild(v.name);
         o.SetLayer(kVolumeLayer);
         const auto c = v.area.center();
-        o.transform().localPosition = {c.x, (v.bottom + v.top) / 2, c.y};
+        o.transform().SetLocalPosition({c.x, (v.bottom + v.top) / 2, c.y});
         auto& box = o.AddComponent<engine::BoxCollider>(
             engine::Vector3{}, engine::Vector3{v.area.width(), v.top - v.bottom, v.area.depth()});
-        box.isTrigger = true;
+        box.SetTrigger(true);
         auto& trigger = o.AddComponent<AdditiveSceneTrigger>();
         if (v.north) trigger.visibleScenes.push_back(name + "North");
         if (v.south) trigger.visibleScenes.push_back(name + "South");

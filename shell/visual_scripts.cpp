@@ -120,8 +120,8 @@ void CameraCrop::UpdateCrop() {
 void ResetPosCamera::Update() {
     timer += rt().time().deltaTime;
     if (timer > 3) {
-        transform().localPosition = {};
-        transform().localRotation = engine::Quaternion::Identity();
+        transform().SetLocalPosition({});
+        transform().SetLocalRotation(engine::Quaternion::Identity());
         timer = 0;
     }
 }
@@ -129,8 +129,8 @@ void ResetPosCamera::Update() {
 engine::Routine ResetPosCamera::InfiniteLoop() {
     while (true) {
         co_await engine::WaitForSeconds{3};
-        transform().localPosition = {};
-        transform().localRotation = engine::Quaternion::Identity();
+        transform().SetLocalPosition({});
+        transform().SetLocalRotation(engine::Quaternion::Identity());
     }
 }
 

@@ -17,7 +17,7 @@ struct Ball {
     Ball() : ball(rt.CreateObject("Ball")) {
         auto& ground = rt.CreateObject("Ground");
         ground.AddComponent<BoxCollider>(Vector3{0, -0.5f, 0}, Vector3{100, 1, 100});
-        ball.transform().localPosition = {0, 0.5f, 0};
+        ball.transform().SetLocalPosition({0, 0.5f, 0});
         ball.AddComponent<SphereCollider>(Vector3{}, 0.5f);
         ball.AddComponent<RigidBody>().mass = 10;
         Run(2);
@@ -43,11 +43,11 @@ TEST(BodyShape, FollowsColliderChangesAfterTheFirstStep) {
         GameObject* leg = nullptr;
         if (change == Change::MoveObjectUnder) {
             leg = &b.rt.CreateObject("Leg");
-            leg->transform().localPosition = {20, 0.5f, 0};
+            leg->transform().SetLocalPosition({20, 0.5f, 0});
             leg->AddComponent<BoxCollider>(Vector3{0, -0.5f, 0}, Vector3{0.2f, 1, 0.2f});
             b.Run(0.1f);
             leg->SetParent(&b.ball, false);
-            leg->transform().localPosition = {};
+            leg->transform().SetLocalPosition({});
         } else {
             leg = &b.ball.CreateChild("Leg");
             if (change == Change::SwitchChildOn) leg->SetActive(false);
@@ -67,7 +67,7 @@ TEST(StaticShapes, AFloorTurnedTriggerLetsTheBodyFallAndTurnedBackHoldsIt) {
     auto& below = rt.CreateObject("Below");
     below.AddComponent<BoxCollider>(Vector3{0, -20.5f, 0}, Vector3{10, 1, 10});
     auto& ball = rt.CreateObject("Ball");
-    ball.transform().localPosition = {0, 0.5f, 0};
+    ball.transform().SetLocalPosition({0, 0.5f, 0});
     ball.AddComponent<SphereCollider>(Vector3{}, 0.5f);
     ball.AddComponent<RigidBody>().mass = 1;
     auto run = [&](float seconds) {
@@ -76,11 +76,11 @@ TEST(StaticShapes, AFloorTurnedTriggerLetsTheBodyFallAndTurnedBackHoldsIt) {
     };
     run(1);
     EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
-    top.isTrigger = true;  // no longer solid: the ball falls to the lower floor
+    top.SetTrigger(true);  // no longer solid: the ball falls to the lower floor
     run(3);
     EXPECT_NEAR(ball.transform().position().y, -19.5f, 0.1f);
-    top.isTrigger = false;
-    top.center = {0, -21.5f, 0};  // solid again, now under the lower floor's top
+    top.SetTrigger(false);
+    top.SetCenter({0, -21.5f, 0});  // solid again, now under the lower floor's top
     below.SetActive(false);
     run(3);
     EXPECT_NEAR(ball.transform().position().y, -20.5f, 0.1f);

@@ -174,8 +174,8 @@ TEST(Airborne, OneWheelOnGroundIsNotFlying) {
     g.Run(0.2f);
     // A post under the rear left wheel, beyond the ground's edge.
     GameObject& post = g.rt.CreateObject("Post");
-    post.transform().localPosition = {9000 - 0.8f, -0.4f, -1.3f};  // its top 0.1 m up
-    post.AddComponent<engine::BoxCollider>().size = {0.6f, 1, 0.6f};
+    post.transform().SetLocalPosition({9000 - 0.8f, -0.4f, -1.3f});  // its top 0.1 m up
+    post.AddComponent<engine::BoxCollider>().SetSize({0.6f, 1, 0.6f});
     g.body().Teleport({9000, 0.02f, 0}, Quaternion::Identity(), true);
     for (int i = 0; i < 3; ++i) {
         g.rt.Tick(kStep);
@@ -220,10 +220,10 @@ class TagLog : public engine::Component {
 TEST(PlayerTrigger, MeetsATriggerVolumeAsTheCarDrivesIntoIt) {
     Ground g(1);
     GameObject& gate = g.rt.CreateObject("Gate");
-    gate.transform().localPosition = {0, 2.5f, 20};  // clear of the ground
+    gate.transform().SetLocalPosition({0, 2.5f, 20});  // clear of the ground
     auto& box = gate.AddComponent<engine::BoxCollider>();
-    box.isTrigger = true;
-    box.size = {10, 4, 1};
+    box.SetTrigger(true);
+    box.SetSize({10, 4, 1});
     auto& seen = gate.AddComponent<TagLog>();
     g.button("Gas").pressed = true;
     g.Run(4);

@@ -247,9 +247,9 @@ TEST_P(WheelsOnAPlatform, TheCarStandsOnItWithAllFourWheels) {
                                                     &ground));
     engine::GameObject& platform = g.rt.CreateObject("Platform");
     const float top = ground.point.y + (c.switchedOn ? c.rise : 0);
-    platform.transform().localPosition = {start.x, top - 0.5f, start.z};
+    platform.transform().SetLocalPosition({start.x, top - 0.5f, start.z});
     auto& box = platform.AddComponent<engine::BoxCollider>();
-    box.size = {8, 1, 10};
+    box.SetSize({8, 1, 10});
     if (c.kinematic) platform.AddComponent<engine::RigidBody>().isKinematic = true;
     if (c.switchedOn) {
         box.SetEnabled(false);
@@ -257,7 +257,7 @@ TEST_P(WheelsOnAPlatform, TheCarStandsOnItWithAllFourWheels) {
         box.SetEnabled(true);
     } else {
         for (int i = 0; i < 100; ++i) {  // up over 2 s
-            platform.transform().localPosition.y += c.rise / 100;
+            platform.transform().SetLocalPosition(platform.transform().localPosition() + engine::Vector3{0, c.rise / 100, 0});
             g.rt.Tick(kStep);
         }
     }

@@ -105,10 +105,10 @@ TEST(CharacterControllerMoves, FallsOntoSolidGroundAndWalksOverIt) {
     floor.AddComponent<engine::BoxCollider>(engine::Vector3{}, engine::Vector3{20, 2, 20});
     auto& trigger = rt.CreateObject("Zone");
     trigger.AddComponent<engine::BoxCollider>(engine::Vector3{}, engine::Vector3{20, 20, 20});
-    trigger.GetComponent<engine::BoxCollider>()->isTrigger = true;
-    trigger.transform().localPosition = {0, 8, 0};
+    trigger.GetComponent<engine::BoxCollider>()->SetTrigger(true);
+    trigger.transform().SetLocalPosition({0, 8, 0});
     auto& walker = rt.CreateObject("Walker");
-    walker.transform().localPosition = {0, 10, 0};
+    walker.transform().SetLocalPosition({0, 10, 0});
     auto& cc = walker.AddComponent<engine::CharacterController>();
     for (int i = 0; i < 150 && !cc.isGrounded(); ++i) {
         rt.Tick(0.02f);
@@ -124,7 +124,7 @@ TEST(CharacterControllerMoves, FallsOntoSolidGroundAndWalksOverIt) {
     EXPECT_NEAR(walker.transform().position().x, 2, 1e-3);
     EXPECT_NEAR(walker.transform().position().y, 2, 1e-4);
     // Off the edge it falls again.
-    walker.transform().localPosition = {15, 2, 0};
+    walker.transform().SetLocalPosition({15, 2, 0});
     rt.Tick(0.02f);
     cc.SimpleMove({});
     EXPECT_FALSE(cc.isGrounded());

@@ -59,7 +59,7 @@ class Killer : public Component {
     void Update() override {
         if (way == Way::FromUpdate) Hit();
         if (way == Way::FromTrigger && armed)  // onto the victim's trigger: Enter next step
-            transform().localPosition = target->transform().position();
+            transform().SetLocalPosition(target->transform().position());
         if (way == Way::AddedThenDestroyed && armed && !done_) {
             done_ = true;
             rt().Destroy(&target->AddComponent<Victim>(destroyed));
@@ -110,9 +110,9 @@ TEST(DestroyedComponent, LeavesEveryPassWhereverItWasDestroyed) {
         auto& target = rt.CreateObject("Target");
         auto& victim = target.AddComponent<Victim>(&destroyed);
         auto& survivor = target.AddComponent<Survivor>();
-        target.AddComponent<BoxCollider>().isTrigger = true;
+        target.AddComponent<BoxCollider>().SetTrigger(true);
         auto& hunter = rt.CreateObject("Hunter");
-        hunter.transform().localPosition = {10, 0, 0};
+        hunter.transform().SetLocalPosition({10, 0, 0});
         auto& killer = hunter.AddComponent<Killer>();
         hunter.AddComponent<BoxCollider>();
         killer.way = c.way;

@@ -221,12 +221,12 @@ TEST(ZoneGuidance, TheArrowTurnsByTheTargetsBearingAndTheMeterTruncates) {
     g.Frames(2);
     auto* target = g.rt().Find("target");
     auto* rect = g.Component<engine::RectTransform>("arrow");
-    target->transform().localPosition = {0, 0, 35.9f};
+    target->transform().SetLocalPosition({0, 0, 35.9f});
     g.Frames(1);
     EXPECT_EQ(g.TextOf("meter"), "35 m");
     EXPECT_NEAR(rect->localRotation.y, 180, 1e-3);
     EXPECT_NEAR(rect->localRotation.z, 0, 1e-3);
-    target->transform().localPosition = {20, 0, 0};
+    target->transform().SetLocalPosition({20, 0, 0});
     g.Frames(1);
     EXPECT_NEAR(rect->localRotation.z, 90, 1e-3);
 }
@@ -279,14 +279,14 @@ TEST(Minimap, IconsSitAtTheirWorldPlacesAndChallengeIconsAreEnlarged) {
         nav.worldMax = {100, 100};
         nav.mapSize = {400, 400};
         auto& thing = s.Create("Thing");
-        thing.transform().localPosition = {50, 0, -25};
+        thing.transform().SetLocalPosition({50, 0, -25});
         auto& draw = thing.AddComponent<engine::DrawOnMap>();
         draw.iconName = "Thing_icon";
         auto& race = map.CreateChild("Icons").CreateChild("race");
         race.AddComponent<engine::RectTransform>().sizeDelta = {40, 40};
         race.AddComponent<brontavel::MapIcon>();
         auto& destination = s.Create("Destination");
-        destination.transform().localPosition = {10, 0, 20};
+        destination.transform().SetLocalPosition({10, 0, 20});
         s.Create("DestinosMapa").AddComponent<brontavel::DestinosMapa>().cube = &destination;
     });
     g.rt().LoadScene("Tiny");

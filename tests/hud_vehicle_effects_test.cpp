@@ -56,8 +56,8 @@ struct Ground {
     GameObject& Volume(const char* tag, float from, float to, float height = 3) {
         auto& o = rt.CreateObject(std::string(tag) + "Volume");
         o.SetTag(tag);
-        o.transform().localPosition = {0, height / 2, (from + to) / 2};
-        o.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{20, height, to - from}).isTrigger = true;
+        o.transform().SetLocalPosition({0, height / 2, (from + to) / 2});
+        o.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{20, height, to - from}).SetTrigger(true);
         return o;
     }
     void Run(float seconds) {
@@ -166,7 +166,7 @@ TEST(WaterEffect, SandRaisesDustOnlyWhenGroundedFastEnoughAndOutOfWater) {
 TEST(FogControl, TheFogIsOnExactlyWhileTheCameraIsAtOrBelowTheSurface) {
     engine::Runtime rt;
     auto& cam = rt.CreateObject("Cam");
-    cam.transform().localPosition = {0, 5, 0};
+    cam.transform().SetLocalPosition({0, 5, 0});
     cam.AddComponent<engine::Camera>();
     auto& fog = cam.AddComponent<brontavel::UnderWaterFog>();
     fog.height = -1.5f;
@@ -175,7 +175,7 @@ TEST(FogControl, TheFogIsOnExactlyWhileTheCameraIsAtOrBelowTheSurface) {
     EXPECT_FLOAT_EQ(fog.fogColor.a, 0);
     EXPECT_FALSE(fog.enabled());
     for (float y : {-1.5f, -4.0f, 3.0f, -1.6f, -1.4f}) {
-        cam.transform().localPosition = {0, y, 0};
+        cam.transform().SetLocalPosition({0, y, 0});
         rt.Tick(0.02f);
         const bool under = y <= -1.5f;
         EXPECT_EQ(fog.enabled(), under) << y;
@@ -234,7 +234,7 @@ TEST(CarDamage, AHitCostsByItsImpulseAndContactWearsTheCarDown) {
         // A police car's weight dropped on the roof, resting there.
         auto& police = g.rt.CreateObject("PoliceCar");
         police.SetTag("PoliceCar");
-        police.transform().localPosition = {0, 2.4f, 0};
+        police.transform().SetLocalPosition({0, 2.4f, 0});
         police.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{1.6f, 0.5f, 3});
         police.AddComponent<engine::RigidBody>().mass = 1500;
         g.Run(10);

@@ -31,18 +31,18 @@ struct Switches {
     GameObject& zona = rt.CreateObject("Zona");
     GameObject& decoration = rt.CreateObject("Decoration");
     explicit Switches(const char* tag = "PlayerColl") {
-        volume.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{10, 10, 10}).isTrigger = true;
+        volume.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{10, 10, 10}).SetTrigger(true);
         probe.SetTag(tag);
-        probe.transform().localPosition = {50, 0, 0};
-        probe.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{1, 1, 1}).isTrigger = true;
+        probe.transform().SetLocalPosition({50, 0, 0});
+        probe.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{1, 1, 1}).SetTrigger(true);
         zona.SetActive(false);
         decoration.SetActive(false);
     }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) rt.Tick(kStep);
     }
-    void In() { probe.transform().localPosition = {}; Step(); }
-    void Out() { probe.transform().localPosition = {50, 0, 0}; Step(); }
+    void In() { probe.transform().SetLocalPosition({}); Step(); }
+    void Out() { probe.transform().SetLocalPosition({50, 0, 0}); Step(); }
 };
 
 TEST(WorldSwitches, CityAndViewVolumesKeepTheirZoneOnAtEveryStepWhileTheCarIsInside) {
@@ -82,7 +82,7 @@ TEST(WorldSwitches, TheWaterFallVolumeHoldsItsWaterColliderOnlyWhileTheCarIsNear
     Switches s;
     auto& water = s.zona.AddComponent<engine::BoxCollider>();
     s.zona.SetActive(true);
-    water.isTrigger = true;
+    water.SetTrigger(true);
     water.SetEnabled(false);
     s.volume.AddComponent<OptimizationWaterFall>().Water = &water;
     s.In();
@@ -139,7 +139,7 @@ TEST(Props, AStreetLightHitAtSpeedFliesDropsItsLensAtOnceAndIsGoneTenSecondsLate
     const std::string name = light->name();
     // Standing: a trigger without a body until it is hit.
     EXPECT_EQ(light->GetComponent<engine::RigidBody>(), nullptr);
-    EXPECT_TRUE(light->GetComponent<engine::BoxCollider>()->isTrigger);
+    EXPECT_TRUE(light->GetComponent<engine::BoxCollider>()->isTrigger());
     auto* street = light->GetComponent<WipeOutStreetLight>();
     engine::Ref<GameObject> lens = street->LensProjector;
     ASSERT_TRUE(lens);
@@ -156,7 +156,7 @@ TEST(Props, AStreetLightHitAtSpeedFliesDropsItsLensAtOnceAndIsGoneTenSecondsLate
     c.body().SetVelocity({});  // the car stays by the light's cell
     auto* lightBody = light->GetComponent<engine::RigidBody>();
     ASSERT_NE(lightBody, nullptr);
-    EXPECT_FALSE(light->GetComponent<engine::BoxCollider>()->isTrigger);
+    EXPECT_FALSE(light->GetComponent<engine::BoxCollider>()->isTrigger());
     c.Run(0.5f);
     EXPECT_GT(engine::Vector3::Distance(light->transform().position(), at), 2);
     engine::Ref<GameObject> kept(light);
@@ -175,14 +175,14 @@ TEST(Props, APropHitByAnythingButThePlayerCarStays) {
     EXPECT_TRUE(bin->GetComponent<engine::RigidBody>()->IsSleeping());
     const Vector3 at = bin->transform().position();
     auto& crate = c.g.rt().CreateObject("Crate");
-    crate.transform().localPosition = at + Vector3{0, 3, 0};
+    crate.transform().SetLocalPosition(at + Vector3{0, 3, 0});
     crate.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{1, 1, 1});
     crate.AddComponent<engine::RigidBody>().mass = 200;
     // And a body that is not the player car drops onto a standing light.
     GameObject* light = c.Nearest("StreetLight");
     const std::string lightName = light->name();
     auto& box = c.g.rt().CreateObject("Box");
-    box.transform().localPosition = light->transform().position() + Vector3{0, 8, 0};
+    box.transform().SetLocalPosition(light->transform().position() + Vector3{0, 8, 0});
     box.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{1, 1, 1});
     box.AddComponent<engine::RigidBody>().mass = 200;
     c.Run(11);

@@ -69,20 +69,20 @@ class PhysicsEvents : public ::testing::Test {
     // A named object at pos with a recorder labelled by its name.
     GameObject& Object(const std::string& name, Vector3 pos) {
         GameObject& o = rt.CreateObject(name);
-        o.transform().localPosition = pos;
+        o.transform().SetLocalPosition(pos);
         o.AddComponent<Recorder>(&log, name);
         return o;
     }
     GameObject& Box(const std::string& name, Vector3 pos, bool trigger = false) {
         GameObject& o = Object(name, pos);
-        o.AddComponent<BoxCollider>().isTrigger = trigger;
+        o.AddComponent<BoxCollider>().SetTrigger(trigger);
         return o;
     }
     GameObject& Sphere(const std::string& name, Vector3 pos, float r = 0.5f, bool trigger = false) {
         GameObject& o = Object(name, pos);
         auto& s = o.AddComponent<SphereCollider>();
-        s.radius = r;
-        s.isTrigger = trigger;
+        s.SetRadius(r);
+        s.SetTrigger(trigger);
         return o;
     }
     // One frame holding exactly one fixed step.
@@ -111,7 +111,7 @@ TEST_F(PhysicsEvents, EnterStayExitReachEveryEnabledComponentOfBothSides) {
     Step();
     EXPECT_TRUE(Take().empty());
 
-    b.transform().localPosition = {0.8f, 0, 0};
+    b.transform().SetLocalPosition({0.8f, 0, 0});
     Step();
     EXPECT_EQ(Take(), (Log{"A:TriggerEnter:B", "A2:TriggerEnter:B", "B:TriggerEnter:A"}));
     for (int i = 0; i < 2; ++i) {
@@ -120,7 +120,7 @@ TEST_F(PhysicsEvents, EnterStayExitReachEveryEnabledComponentOfBothSides) {
     }
 
     // Touching the face exactly is not an overlap.
-    b.transform().localPosition = {1.0f, 0, 0};
+    b.transform().SetLocalPosition({1.0f, 0, 0});
     Step();
     EXPECT_EQ(Take(), (Log{"A:TriggerExit:B", "A2:TriggerExit:B", "B:TriggerExit:A"}));
     Step();
@@ -136,16 +136,16 @@ TEST_F(PhysicsEvents, ExitsComeFirstThenPairsByRegistrationOrder) {
     EXPECT_EQ(Take(), (Log{"Z1:TriggerEnter:Car", "Car:TriggerEnter:Z1"}));
 
     // Z2 pairs sort before Z1 pairs, yet the exit from Z1 is sent before the entry to Z2.
-    car.transform().localPosition = {3, 0, 0};
+    car.transform().SetLocalPosition({3, 0, 0});
     Step();
     EXPECT_EQ(Take(), (Log{"Z1:TriggerExit:Car", "Car:TriggerExit:Z1", "Z2:TriggerEnter:Car",
                            "Car:TriggerEnter:Z2"}));
 
     // Entering both at once: Z2 was registered first.
-    car.transform().localPosition = {1.5f, 0, 0};
+    car.transform().SetLocalPosition({1.5f, 0, 0});
     Step();
     EXPECT_EQ(Take(), (Log{"Z2:TriggerExit:Car", "Car:TriggerExit:Z2"}));
-    car.transform().localScale = {4, 4, 4};  // radius 1.6 reaches both zones
+    car.transform().SetLocalScale({4, 4, 4});  // radius 1.6 reaches both zones
     Step();
     EXPECT_EQ(Take(), (Log{"Z2:TriggerEnter:Car", "Car:TriggerEnter:Z2", "Z1:TriggerEnter:Car",
                            "Car:TriggerEnter:Z1"}));
@@ -180,7 +180,7 @@ TEST_P(PhysicsPairKind, TriggerIfEitherSideIsOne) {
     EXPECT_EQ(Take(), (Log{"A:" + kind + "Enter:B", "B:" + kind + "Enter:A"}));
     Step();
     EXPECT_EQ(Take(), (Log{"A:" + kind + "Stay:B", "B:" + kind + "Stay:A"}));
-    b.transform().localPosition = {3, 0, 0};
+    b.transform().SetLocalPosition({3, 0, 0});
     Step();
     EXPECT_EQ(Take(), (Log{"A:" + kind + "Exit:B", "B:" + kind + "Exit:A"}));
 
@@ -205,7 +205,7 @@ TEST_F(PhysicsEvents, ChangingIsTriggerWhileOverlappingEndsOneKindAndStartsTheOt
     Sphere("B", {0.5f, 0, 0});
     Step();
     Take();
-    a.GetComponent<BoxCollider>()->isTrigger = true;
+    a.GetComponent<BoxCollider>()->SetTrigger(true);
     Step();
     EXPECT_EQ(Take(), (Log{"A:CollisionExit:B", "B:CollisionExit:A", "A:TriggerEnter:B",
                            "B:TriggerEnter:A"}));
@@ -214,7 +214,7 @@ TEST_F(PhysicsEvents, ChangingIsTriggerWhileOverlappingEndsOneKindAndStartsTheOt
 TEST_F(PhysicsEvents, CollidersOfOneObjectDoNotPair) {
     GameObject& a = Box("A", {0, 0, 0});
     a.AddComponent<SphereCollider>();
-    a.AddComponent<BoxCollider>().isTrigger = true;
+    a.AddComponent<BoxCollider>().SetTrigger(true);
     Step();
     EXPECT_TRUE(Take().empty());
 }
@@ -244,7 +244,7 @@ TEST_P(PhysicsGoneSide, DropsPairsWithoutExit) {
 
     engine::Ref<GameObject> alive(&b);
     auto moveB = [&](Vector3 p) {
-        if (alive) alive->transform().localPosition = p;
+        if (alive) alive->transform().SetLocalPosition(p);
     };
     g.off(b);
     EXPECT_TRUE(Take().empty());
@@ -398,17 +398,17 @@ class PhysicsShapes : public PhysicsEvents, public ::testing::WithParamInterface
   protected:
     Collider& Make(const std::string& name, const ShapeSetup& s) {
         GameObject& o = Object(name, s.pos);
-        o.transform().localRotation = Quaternion::Euler(s.euler);
-        o.transform().localScale = s.scale;
+        o.transform().SetLocalRotation(Quaternion::Euler(s.euler));
+        o.transform().SetLocalScale(s.scale);
         if (s.box) {
             auto& b = o.AddComponent<BoxCollider>();
-            b.size = s.size;
-            b.center = s.center;
+            b.SetSize(s.size);
+            b.SetCenter(s.center);
             return b;
         }
         auto& sp = o.AddComponent<SphereCollider>();
-        sp.radius = s.radius;
-        sp.center = s.center;
+        sp.SetRadius(s.radius);
+        sp.SetCenter(s.center);
         return sp;
     }
 };
@@ -483,19 +483,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PhysicsEvents, CrossedBarsNeedTheEdgeAxis) {
     for (float gap : {0.29f, 0.27f}) {
         GameObject& frame = rt.CreateObject("frame");
-        frame.transform().localRotation = Quaternion::Euler(30, 20, 10);
-        frame.transform().localPosition = {10, 2, -3};
+        frame.transform().SetLocalRotation(Quaternion::Euler(30, 20, 10));
+        frame.transform().SetLocalPosition({10, 2, -3});
         GameObject& a = Object("A", {});
         GameObject& b = Object("B", {});
         a.SetParent(&frame, false);
         b.SetParent(&frame, false);
-        a.transform().localRotation = Quaternion::Euler(45, 0, 0);
-        b.transform().localRotation = Quaternion::Euler(0, 0, 45);
-        b.transform().localPosition = {0, gap, 0};
+        a.transform().SetLocalRotation(Quaternion::Euler(45, 0, 0));
+        b.transform().SetLocalRotation(Quaternion::Euler(0, 0, 45));
+        b.transform().SetLocalPosition({0, gap, 0});
         auto& ca = a.AddComponent<BoxCollider>();
-        ca.size = {4, 0.2f, 0.2f};
+        ca.SetSize({4, 0.2f, 0.2f});
         auto& cb = b.AddComponent<BoxCollider>();
-        cb.size = {0.2f, 0.2f, 4};
+        cb.SetSize({0.2f, 0.2f, 4});
         ASSERT_TRUE(ca.bounds().Intersects(cb.bounds()));
 
         bool overlap = gap < 0.2f * std::sqrt(2.0f);
@@ -516,7 +516,7 @@ class PhysicsQueries : public PhysicsEvents {
         ball = &Sphere("Ball", {0, 0, 10}, 1.0f);
         gate = &Box("Gate", {0, 0, 2}, true);
         turned = &Box("Turned", {5, 0, 0});
-        turned->transform().localRotation = Quaternion::Euler(0, 45, 0);
+        turned->transform().SetLocalRotation(Quaternion::Euler(0, 45, 0));
     }
     Physics& physics() { return rt.Get<Physics>(); }
 
@@ -586,6 +586,107 @@ TEST_F(PhysicsQueries, OverlapSphereListsSolidShapesInRegistrationOrder) {
     EXPECT_EQ(physics().OverlapSphere({0, 0, 7.5f}, 2.0f), List{b});
     EXPECT_EQ(physics().OverlapSphere({0, 0, 7.5f}, 1.5f), List{});
     EXPECT_EQ(physics().OverlapSphere({0, 0, 7.5f}, 2.2f, ~(1u << 0)), List{});
+}
+
+}  // namespace
+
+namespace {
+
+// A trigger two levels below its root, settled for a while beside a probe it does not touch,
+// and one change that brings the two together.
+struct LateChangeCase {
+    const char* name;
+    std::function<void(GameObject& root, GameObject& middle, GameObject& trigger)> change;
+};
+
+class PhysicsLateChange : public PhysicsEvents,
+                          public ::testing::WithParamInterface<LateChangeCase> {};
+
+TEST_P(PhysicsLateChange, IsSeenAtTheNextStep) {
+    GameObject& root = rt.CreateObject("Root");
+    GameObject& middle = root.CreateChild("Middle");
+    GameObject& trigger = middle.CreateChild("T");
+    trigger.AddComponent<Recorder>(&log, "T");
+    trigger.AddComponent<BoxCollider>().SetTrigger(true);
+    Box("P", {3, 0, 0});
+    for (int i = 0; i < 5; ++i)
+        Step();
+    EXPECT_EQ(Take(), Log{});
+
+    GetParam().change(root, middle, trigger);
+    Step();
+    EXPECT_EQ(Take(), (Log{"T:TriggerEnter:P", "P:TriggerEnter:T"}));
+    // Written again as it is: still together, nothing new.
+    root.transform().SetLocalPosition(root.transform().localPosition());
+    Step();
+    EXPECT_EQ(Take(), (Log{"T:TriggerStay:P", "P:TriggerStay:T"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PhysicsLateChange,
+    ::testing::Values(
+        LateChangeCase{"RootMoved",
+                       [](GameObject& r, GameObject&, GameObject&) {
+                           r.transform().SetLocalPosition({2.5f, 0, 0});
+                       }},
+        LateChangeCase{"MiddleTurned",
+                       [](GameObject&, GameObject& m, GameObject& t) {
+                           t.transform().SetLocalPosition({0, 0, 2.5f});
+                           // Settle the new place first, then turn the middle onto the probe.
+                           m.transform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
+                       }},
+        LateChangeCase{"MiddleScaled",
+                       [](GameObject&, GameObject& m, GameObject&) {
+                           m.transform().SetLocalScale({6, 1, 1});
+                       }},
+        LateChangeCase{"SizeSet",
+                       [](GameObject&, GameObject&, GameObject& t) {
+                           t.GetComponent<BoxCollider>()->SetSize({6, 1, 1});
+                       }},
+        LateChangeCase{"CentreSet",
+                       [](GameObject&, GameObject&, GameObject& t) {
+                           t.GetComponent<BoxCollider>()->SetCenter({2.5f, 0, 0});
+                       }},
+        LateChangeCase{"MovedByWorldPosition",
+                       [](GameObject&, GameObject&, GameObject& t) {
+                           t.transform().SetPosition({2.6f, 0, 0});
+                       }}),
+    [](const ::testing::TestParamInfo<LateChangeCase>& i) { return std::string(i.param.name); });
+
+TEST_F(PhysicsEvents, ASettledTriggerMovedOntoAndOffAnIgnoredLayer) {
+    GameObject& a = Box("A", {0, 0, 0}, true);
+    Box("B", {0.5f, 0, 0});
+    rt.Get<Physics>().IgnoreLayerCollision(6, 0);
+    for (int i = 0; i < 3; ++i)
+        Step();
+    Take();
+    a.SetLayer(6);
+    Step();
+    EXPECT_EQ(Take(), (Log{"A:TriggerExit:B", "B:TriggerExit:A"}));
+    Step();
+    EXPECT_EQ(Take(), Log{});
+    a.SetLayer(0);
+    Step();
+    EXPECT_EQ(Take(), (Log{"A:TriggerEnter:B", "B:TriggerEnter:A"}));
+}
+
+TEST(MovedTransforms, EachChangedTransformOnceAndNoFreedOne) {
+    engine::Runtime rt;
+    std::vector<engine::Transform*> moved;
+    rt.TakeMovedTransforms(moved);
+    GameObject& a = rt.CreateObject("A");
+    GameObject& b = rt.CreateObject("B");
+    GameObject& c = rt.CreateObject("C");
+    a.transform().SetLocalPosition({1, 0, 0});
+    a.transform().SetLocalRotation(Quaternion::Euler(0, 10, 0));
+    b.transform().SetLocalScale({1, 1, 1});  // as it was
+    c.transform().SetLocalScale({2, 2, 2});
+    rt.Destroy(&c);
+    rt.Tick(0.02f);  // frees C
+    rt.TakeMovedTransforms(moved);
+    EXPECT_EQ(moved, (std::vector<engine::Transform*>{&a.transform()}));
+    rt.TakeMovedTransforms(moved);
+    EXPECT_TRUE(moved.empty());
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ class Mover : public Component {
   public:
     Vector3 velocity{};
     void FixedUpdate() override {
-        transform().localPosition += velocity * rt().time().fixedDeltaTime;
+        transform().SetLocalPosition(transform().localPosition() + velocity * rt().time().fixedDeltaTime);
     }
 };
 
@@ -86,15 +86,15 @@ class Bodies : public ::testing::Test {
         g.SetTag("Ground");
         g.AddComponent<Recorder>(&log, "Ground");
         auto& box = g.AddComponent<BoxCollider>();
-        box.center = {0, -1, 0};
-        box.size = {40, 2, 40};
+        box.SetCenter({0, -1, 0});
+        box.SetSize({40, 2, 40});
         return g;
     }
     // A unit cube with a body, tagged and labelled with name.
     GameObject& Crate(const std::string& name, Vector3 pos, float mass = 1) {
         GameObject& o = rt.CreateObject(name);
         o.SetTag(name);
-        o.transform().localPosition = pos;
+        o.transform().SetLocalPosition(pos);
         o.AddComponent<Recorder>(&log, name);
         o.AddComponent<BoxCollider>();
         o.AddComponent<RigidBody>().mass = mass;
@@ -103,7 +103,7 @@ class Bodies : public ::testing::Test {
     // A body without gravity, far from everything.
     RigidBody& Floating(float mass) {
         GameObject& o = rt.CreateObject("Floating");
-        o.transform().localPosition = {0, 100, 0};
+        o.transform().SetLocalPosition({0, 100, 0});
         o.AddComponent<SphereCollider>();
         auto& rb = o.AddComponent<RigidBody>();
         rb.mass = mass;
@@ -169,10 +169,10 @@ TEST_F(Bodies, AHarderHitGivesABiggerImpulse) {
         Log l;
         GameObject& g = run.CreateObject("Ground");
         auto& box = g.AddComponent<BoxCollider>();
-        box.center = {0, -1, 0};
-        box.size = {40, 2, 40};
+        box.SetCenter({0, -1, 0});
+        box.SetSize({40, 2, 40});
         GameObject& c = run.CreateObject("Crate");
-        c.transform().localPosition = {0, 0.5f + height, 0};
+        c.transform().SetLocalPosition({0, 0.5f + height, 0});
         auto& rec = c.AddComponent<Recorder>(&l, "Crate");
         c.AddComponent<BoxCollider>();
         c.AddComponent<RigidBody>().mass = 2;
@@ -283,15 +283,15 @@ TEST(KinematicBodies, PushADynamicOne) {
         engine::Runtime run;
         GameObject& g = run.CreateObject("Ground");
         auto& floor = g.AddComponent<BoxCollider>();
-        floor.center = {0, -1, 0};
-        floor.size = {40, 2, 40};
+        floor.SetCenter({0, -1, 0});
+        floor.SetSize({40, 2, 40});
         GameObject& box = run.CreateObject("Box");
-        box.transform().localPosition = {0, 0.5f, 0};
+        box.transform().SetLocalPosition({0, 0.5f, 0});
         box.AddComponent<BoxCollider>();
         box.AddComponent<RigidBody>();
         GameObject& pusher = run.CreateObject("Pusher");
-        pusher.transform().localPosition = {-3, 0.6f, 0};
-        pusher.AddComponent<BoxCollider>().size = {1, 1, 3};
+        pusher.transform().SetLocalPosition({-3, 0.6f, 0});
+        pusher.AddComponent<BoxCollider>().SetSize({1, 1, 3});
         auto& rb = pusher.AddComponent<RigidBody>();
         rb.isKinematic = !switched;
         rb.useGravity = false;
@@ -316,7 +316,7 @@ TEST_F(Bodies, ATeleportedKinematicBodyDoesNotHitWhatItLandsBeside) {
     Ground();
     GameObject& crate = Crate("Crate", {10, 0.5f, 0});
     GameObject& wall = rt.CreateObject("Wall");
-    wall.transform().localPosition = {30, 0.5f, 0};
+    wall.transform().SetLocalPosition({30, 0.5f, 0});
     wall.AddComponent<BoxCollider>();
     auto& rb = wall.AddComponent<RigidBody>();
     rb.isKinematic = true;
@@ -333,7 +333,7 @@ TEST_F(Bodies, TeleportMovesTheBodyAndItsChildrenAtOnceAndNothingSnapsBack) {
     Ground();
     GameObject& crate = Crate("Crate", {0, 0.5f, 0});
     GameObject& child = crate.CreateChild("Lamp");
-    child.transform().localPosition = {0, 1, 0};
+    child.transform().SetLocalPosition({0, 1, 0});
     Step(5);
     RigidBody& rb = Body(crate);
     rb.SetVelocity({1, 0, 0});
@@ -374,7 +374,7 @@ TEST_F(Bodies, ATransformMovedByAScriptMovesTheBodyKeepingItsVelocity) {
     RigidBody& rb = Floating(1);
     rb.SetVelocity({0, 0, 2});
     Step();
-    rb.transform().localPosition = {7, 100, 0};
+    rb.transform().SetLocalPosition({7, 100, 0});
     Step();
     EXPECT_NEAR(rb.transform().position().x, 7, 1e-5f);
     EXPECT_NEAR(rb.transform().position().z, 2 * kDt, 1e-4f);
@@ -390,18 +390,18 @@ TEST_F(Bodies, ATriggerWhoseCentreIsMovedIntoABodyGetsAFreshEnter) {
     zone.SetTag("Zone");
     zone.AddComponent<Recorder>(&log, "Zone");
     auto& volume = zone.AddComponent<BoxCollider>();
-    volume.isTrigger = true;
-    volume.center = {6, 0.5f, 0};
+    volume.SetTrigger(true);
+    volume.SetCenter({6, 0.5f, 0});
     Step(10);
     Take();
     for (int round = 0; round < 2; ++round) {
-        volume.center = {0.2f, 0.5f, 0};
+        volume.SetCenter({0.2f, 0.5f, 0});
         Step();
         // The crate's collider was enabled first: its side goes first.
         EXPECT_EQ(Take(), (Log{"Crate:TriggerEnter:Zone", "Zone:TriggerEnter:Crate",
                                "Ground:CollisionStay:Crate", "Crate:CollisionStay:Ground"}))
             << round;
-        volume.center = {6, 0.5f, 0};
+        volume.SetCenter({6, 0.5f, 0});
         Step();
         EXPECT_EQ(Take(), (Log{"Crate:TriggerExit:Zone", "Zone:TriggerExit:Crate",
                                "Ground:CollisionStay:Crate", "Crate:CollisionStay:Ground"}))
@@ -414,15 +414,15 @@ TEST_F(Bodies, ATriggerChildOfAMovingBodyMeetsAStaticVolume) {
     GameObject& sensor = rb.gameObject().CreateChild("Sensor");
     sensor.SetTag("Sensor");
     auto& s = sensor.AddComponent<BoxCollider>();
-    s.isTrigger = true;
-    s.size = {2, 2, 2};
+    s.SetTrigger(true);
+    s.SetSize({2, 2, 2});
     GameObject& gate = rt.CreateObject("Gate");
     gate.SetTag("Gate");
-    gate.transform().localPosition = {10, 100, 0};
+    gate.transform().SetLocalPosition({10, 100, 0});
     gate.AddComponent<Recorder>(&log, "Gate");
     auto& g = gate.AddComponent<BoxCollider>();
-    g.isTrigger = true;
-    g.size = {1, 10, 10};
+    g.SetTrigger(true);
+    g.SetSize({1, 10, 10});
     rb.SetVelocity({10, 0, 0});
     Log enters;
     for (int i = 0; i < 150; ++i) {
@@ -440,15 +440,15 @@ TEST_F(Bodies, ATriggerChildOfAMovingBodyMeetsAStaticVolume) {
 TEST_F(Bodies, AStaticColliderWhoseCentreMovesCarriesBodiesWhereItIsNow) {
     GameObject& shelf = rt.CreateObject("Shelf");
     auto& board = shelf.AddComponent<BoxCollider>();
-    board.center = {0, -0.5f, 0};
-    board.size = {4, 1, 4};
+    board.SetCenter({0, -0.5f, 0});
+    board.SetSize({4, 1, 4});
     GameObject& crate = Crate("Crate", {0, 0.5f, 0});
     Step(20);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);  // resting on the shelf
-    board.center = {0, -1.5f, 0};  // the board drops by 1 m
+    board.SetCenter({0, -1.5f, 0});  // the board drops by 1 m
     Step(50);
     EXPECT_NEAR(crate.transform().position().y, -0.5f, 0.02f);
-    board.center = {20, -1.5f, 0};  // and moves away
+    board.SetCenter({20, -1.5f, 0});  // and moves away
     Step(40);
     EXPECT_LT(crate.transform().position().y, -2);
 }
@@ -457,7 +457,7 @@ TEST_F(Bodies, ABodysColliderWhoseCentreMovesChangesTheBodysShape) {
     Ground();
     GameObject& crate = Crate("Crate", {0, 0.5f, 0});
     Step(20);
-    crate.GetComponent<BoxCollider>()->center = {0, 1, 0};
+    crate.GetComponent<BoxCollider>()->SetCenter({0, 1, 0});
     Step(50);
     // The shape rests on the ground again, its object a metre below it.
     EXPECT_NEAR(crate.transform().position().y, -0.5f, 0.02f);
@@ -489,14 +489,15 @@ std::vector<Vector3> PilePoses() {
     engine::Runtime run;
     GameObject& g = run.CreateObject("Ground");
     auto& box = g.AddComponent<BoxCollider>();
-    box.center = {0, -1, 0};
-    box.size = {40, 2, 40};
+    box.SetCenter({0, -1, 0});
+    box.SetSize({40, 2, 40});
     std::vector<GameObject*> crates;
     for (int i = 0; i < 12; ++i) {
         GameObject& c = run.CreateObject("Crate");
-        c.transform().localPosition = {0.3f * static_cast<float>(i % 3), 1.2f * static_cast<float>(i) + 1,
-                                       0.2f * static_cast<float>(i % 2)};
-        c.transform().localRotation = Quaternion::Euler(0, 17.0f * static_cast<float>(i), 5);
+        c.transform().SetLocalPosition({0.3f * static_cast<float>(i % 3),
+                                        1.2f * static_cast<float>(i) + 1,
+                                        0.2f * static_cast<float>(i % 2)});
+        c.transform().SetLocalRotation(Quaternion::Euler(0, 17.0f * static_cast<float>(i), 5));
         c.AddComponent<BoxCollider>();
         c.AddComponent<RigidBody>().mass = 1 + static_cast<float>(i % 4);
         crates.push_back(&c);

@@ -39,7 +39,7 @@ struct Streaming : ::testing::Test {
         rt.RegisterScene("Z", [this](engine::Scene& s) {
             auto& volume = s.Create("Volume");
             volume.AddComponent<engine::BoxCollider>(engine::Vector3{}, engine::Vector3{10, 10, 10})
-                .isTrigger = true;
+                .SetTrigger(true);
             volume.AddComponent<AdditiveSceneTrigger>().visibleScenes = visible;
         });
         for (const char* name : {"A", "B", "C", "D"})
@@ -50,7 +50,7 @@ struct Streaming : ::testing::Test {
         player = &rt.CreateObject("PlayerCar");
         player->SetTag("PlayerColl");
         player->AddComponent<engine::BoxCollider>();
-        player->transform().localPosition = {100, 0, 0};
+        player->transform().SetLocalPosition({100, 0, 0});
         Frames(1);
     }
     void Frames(int n) {
@@ -58,11 +58,11 @@ struct Streaming : ::testing::Test {
             rt.Tick(kDt);
     }
     void Enter() {
-        player->transform().localPosition = {0, 0, 0};
+        player->transform().SetLocalPosition({0, 0, 0});
         Frames(3);
     }
     void Leave() {
-        player->transform().localPosition = {100, 0, 0};
+        player->transform().SetLocalPosition({100, 0, 0});
         Frames(1);
     }
     std::string Open() {
@@ -231,7 +231,7 @@ TEST(ZoneStreaming, DrivingThroughTheCityStreamsItsPartsAndKeepsBaseAndZone) {
     };
     const float x = brontavel::world::TheLayout().FindRoad("NorthAvenue")->a.x;
     auto driveTo = [&](const char* volume) {
-        car.transform().localPosition = {x, 0.5f, volumeZ(volume)};
+        car.transform().SetLocalPosition({x, 0.5f, volumeZ(volume)});
         g.Frames(3, kDt);
     };
     driveTo("VolumeNorth");

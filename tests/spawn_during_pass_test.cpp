@@ -45,7 +45,7 @@ class Spawner : public Component {
         if (from == From::Update) Spawn();
         // Onto the volume in frame 2, so the trigger's Enter comes in frame 3's fixed step.
         if (from == From::Trigger && rt().time().frameCount == 2)
-            transform().localPosition = volume->transform().position();
+            transform().SetLocalPosition(volume->transform().position());
     }
     void LateUpdate() override {
         if (from == From::LateUpdate) Spawn();
@@ -85,8 +85,8 @@ TEST(SpawnDuringPass, FirstCallbacksComeInTheNextFrame) {
         std::vector<std::string> journal;
         Template car{"TrafficCar", [&](GameObject& root) { root.AddComponent<Spawned>(&journal); }};
         auto& volume = rt.CreateObject("Volume");
-        volume.transform().localPosition = {50, 0, 0};
-        volume.AddComponent<BoxCollider>().isTrigger = true;
+        volume.transform().SetLocalPosition({50, 0, 0});
+        volume.AddComponent<BoxCollider>().SetTrigger(true);
         auto& spawner = rt.CreateObject("Spawner").AddComponent<Spawner>();
         spawner.gameObject().AddComponent<BoxCollider>();
         spawner.from = c.from;

@@ -122,13 +122,13 @@ TEST(VisualTransforms, RotarTurnsPerPhysicsStepAndResetPosCameraSnapsBackEveryTh
     auto& mount = r.rt.CreateObject("Mount");
     auto& cam = mount.CreateChild("Cam");
     auto& reset = cam.AddComponent<brontavel::ResetPosCamera>();
-    cam.transform().localPosition = {1, 2, 3};
+    cam.transform().SetLocalPosition({1, 2, 3});
     cam.transform().SetLocalEulerAngles({0, 30, 0});
     r.Frames(150);  // 3 s, not yet over
-    EXPECT_EQ(cam.transform().localPosition, (engine::Vector3{1, 2, 3}));
+    EXPECT_EQ(cam.transform().localPosition(), (engine::Vector3{1, 2, 3}));
     r.Frames(1);
-    EXPECT_EQ(cam.transform().localPosition, (engine::Vector3{}));
-    EXPECT_EQ(cam.transform().localRotation, engine::Quaternion::Identity());
+    EXPECT_EQ(cam.transform().localPosition(), (engine::Vector3{}));
+    EXPECT_EQ(cam.transform().localRotation(), engine::Quaternion::Identity());
     EXPECT_EQ(reset.timer, 0);
 }
 
@@ -216,7 +216,7 @@ TEST(VisualDesktop, DemoMouseLookFliesThroughItsControllerOntoTheGround) {
     auto& ground = r.rt.CreateObject("Ground");
     ground.AddComponent<engine::BoxCollider>(engine::Vector3{}, engine::Vector3{100, 1, 100});
     auto& o = r.rt.CreateObject("Fly");
-    o.transform().localPosition = {0, 3, 0};
+    o.transform().SetLocalPosition({0, 3, 0});
     o.AddComponent<engine::CharacterController>();
     auto& look = o.AddComponent<brontavel::DemoMouseLook>();
     r.Frames(1);

@@ -484,7 +484,7 @@ void Renderer::Collect(engine::Runtime& rt) {
                     case engine::MeshRenderer::Shape::Box:
                         mesh = &box_;
                         if (auto* bc = o.GetComponent<engine::BoxCollider>())
-                            model = model * Mat4::TRS(bc->center, {}, bc->size);
+                            model = model * Mat4::TRS(bc->center(), {}, bc->size());
                         break;
                     case engine::MeshRenderer::Shape::Sphere: mesh = &sphere_; break;
                     case engine::MeshRenderer::Shape::Cylinder: mesh = &cylinder_; break;
