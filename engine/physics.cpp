@@ -573,6 +573,8 @@ void Physics::Touch(std::uint64_t seq) {
     const size_t i = IndexOf(seq);
     if (i >= entries_.size() || !entries_[i].registered) return;
     Entry& e = entries_[i];
+    // Its body, if it has one, looks at its shape and pose again.
+    e.collider->touched_ = ++touches_;
     if (!e.inSync) {
         e.inSync = true;
         syncList_.push_back(seq);
@@ -893,6 +895,73 @@ void AddShapeKey(const Collider& c, const GameObject& bodyObject, std::vector<fl
 
 }  // namespace
 
+namespace {
+
+// The body's mass, kind, damping, gravity and sleep as its component has them; and, when its
+// pose was looked at, a kinematic body follows its transform and a dynamic one moved by a
+// script is put there.
+struct BodyPose {
+    Vector3 position;
+    Quaternion rotation;
+    btTransform com;
+};
+
+btRigidBody* SyncBodyState(Physics::World& w, RigidBody& b, Physics::World::Body& rec,
+                           bool rebuilt, const BodyPose* pose) {
+    const float dt = b.rt().time().fixedDeltaTime;
+    btRigidBody* body = rec.body.get();
+    if (b.isKinematic != rec.kinematic || (!b.isKinematic && b.mass != rec.mass)) {
+        // Mass or kind changed: Bullet takes it only outside the world.
+        w.dynamics.removeRigidBody(body);
+        float mass = b.isKinematic ? 0.0f : std::max(b.mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0 && rec.compound->getNumChildShapes() > 0)
+            rec.compound->calculateLocalInertia(mass, inertia);
+        else if (mass > 0)
+            inertia = btVector3(mass, mass, mass);
+        body->setMassProps(mass, inertia);
+        body->updateInertiaTensor();
+        SetKind(*body, b.isKinematic);
+        w.dynamics.addRigidBody(body);
+        rec.mass = b.mass;
+        rec.kinematic = b.isKinematic;
+        rec.canSleep = !b.canSleep || b.isKinematic;
+    }
+    if (b.drag != rec.drag || b.angularDrag != rec.angularDrag) {
+        body->setDamping(Damping(b.drag, dt), Damping(b.angularDrag, dt));
+        rec.drag = b.drag;
+        rec.angularDrag = b.angularDrag;
+    }
+    if (b.useGravity != rec.gravity) {
+        body->setGravity(b.useGravity ? w.dynamics.getGravity() : btVector3(0, 0, 0));
+        rec.gravity = b.useGravity;
+    }
+    bool noSleep = !b.canSleep || b.isKinematic;
+    if (noSleep != !rec.canSleep) {
+        body->forceActivationState(noSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        rec.canSleep = !noSleep;
+    }
+    if (!pose) return body;
+    // A kinematic body follows its transform; a dynamic one moved by a script is put there.
+    if (b.isKinematic) {
+        rec.motion->setWorldTransform(pose->com);
+        rec.position = pose->position;
+        rec.rotation = pose->rotation;
+    } else if (!rebuilt && (pose->position != rec.position || pose->rotation != rec.rotation)) {
+        body->setWorldTransform(pose->com);
+        body->setInterpolationWorldTransform(pose->com);
+        rec.motion->setWorldTransform(pose->com);
+        body->activate(true);
+        rec.position = pose->position;
+        rec.rotation = pose->rotation;
+    }
+    return body;
+}
+
+}  // namespace
+
+
+
 // Brings the Bullet body of b up to date with its component: shape, mass, flags and a pose a
 // script has set. Returns the Bullet body (null when b is not registered here).
 btRigidBody* BulletBody(RigidBody& b) {
@@ -901,12 +970,15 @@ btRigidBody* BulletBody(RigidBody& b) {
     auto it = w.bodies.find(b.seq_);
     if (it == w.bodies.end()) return nullptr;
     Physics::World::Body& rec = it->second;
-    const float dt = b.rt().time().fixedDeltaTime;
+    // Moves since the last step mark the bodies they reach.
+    b.physics_->Drain();
 
     // The colliders that make up the body, gathered again only when the object tree or the
     // registered colliders changed since the last time.
     const std::uint64_t tree = b.rt().structureEpoch(), shapes = b.physics_->shapeEpoch();
+    bool regathered = false;
     if (!rec.gathered || rec.gatheredTree != tree || rec.gatheredShapes != shapes) {
+        regathered = true;
         std::vector<Collider*> found;
         GatherBodyColliders(b.gameObject(), b, found);
         std::erase_if(found, [&](Collider* c) { return c->physics_ != b.physics_; });
@@ -919,6 +991,18 @@ btRigidBody* BulletBody(RigidBody& b) {
         rec.gathered = true;
     }
     const std::vector<Collider*>& cols = rec.gatheredColliders;
+    // Its shape and pose are looked at again only when a transform above or below one of its
+    // colliders moved, a collider changed, or the centre of mass was set.
+    // (The lists of what hangs on a transform are good only for the tree they were made in.)
+    Physics& physics = *b.physics_;
+    bool poseCheck = regathered || !rec.body || cols.empty() ||
+                     physics.depTree_ != tree ||
+                     std::memcmp(&b.centerOfMass, &rec.centerOfMass, sizeof(Vector3)) != 0;
+    for (size_t k = 0; !poseCheck && k < cols.size(); ++k)
+        poseCheck = cols[k]->touched_ > rec.lookedAt;
+    rec.lookedAt = physics.touches_;
+    if (!poseCheck) return SyncBodyState(w, b, rec, false, nullptr);
+    rec.centerOfMass = b.centerOfMass;
     std::vector<std::uint64_t>& wanted = w.wantedScratch;
     wanted.clear();
     std::vector<float>& key = w.keyScratch;
@@ -992,52 +1076,8 @@ btRigidBody* BulletBody(RigidBody& b) {
         rec.position = pos;
         rec.rotation = rot;
     }
-    btRigidBody* body = rec.body.get();
-    if (b.isKinematic != rec.kinematic || (!b.isKinematic && b.mass != rec.mass)) {
-        // Mass or kind changed: Bullet takes it only outside the world.
-        w.dynamics.removeRigidBody(body);
-        float mass = b.isKinematic ? 0.0f : std::max(b.mass, 1e-4f);
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0 && rec.compound->getNumChildShapes() > 0)
-            rec.compound->calculateLocalInertia(mass, inertia);
-        else if (mass > 0)
-            inertia = btVector3(mass, mass, mass);
-        body->setMassProps(mass, inertia);
-        body->updateInertiaTensor();
-        SetKind(*body, b.isKinematic);
-        w.dynamics.addRigidBody(body);
-        rec.mass = b.mass;
-        rec.kinematic = b.isKinematic;
-        rec.canSleep = !b.canSleep || b.isKinematic;
-    }
-    if (b.drag != rec.drag || b.angularDrag != rec.angularDrag) {
-        body->setDamping(Damping(b.drag, dt), Damping(b.angularDrag, dt));
-        rec.drag = b.drag;
-        rec.angularDrag = b.angularDrag;
-    }
-    if (b.useGravity != rec.gravity) {
-        body->setGravity(b.useGravity ? w.dynamics.getGravity() : btVector3(0, 0, 0));
-        rec.gravity = b.useGravity;
-    }
-    bool noSleep = !b.canSleep || b.isKinematic;
-    if (noSleep != !rec.canSleep) {
-        body->forceActivationState(noSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-        rec.canSleep = !noSleep;
-    }
-    // A kinematic body follows its transform; a dynamic one moved by a script is put there.
-    if (b.isKinematic) {
-        rec.motion->setWorldTransform(com);
-        rec.position = pos;
-        rec.rotation = rot;
-    } else if (!rebuild && (pos != rec.position || rot != rec.rotation)) {
-        body->setWorldTransform(com);
-        body->setInterpolationWorldTransform(com);
-        rec.motion->setWorldTransform(com);
-        body->activate(true);
-        rec.position = pos;
-        rec.rotation = rot;
-    }
-    return body;
+    const BodyPose pose{pos, rot, com};
+    return SyncBodyState(w, b, rec, rebuild, &pose);
 }
 
 // Solid colliders without a body become static objects; bodies get their forces.

@@ -154,6 +154,7 @@ class Collider : public Component {
     bool isTrigger_ = false;
     Physics* physics_ = nullptr;
     std::uint64_t seq_ = 0;  // registration number; 0 while not registered
+    std::uint64_t touched_ = 0;  // when it or a transform it hangs on last changed
 };
 
 class BoxCollider : public Collider {
@@ -273,6 +274,7 @@ class Physics {
   private:
     friend class Collider;
     friend class RigidBody;
+    friend btRigidBody* BulletBody(RigidBody& b);
     void TriggerChanged(Collider& c);
 
     struct Entry {
@@ -339,6 +341,7 @@ class Physics {
     std::uint64_t compactTree_ = 0;
     std::uint64_t bodyEpoch_ = 1;  // changes whenever a body comes or goes, or a trigger flag
     std::size_t unregistered_ = 0;
+    std::uint64_t touches_ = 0;  // counts touches of colliders
     Collider* Queryable(const Entry& e, std::uint32_t layerMask, bool includeTriggers) const;
     struct Pair {
         std::uint64_t a, b;  // registration numbers, a < b

@@ -32,16 +32,28 @@ struct Ball {
 }  // namespace
 
 TEST(BodyShape, FollowsColliderChangesAfterTheFirstStep) {
-    enum class Change { AddChildCollider, MoveObjectUnder, SwitchChildOn };
-    for (Change change :
-         {Change::AddChildCollider, Change::MoveObjectUnder, Change::SwitchChildOn}) {
+    enum class Change { AddChildCollider, MoveObjectUnder, SwitchChildOn, GrowChild, LowerChild };
+    for (Change change : {Change::AddChildCollider, Change::MoveObjectUnder, Change::SwitchChildOn,
+                          Change::GrowChild, Change::LowerChild}) {
         SCOPED_TRACE(static_cast<int>(change));
         Ball b;
         ASSERT_NEAR(b.height(), 0.5f, 0.05f);
         // A box reaching 1 m below the ball's centre: once it is part of the body, the body
         // stands on it, about half a metre higher.
         GameObject* leg = nullptr;
-        if (change == Change::MoveObjectUnder) {
+        if (change == Change::GrowChild || change == Change::LowerChild) {
+            // Already part of the body, first too short to reach below the ball; then made
+            // longer, or moved down, with the tree unchanged.
+            leg = &b.ball.CreateChild("Leg");
+            auto& box = leg->AddComponent<BoxCollider>(Vector3{0, -0.5f, 0},
+                                                       Vector3{0.2f, 1, 0.2f});
+            if (change == Change::GrowChild) box.SetSize({0.2f, 0.1f, 0.2f});
+            else leg->transform().SetLocalPosition({0, 0.5f, 0});
+            b.Run(2);
+            ASSERT_LT(b.height(), 0.6f);
+            if (change == Change::GrowChild) box.SetSize({0.2f, 1, 0.2f});
+            else leg->transform().SetLocalPosition({});
+        } else if (change == Change::MoveObjectUnder) {
             leg = &b.rt.CreateObject("Leg");
             leg->transform().SetLocalPosition({20, 0.5f, 0});
             leg->AddComponent<BoxCollider>(Vector3{0, -0.5f, 0}, Vector3{0.2f, 1, 0.2f});
