@@ -559,6 +559,7 @@ void Physics::Register(Collider& c) {
     e.mesh = dynamic_cast<MeshCollider*>(&c) != nullptr;
     e.boxCollider = dynamic_cast<const BoxCollider*>(&c);
     entries_.push_back(std::move(e));
+    seqs_.push_back(c.seq_);
     Touch(c.seq_);
 }
 
@@ -608,6 +609,7 @@ void Physics::Unregister(Collider& c) {
     if (c.physics_ != this) return;
     std::uint64_t seq = c.seq_;
     ++shapeEpoch_;
+    ++unregisters_;
     c.physics_ = nullptr;
     c.seq_ = 0;
     size_t i = IndexOf(seq);
@@ -652,10 +654,10 @@ void Physics::Unregister(RigidBody& b) {
 }
 
 size_t Physics::IndexOf(std::uint64_t seq) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), seq,
-                               [](const Entry& e, std::uint64_t s) { return e.seq < s; });
-    return it != entries_.end() && it->seq == seq ? static_cast<size_t>(it - entries_.begin())
-                                                  : entries_.size();
+    // The numbers alone, packed: the search touches a few cache lines, not the entries.
+    auto it = std::lower_bound(seqs_.begin(), seqs_.end(), seq);
+    return it != seqs_.end() && *it == seq ? static_cast<size_t>(it - seqs_.begin())
+                                           : entries_.size();
 }
 
 Collider* Physics::Current(std::uint32_t index, std::uint64_t seq) const {
@@ -690,6 +692,9 @@ void Physics::Compact() {
     }
     if (unregistered_) {
         std::erase_if(entries_, [](const Entry& e) { return !e.registered; });
+        seqs_.clear();
+        for (const Entry& e : entries_)
+            seqs_.push_back(e.seq);
         unregistered_ = 0;
     }
     for (auto it = bodyTokens_.begin(); it != bodyTokens_.end();) {
@@ -1454,7 +1459,8 @@ void Physics::DeliverSide(Event ev, const Pair& p, bool first) {
     const std::uint32_t self = first ? p.ia : p.ib, other = first ? p.ib : p.ia;
     const std::uint64_t selfSeq = first ? p.a : p.b, otherSeq = first ? p.b : p.a;
     Collider* me = Current(self, selfSeq);
-    if (!me || !Current(other, otherSeq)) return;
+    Collider* them = Current(other, otherSeq);
+    if (!me || !them) return;
     // Callbacks may add components; walk the list as it was. Nothing is freed mid-step.
     // Only the components whose class overrides the callback: the default does nothing.
     const unsigned char bit =
@@ -1463,9 +1469,15 @@ void Physics::DeliverSide(Event ev, const Pair& p, bool first) {
     for (auto& c : me->gameObject().components())
         if (c->handlers_ & bit) targets_.push_back(c.get());
 
+    // A side can go away in a callback only with a collider leaving or the tree changing.
+    std::uint64_t tree = rt_.structureEpoch(), gone = unregisters_;
     for (size_t k = 0; k < targets_.size(); ++k) {
-        Collider* them = Current(other, otherSeq);
-        if (!them || !Current(self, selfSeq)) return;  // a side went away in a callback
+        if (tree != rt_.structureEpoch() || gone != unregisters_) {
+            them = Current(other, otherSeq);
+            if (!them || !Current(self, selfSeq)) return;  // a side went away in a callback
+            tree = rt_.structureEpoch();
+            gone = unregisters_;
+        }
         Component* c = targets_[k];
         if (!Live(*c)) continue;
         if (p.trigger) {

@@ -342,6 +342,7 @@ class Physics {
     std::uint64_t bodyEpoch_ = 1;  // changes whenever a body comes or goes, or a trigger flag
     std::size_t unregistered_ = 0;
     std::uint64_t touches_ = 0;  // counts touches of colliders
+    std::uint64_t unregisters_ = 0;  // counts colliders leaving
     Collider* Queryable(const Entry& e, std::uint32_t layerMask, bool includeTriggers) const;
     struct Pair {
         std::uint64_t a, b;  // registration numbers, a < b
@@ -379,6 +380,7 @@ class Physics {
     std::uint64_t nextSeq_ = 1;
     std::uint64_t shapeEpoch_ = 1;  // changes whenever a collider or body comes or goes
     std::vector<Entry> entries_;  // sorted by seq
+    std::vector<std::uint64_t> seqs_;  // entries_[i].seq, by i
     std::map<std::uint64_t, std::weak_ptr<LifeToken>> bodyTokens_;
     std::vector<Pair> pairs_;     // last step's overlaps, sorted
     std::vector<Pair> scratch_;
