@@ -571,22 +571,30 @@ void Physics::TriggerChanged(Collider& c) {
 }
 
 void Physics::Touch(std::uint64_t seq) {
-    const size_t i = IndexOf(seq);
+    TouchAt(IndexOf(seq));
+}
+
+size_t Physics::Locate(const Place& p) const {
+    return p.at < seqs_.size() && seqs_[p.at] == p.seq ? p.at : IndexOf(p.seq);
+}
+
+void Physics::TouchAt(size_t i) {
     if (i >= entries_.size() || !entries_[i].registered) return;
     Entry& e = entries_[i];
+    const Place here{e.seq, static_cast<std::uint32_t>(i)};
     // Its body, if it has one, looks at its shape and pose again.
     e.collider->touched_ = ++touches_;
     if (!e.inSync) {
         e.inSync = true;
-        syncList_.push_back(seq);
+        syncList_.push_back(here);
     }
     if (!e.inPose) {
         e.inPose = true;
-        poseList_.push_back(seq);
+        poseList_.push_back(here);
     }
 }
 
-void Physics::AddDependent(const Transform& ct, std::uint64_t seq) {
+void Physics::AddDependent(const Transform& ct, const Place& p) {
     Transform& t = const_cast<Transform&>(ct);
     if (t.dependentsGen_ != depGen_) {
         if (depUsed_ == depLists_.size()) depLists_.emplace_back();
@@ -594,15 +602,15 @@ void Physics::AddDependent(const Transform& ct, std::uint64_t seq) {
         t.dependents_ = static_cast<std::uint32_t>(depUsed_++);
         t.dependentsGen_ = depGen_;
     }
-    depLists_[t.dependents_].push_back(seq);
+    depLists_[t.dependents_].push_back(p);
 }
 
 void Physics::Drain() {
     rt_.TakeMovedTransforms(moved_);
     for (const Transform* t : moved_)
         if (depGen_ != 0 && t->dependentsGen_ == depGen_)
-            for (std::uint64_t seq : depLists_[t->dependents_])
-                Touch(seq);
+            for (const Place& p : depLists_[t->dependents_])
+                TouchAt(Locate(p));
 }
 
 void Physics::Unregister(Collider& c) {
@@ -695,6 +703,7 @@ void Physics::Compact() {
         seqs_.clear();
         for (const Entry& e : entries_)
             seqs_.push_back(e.seq);
+        ++placesGen_;
         unregistered_ = 0;
     }
     for (auto it = bodyTokens_.begin(); it != bodyTokens_.end();) {
@@ -745,7 +754,8 @@ bool Physics::Repose(Entry& e) {
         e.chain.clear();
         for (const GameObject* o = &e.collider->gameObject(); o; o = o->parent()) {
             e.chain.push_back(&o->transform());
-            AddDependent(o->transform(), e.seq);
+            AddDependent(o->transform(),
+                         Place{e.seq, static_cast<std::uint32_t>(&e - entries_.data())});
         }
         e.chainTree = tree;
     }
@@ -853,22 +863,22 @@ void Physics::PoseColliders() {
             Entry& e = entries_[i];
             PrefetchPose(i);
             e.inPose = false;
-            if (!PoseOne(e)) retry_.push_back(e.seq);
+            if (!PoseOne(e)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
         }
     } else {
         // Only the colliders that may have moved: below a moved transform, touched or new.
         listScratch_.swap(poseList_);
         poseList_.clear();
-        for (std::uint64_t seq : listScratch_) {
-            const size_t i = IndexOf(seq);
+        for (const Place& p : listScratch_) {
+            const size_t i = Locate(p);
             if (i >= entries_.size()) continue;
             Entry& e = entries_[i];
             e.inPose = false;
-            if (!PoseOne(e)) retry_.push_back(e.seq);
+            if (!PoseOne(e)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
         }
     }
-    for (std::uint64_t seq : retry_)
-        Touch(seq);
+    for (const Place& p : retry_)
+        TouchAt(Locate(p));
 }
 
 namespace {
@@ -1212,24 +1222,24 @@ void Physics::SyncBullet() {
                 continue;
             }
             ++seen;
-            if (!SyncStatic(e)) retry_.push_back(e.seq);
+            if (!SyncStatic(e)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
         }
     } else {
         // Only the statics that may have moved.
         listScratch_.swap(syncList_);
         syncList_.clear();
-        for (std::uint64_t seq : listScratch_) {
-            const size_t i = IndexOf(seq);
+        for (const Place& p : listScratch_) {
+            const size_t i = Locate(p);
             if (i >= entries_.size()) continue;
             Entry& e = entries_[i];
             e.inSync = false;
             if (!e.registered || e.onBody || !Live(*e.collider) || e.collider->isTrigger())
                 continue;
-            if (!SyncStatic(e)) retry_.push_back(e.seq);
+            if (!SyncStatic(e)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
         }
     }
-    for (std::uint64_t seq : retry_)
-        Touch(seq);
+    for (const Place& p : retry_)
+        TouchAt(Locate(p));
     // After a whole pass: statics whose collider is no longer solid and static, when there
     // are any.
     for (auto it = w.statics.begin(); full && seen != w.statics.size() && it != w.statics.end();) {
@@ -1329,11 +1339,24 @@ void Physics::FindPairs(std::vector<Pair>& out) {
     w.overlap.calculateOverlappingPairs(&w.dispatcher);
     btOverlappingPairCache* cache = w.overlap.getOverlappingPairCache();
     btBroadphasePairArray& arr = cache->getOverlappingPairArray();
+    static_assert(World::kMaxObjects <= 0x10000, "a pair keeps its two places in 16 bits each");
     for (int k = 0; k < arr.size(); ++k) {
-        const btBroadphasePair& bp = arr[k];
-        size_t i = IndexOf(PtrSeq(bp.m_pProxy0->m_clientObject));
-        size_t j = IndexOf(PtrSeq(bp.m_pProxy1->m_clientObject));
-        if (i >= entries_.size() || j >= entries_.size()) continue;
+        btBroadphasePair& bp = arr[k];
+        const std::uint64_t s0 = PtrSeq(bp.m_pProxy0->m_clientObject);
+        const std::uint64_t s1 = PtrSeq(bp.m_pProxy1->m_clientObject);
+        // The pair keeps the places of its two entries as of the last time the list was
+        // compacted (the sweep leaves this field alone); looked up again after that.
+        const auto kept = reinterpret_cast<std::uintptr_t>(bp.m_internalInfo1);
+        size_t i = kept & 0xFFFF, j = (kept >> 16) & 0xFFFF;
+        const std::uint64_t gen = placesGen_ & 0xFFFFFFFFu;
+        if ((kept >> 32) != gen || i >= entries_.size() || j >= entries_.size() ||
+            seqs_[i] != s0 || seqs_[j] != s1) {
+            i = IndexOf(s0);
+            j = IndexOf(s1);
+            if (i >= entries_.size() || j >= entries_.size()) continue;
+            bp.m_internalInfo1 = reinterpret_cast<void*>(
+                static_cast<std::uintptr_t>(i | (j << 16) | (gen << 32)));
+        }
         if (!entries_[i].swept || !entries_[j].swept) continue;
         if (i > j) std::swap(i, j);
         const Entry& ea = entries_[i];

@@ -320,8 +320,15 @@ class Physics {
     RigidBody* BodyOf(Entry& e);
     // The colliders below the transforms moved since the last call go into both lists.
     void Drain();
+    // An entry by number, with the place it had when noted (looked up again if it moved).
+    struct Place {
+        std::uint64_t seq;
+        std::uint32_t at;
+    };
+    size_t Locate(const Place& p) const;
     void Touch(std::uint64_t seq);
-    void AddDependent(const Transform& t, std::uint64_t seq);
+    void TouchAt(size_t index);
+    void AddDependent(const Transform& t, const Place& p);
     // A solid collider without a body: its static object in the Bullet world; false when
     // the world is full and it must be tried again.
     bool SyncStatic(Entry& e);
@@ -330,9 +337,9 @@ class Physics {
     std::vector<float> keyScratch_;
     std::uint64_t stepNo_ = 0;
     std::vector<Transform*> moved_;
-    std::vector<std::uint64_t> syncList_, poseList_, listScratch_, retry_;
+    std::vector<Place> syncList_, poseList_, listScratch_, retry_;
     // By transform: the colliders whose chains hold it, for the structure epoch depTree_.
-    std::vector<std::vector<std::uint64_t>> depLists_;
+    std::vector<std::vector<Place>> depLists_;
     std::size_t depUsed_ = 0;
     std::uint64_t depGen_ = 0, depTree_ = 0;
     // What the last whole passes were made for; anything else changed means another one.
@@ -381,6 +388,7 @@ class Physics {
     std::uint64_t shapeEpoch_ = 1;  // changes whenever a collider or body comes or goes
     std::vector<Entry> entries_;  // sorted by seq
     std::vector<std::uint64_t> seqs_;  // entries_[i].seq, by i
+    std::uint64_t placesGen_ = 1;      // changes whenever entries_ loses some, 32 bits used
     std::map<std::uint64_t, std::weak_ptr<LifeToken>> bodyTokens_;
     std::vector<Pair> pairs_;     // last step's overlaps, sorted
     std::vector<Pair> scratch_;
