@@ -194,10 +194,18 @@ void SphereCollider::SetRadius(float r) {
     Touched();
 }
 
+WorldShape Collider::worldShape() const {
+    const Transform& t = transform();
+    return ShapeWith(t.rotation(), t.lossyScale());
+}
+
 WorldBox BoxCollider::worldBox() const {
     const Transform& t = transform();
-    Quaternion r = t.rotation();
-    Vector3 s = t.lossyScale();
+    return WorldBoxWith(t.rotation(), t.lossyScale());
+}
+
+WorldBox BoxCollider::WorldBoxWith(const Quaternion& r, const Vector3& s) const {
+    const Transform& t = transform();
     WorldBox b;
     b.center = t.TransformPoint(center_);
     b.axis[0] = r * Vector3{1, 0, 0};
@@ -243,8 +251,11 @@ bool BoxCollider::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit
 }
 
 WorldSphere SphereCollider::worldSphere() const {
+    return WorldSphereWith(transform().lossyScale());
+}
+
+WorldSphere SphereCollider::WorldSphereWith(const Vector3& s) const {
     const Transform& t = transform();
-    Vector3 s = t.lossyScale();
     float scale = std::max({Abs(s.x), Abs(s.y), Abs(s.z)});
     return {t.TransformPoint(center_), Abs(radius_) * scale};
 }
@@ -315,11 +326,14 @@ float RayTriangle(Vector3 o, Vector3 d, Vector3 a, Vector3 b, Vector3 c, Vector3
 }  // namespace
 
 WorldBox MeshCollider::worldBox() const {
+    const Transform& t = transform();
+    return WorldBoxWith(t.rotation(), t.lossyScale());
+}
+
+WorldBox MeshCollider::WorldBoxWith(const Quaternion& r, const Vector3& s) const {
     Vector3 lo, hi;
     LocalBounds(vertices, lo, hi);
     const Transform& t = transform();
-    Quaternion r = t.rotation();
-    Vector3 s = t.lossyScale();
     WorldBox b;
     b.center = t.TransformPoint((lo + hi) * 0.5f);
     b.axis[0] = r * Vector3{1, 0, 0};
@@ -741,7 +755,7 @@ void Physics::PrefetchPose(std::size_t i) const {
     }
 }
 
-bool Physics::Repose(Entry& e) {
+bool Physics::Repose(Entry& e, bool touched) {
     e.reposedStep = stepNo_;
     const std::uint64_t tree = rt_.structureEpoch();
     if (e.chainTree != tree) {
@@ -759,10 +773,17 @@ bool Physics::Repose(Entry& e) {
         }
         e.chainTree = tree;
     }
+    if (touched && e.posed) {
+        // Touched: something it hangs on changed. Worked out again without comparing; the
+        // key is made again at the next whole pass.
+        e.keyValid = false;
+        Rework(e);
+        return true;
+    }
     std::vector<float>& key = keyScratch_;
     key.clear();
     // Compared in place first, bit for bit: a value written again as it was is no move.
-    bool same = e.posed;
+    bool same = e.posed && e.keyValid;
     std::size_t own = 0;
     if (const BoxCollider* box = e.boxCollider; box && same) {
         own = 6;
@@ -788,16 +809,21 @@ bool Physics::Repose(Entry& e) {
         const auto pose = LocalPose(*t);
         key.insert(key.end(), pose.begin(), pose.end());
     }
-    e.movedStep = stepNo_;
     e.poseKey.assign(key.begin(), key.end());
-    e.shape = e.collider->worldShape();
-    e.box = BoundsOf(e.shape);
+    e.keyValid = true;
+    Rework(e);
+    return true;
+}
+
+void Physics::Rework(Entry& e) {
+    e.movedStep = stepNo_;
     const Transform& t = e.collider->transform();
     e.position = t.position();
     e.rotation = t.rotation();
     e.scale = t.lossyScale();
+    e.shape = e.collider->ShapeWith(e.rotation, e.scale);
+    e.box = BoundsOf(e.shape);
     e.posed = true;
-    return true;
 }
 
 RigidBody* Physics::BodyOf(Entry& e) {
@@ -810,7 +836,7 @@ RigidBody* Physics::BodyOf(Entry& e) {
     return e.body;
 }
 
-bool Physics::PoseOne(Entry& e) {
+bool Physics::PoseOne(Entry& e, bool touched) {
     if (!e.registered || !Live(*e.collider)) {
         e.swept = false;
         return true;
@@ -819,7 +845,7 @@ bool Physics::PoseOne(Entry& e) {
     // but bodies.
     const bool freshThisStep = stepping_ && e.posed && e.reposedStep == stepNo_ && !e.onBody &&
                                e.chainTree == rt_.structureEpoch();
-    const bool moved = freshThisStep ? e.movedStep == stepNo_ : Repose(e);
+    const bool moved = freshThisStep ? e.movedStep == stepNo_ : Repose(e, touched);
     const int layer = LayerIndex(e.collider->layer());
     if (e.proxy && (e.proxyLayer != layer || e.proxyMatrix != matrixVersion_)) {
         world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
@@ -863,7 +889,7 @@ void Physics::PoseColliders() {
             Entry& e = entries_[i];
             PrefetchPose(i);
             e.inPose = false;
-            if (!PoseOne(e)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
+            if (!PoseOne(e, false)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
         }
     } else {
         // Only the colliders that may have moved: below a moved transform, touched or new.
@@ -874,7 +900,7 @@ void Physics::PoseColliders() {
             if (i >= entries_.size()) continue;
             Entry& e = entries_[i];
             e.inPose = false;
-            if (!PoseOne(e)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
+            if (!PoseOne(e, true)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
         }
     }
     for (const Place& p : retry_)
@@ -1096,9 +1122,9 @@ btRigidBody* BulletBody(RigidBody& b) {
 }
 
 // Solid colliders without a body become static objects; bodies get their forces.
-bool Physics::SyncStatic(Entry& e) {
+bool Physics::SyncStatic(Entry& e, bool touched) {
     World& w = *world_;
-    Repose(e);
+    Repose(e, touched);
     if (!e.staticRec || e.staticErased != w.staticsErased) {
         e.staticRec = &w.statics[e.seq];
         e.staticErased = w.staticsErased;
@@ -1222,7 +1248,7 @@ void Physics::SyncBullet() {
                 continue;
             }
             ++seen;
-            if (!SyncStatic(e)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
+            if (!SyncStatic(e, false)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
         }
     } else {
         // Only the statics that may have moved.
@@ -1235,7 +1261,7 @@ void Physics::SyncBullet() {
             e.inSync = false;
             if (!e.registered || e.onBody || !Live(*e.collider) || e.collider->isTrigger())
                 continue;
-            if (!SyncStatic(e)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
+            if (!SyncStatic(e, true)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
         }
     }
     for (const Place& p : retry_)

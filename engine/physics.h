@@ -121,7 +121,9 @@ class Collider : public Component {
     GameObject& attachedObject() const { return gameObject(); }
 
     // World-space queries, read from the transform at the time of the call.
-    virtual WorldShape worldShape() const = 0;
+    WorldShape worldShape() const;
+    // The same, with the transform's world rotation and lossy scale already worked out.
+    virtual WorldShape ShapeWith(const Quaternion& rotation, const Vector3& scale) const = 0;
     Aabb bounds() const { return BoundsOf(worldShape()); }
     // The point of the shape nearest to p (p itself when inside).
     virtual Vector3 ClosestPoint(Vector3 p) const = 0;
@@ -168,7 +170,10 @@ class BoxCollider : public Collider {
     void SetSize(Vector3 s);
 
     WorldBox worldBox() const;
-    WorldShape worldShape() const override { return {ShapeKind::Box, worldBox(), {}}; }
+    WorldBox WorldBoxWith(const Quaternion& rotation, const Vector3& scale) const;
+    WorldShape ShapeWith(const Quaternion& r, const Vector3& s) const override {
+        return {ShapeKind::Box, WorldBoxWith(r, s), {}};
+    }
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
     void AppendShapeKey(std::vector<float>& key) const override {
@@ -195,7 +200,10 @@ class SphereCollider : public Collider {
     void SetRadius(float r);
 
     WorldSphere worldSphere() const;
-    WorldShape worldShape() const override { return {ShapeKind::Sphere, {}, worldSphere()}; }
+    WorldSphere WorldSphereWith(const Vector3& scale) const;
+    WorldShape ShapeWith(const Quaternion&, const Vector3& s) const override {
+        return {ShapeKind::Sphere, {}, WorldSphereWith(s)};
+    }
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
     void AppendShapeKey(std::vector<float>& key) const override {
@@ -219,7 +227,10 @@ class MeshCollider : public Collider {
     std::vector<int> triangles;
 
     WorldBox worldBox() const;
-    WorldShape worldShape() const override { return {ShapeKind::Box, worldBox(), {}}; }
+    WorldBox WorldBoxWith(const Quaternion& rotation, const Vector3& scale) const;
+    WorldShape ShapeWith(const Quaternion& r, const Vector3& s) const override {
+        return {ShapeKind::Box, WorldBoxWith(r, s), {}};
+    }
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
     // The mesh changes only while switched off, so its sizes stand for it.
@@ -294,6 +305,7 @@ class Physics {
         // The world pose as last worked out, and what it was worked out from: it is worked
         // out again only when one of those numbers changed.
         bool posed = false;
+        bool keyValid = false;  // poseKey holds what the pose was last worked out from
         std::vector<float> poseKey;
         // The transforms from the collider's object up to its root, as of a structure epoch.
         std::vector<const Transform*> chain;
@@ -315,7 +327,9 @@ class Physics {
         std::uint64_t bodyTree = 0, bodyShapes = 0;
     };
     // Brings the entry's world pose up to date; true when it changed.
-    bool Repose(Entry& e);
+    // touched: something it hangs on is known to have changed.
+    bool Repose(Entry& e, bool touched = false);
+    void Rework(Entry& e);  // its world pose, shape and box, worked out again
     void PrefetchPose(std::size_t i) const;
     RigidBody* BodyOf(Entry& e);
     // The colliders below the transforms moved since the last call go into both lists.
@@ -331,9 +345,9 @@ class Physics {
     void AddDependent(const Transform& t, const Place& p);
     // A solid collider without a body: its static object in the Bullet world; false when
     // the world is full and it must be tried again.
-    bool SyncStatic(Entry& e);
+    bool SyncStatic(Entry& e, bool touched);
     // Its box in the overlap sweep; false when the sweep is full.
-    bool PoseOne(Entry& e);
+    bool PoseOne(Entry& e, bool touched);
     std::vector<float> keyScratch_;
     std::uint64_t stepNo_ = 0;
     std::vector<Transform*> moved_;
