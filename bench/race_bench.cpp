@@ -110,7 +110,7 @@ void OpenCity(engine::Runtime& rt, bool race1) {
 
 void Race6City(benchmark::State& state) {
     double wall = 0;
-    int laps = 0, traffic = 0, hits = 0, passed = 0;
+    int laps = 0, traffic = 0, hits = 0, passed = 0, putBack = 0;
     for (auto _ : state) {
         engine::Runtime rt;
         OpenCity(rt, false);
@@ -143,12 +143,29 @@ void Race6City(benchmark::State& state) {
             drivers.push_back(&d);
         }
         auto* manager = rt.Find("TrafficManager")->GetComponent<brontavel::TrafficManager>();
+        // As in a race, a car that has stood for 3 s (run off the road into a wall, say) is
+        // put back on the lap where it left it, heading on.
+        std::vector<float> still(drivers.size(), 0);
         auto start = std::chrono::steady_clock::now();
         const long frames = static_cast<long>(kSimSeconds / kFrame);
         for (long i = 0; i < frames; ++i) {
             rt.Tick(kFrame);
             for (const auto& car : manager->cars())
                 if (car && car->hit && car->hitTime == 0) ++hits;
+            for (size_t k = 0; k < drivers.size(); ++k) {
+                auto* body = drivers[k]->GetComponent<engine::RigidBody>();
+                still[k] = body->velocity().Magnitude() < 1 ? still[k] + kFrame : 0;
+                if (still[k] < 3) continue;
+                still[k] = 0;
+                ++putBack;
+                const size_t n = lap.size();
+                const size_t at = (static_cast<size_t>(drivers[k]->currentWaypoint) + n - 1) % n;
+                const engine::Vector3 dir = lap[(at + 1) % n] - lap[at];
+                body->Teleport(lap[at] + engine::Vector3{0, 0.5f, 0},
+                               engine::Quaternion::Euler(
+                                   0, std::atan2(dir.x, dir.z) * 57.2957795f, 0),
+                               true);
+            }
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         laps = drivers[0]->lap;
@@ -162,6 +179,7 @@ void Race6City(benchmark::State& state) {
     state.counters["traffic_cars"] = traffic;
     state.counters["traffic_hits"] = hits;
     state.counters["waypoints_passed"] = passed;  // by all six cars, of 20 m each
+    state.counters["put_back"] = putBack;
     state.counters["peak_mb"] = PeakMegabytes();
 }
 BENCHMARK(Race6City)->Name("Race6/City")->Unit(benchmark::kMillisecond)->Iterations(2);
