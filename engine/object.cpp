@@ -224,6 +224,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned char passes,
     raw->owner_ = this;
     raw->passes_ = passes;
     raw->handlers_ = handlers;
+    handlers_ |= handlers;
     if (destroyed()) raw->token_->alive = false;
     components_.push_back(std::move(c));
     rt_.MarkOrderDirty();

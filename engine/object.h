@@ -337,6 +337,7 @@ class GameObject {
     friend class Runtime;
     friend class Transform;
     friend class Scene;
+    friend class Physics;
     void Attach(std::unique_ptr<Component> c, unsigned char passes, unsigned char handlers);
     void SetSceneRecursive(Scene* s);
 
@@ -344,6 +345,8 @@ class GameObject {
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    // The overlap callbacks any of its components ever had (HandlerBit): none, no delivery.
+    unsigned char handlers_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set when its scene opens
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();

@@ -196,18 +196,21 @@ void SphereCollider::SetRadius(float r) {
 
 WorldShape Collider::worldShape() const {
     const Transform& t = transform();
-    return ShapeWith(t.rotation(), t.lossyScale());
+    return ShapeAt(t.TransformPoint(localCentre()), t.rotation(), t.lossyScale());
+}
+
+Vector3 BoxCollider::localCentre() const {
+    return center_;
 }
 
 WorldBox BoxCollider::worldBox() const {
     const Transform& t = transform();
-    return WorldBoxWith(t.rotation(), t.lossyScale());
+    return WorldBoxAt(t.TransformPoint(center_), t.rotation(), t.lossyScale());
 }
 
-WorldBox BoxCollider::WorldBoxWith(const Quaternion& r, const Vector3& s) const {
-    const Transform& t = transform();
+WorldBox BoxCollider::WorldBoxAt(const Vector3& c, const Quaternion& r, const Vector3& s) const {
     WorldBox b;
-    b.center = t.TransformPoint(center_);
+    b.center = c;
     b.axis[0] = r * Vector3{1, 0, 0};
     b.axis[1] = r * Vector3{0, 1, 0};
     b.axis[2] = r * Vector3{0, 0, 1};
@@ -251,13 +254,13 @@ bool BoxCollider::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit
 }
 
 WorldSphere SphereCollider::worldSphere() const {
-    return WorldSphereWith(transform().lossyScale());
+    const Transform& t = transform();
+    return WorldSphereAt(t.TransformPoint(center_), t.lossyScale());
 }
 
-WorldSphere SphereCollider::WorldSphereWith(const Vector3& s) const {
-    const Transform& t = transform();
+WorldSphere SphereCollider::WorldSphereAt(const Vector3& c, const Vector3& s) const {
     float scale = std::max({Abs(s.x), Abs(s.y), Abs(s.z)});
-    return {t.TransformPoint(center_), Abs(radius_) * scale};
+    return {c, Abs(radius_) * scale};
 }
 
 Vector3 SphereCollider::ClosestPoint(Vector3 p) const {
@@ -325,17 +328,22 @@ float RayTriangle(Vector3 o, Vector3 d, Vector3 a, Vector3 b, Vector3 c, Vector3
 
 }  // namespace
 
-WorldBox MeshCollider::worldBox() const {
-    const Transform& t = transform();
-    return WorldBoxWith(t.rotation(), t.lossyScale());
-}
-
-WorldBox MeshCollider::WorldBoxWith(const Quaternion& r, const Vector3& s) const {
+Vector3 MeshCollider::localCentre() const {
     Vector3 lo, hi;
     LocalBounds(vertices, lo, hi);
+    return (lo + hi) * 0.5f;
+}
+
+WorldBox MeshCollider::worldBox() const {
     const Transform& t = transform();
+    return WorldBoxAt(t.TransformPoint(localCentre()), t.rotation(), t.lossyScale());
+}
+
+WorldBox MeshCollider::WorldBoxAt(const Vector3& c, const Quaternion& r, const Vector3& s) const {
+    Vector3 lo, hi;
+    LocalBounds(vertices, lo, hi);
     WorldBox b;
-    b.center = t.TransformPoint((lo + hi) * 0.5f);
+    b.center = c;
     b.axis[0] = r * Vector3{1, 0, 0};
     b.axis[1] = r * Vector3{0, 1, 0};
     b.axis[2] = r * Vector3{0, 0, 1};
@@ -817,11 +825,24 @@ bool Physics::Repose(Entry& e, bool touched) {
 
 void Physics::Rework(Entry& e) {
     e.movedStep = stepNo_;
-    const Transform& t = e.collider->transform();
-    e.position = t.position();
-    e.rotation = t.rotation();
-    e.scale = t.lossyScale();
-    e.shape = e.collider->ShapeWith(e.rotation, e.scale);
+    // One walk up the chain for the position, rotation, lossy scale and the shape's centre,
+    // each step as Transform works it out.
+    const Transform& own = *e.chain.front();
+    const Vector3 local = e.collider->localCentre();
+    Vector3 p = own.localPosition(), s = own.localScale();
+    Quaternion q = own.localRotation();
+    Vector3 c = own.localRotation() * Vector3::Scale(own.localScale(), local) + own.localPosition();
+    for (size_t k = 1; k < e.chain.size(); ++k) {
+        const Transform& a = *e.chain[k];
+        p = a.localRotation() * Vector3::Scale(a.localScale(), p) + a.localPosition();
+        q = a.localRotation() * q;
+        s = Vector3::Scale(a.localScale(), s);
+        c = a.localRotation() * Vector3::Scale(a.localScale(), c) + a.localPosition();
+    }
+    e.position = p;
+    e.rotation = q;
+    e.scale = s;
+    e.shape = e.collider->ShapeAt(c, q, s);
     e.box = BoundsOf(e.shape);
     e.posed = true;
 }

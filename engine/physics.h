@@ -122,8 +122,11 @@ class Collider : public Component {
 
     // World-space queries, read from the transform at the time of the call.
     WorldShape worldShape() const;
-    // The same, with the transform's world rotation and lossy scale already worked out.
-    virtual WorldShape ShapeWith(const Quaternion& rotation, const Vector3& scale) const = 0;
+    // The shape's centre in the object's own space, and the world shape with that centre, the
+    // object's rotation and its lossy scale already worked out.
+    virtual Vector3 localCentre() const = 0;
+    virtual WorldShape ShapeAt(const Vector3& centre, const Quaternion& rotation,
+                               const Vector3& scale) const = 0;
     Aabb bounds() const { return BoundsOf(worldShape()); }
     // The point of the shape nearest to p (p itself when inside).
     virtual Vector3 ClosestPoint(Vector3 p) const = 0;
@@ -170,9 +173,11 @@ class BoxCollider : public Collider {
     void SetSize(Vector3 s);
 
     WorldBox worldBox() const;
-    WorldBox WorldBoxWith(const Quaternion& rotation, const Vector3& scale) const;
-    WorldShape ShapeWith(const Quaternion& r, const Vector3& s) const override {
-        return {ShapeKind::Box, WorldBoxWith(r, s), {}};
+    WorldBox WorldBoxAt(const Vector3& centre, const Quaternion& rotation,
+                        const Vector3& scale) const;
+    Vector3 localCentre() const override;
+    WorldShape ShapeAt(const Vector3& c, const Quaternion& r, const Vector3& s) const override {
+        return {ShapeKind::Box, WorldBoxAt(c, r, s), {}};
     }
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
@@ -200,9 +205,10 @@ class SphereCollider : public Collider {
     void SetRadius(float r);
 
     WorldSphere worldSphere() const;
-    WorldSphere WorldSphereWith(const Vector3& scale) const;
-    WorldShape ShapeWith(const Quaternion&, const Vector3& s) const override {
-        return {ShapeKind::Sphere, {}, WorldSphereWith(s)};
+    WorldSphere WorldSphereAt(const Vector3& centre, const Vector3& scale) const;
+    Vector3 localCentre() const override { return center_; }
+    WorldShape ShapeAt(const Vector3& c, const Quaternion&, const Vector3& s) const override {
+        return {ShapeKind::Sphere, {}, WorldSphereAt(c, s)};
     }
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
@@ -227,9 +233,11 @@ class MeshCollider : public Collider {
     std::vector<int> triangles;
 
     WorldBox worldBox() const;
-    WorldBox WorldBoxWith(const Quaternion& rotation, const Vector3& scale) const;
-    WorldShape ShapeWith(const Quaternion& r, const Vector3& s) const override {
-        return {ShapeKind::Box, WorldBoxWith(r, s), {}};
+    WorldBox WorldBoxAt(const Vector3& centre, const Quaternion& rotation,
+                        const Vector3& scale) const;
+    Vector3 localCentre() const override;
+    WorldShape ShapeAt(const Vector3& c, const Quaternion& r, const Vector3& s) const override {
+        return {ShapeKind::Box, WorldBoxAt(c, r, s), {}};
     }
     Vector3 ClosestPoint(Vector3 p) const override;
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit& hit) const override;
