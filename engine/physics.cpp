@@ -825,6 +825,7 @@ bool Physics::Repose(Entry& e, bool touched) {
 
 void Physics::Rework(Entry& e) {
     e.movedStep = stepNo_;
+    e.reworkedAt = ++reworks_;
     // One walk up the chain for the position, rotation, lossy scale and the shape's centre,
     // each step as Transform works it out.
     const Transform& own = *e.chain.front();
@@ -1387,6 +1388,10 @@ void Physics::FindPairs(std::vector<Pair>& out) {
     btOverlappingPairCache* cache = w.overlap.getOverlappingPairCache();
     btBroadphasePairArray& arr = cache->getOverlappingPairArray();
     static_assert(World::kMaxObjects <= 0x10000, "a pair keeps its two places in 16 bits each");
+    // A pair whose two sides were not worked out again since the last step overlaps as it
+    // did then, while the tree, the layers and the layer matrix are as they were.
+    const bool reuse = pairsTree_ == rt_.structureEpoch() && pairsMatrix_ == matrixVersion_ &&
+                       pairsLayers_ == rt_.layerEpoch() && pairsAt_ != 0;
     for (int k = 0; k < arr.size(); ++k) {
         btBroadphasePair& bp = arr[k];
         const std::uint64_t s0 = PtrSeq(bp.m_pProxy0->m_clientObject);
@@ -1413,16 +1418,23 @@ void Physics::FindPairs(std::vector<Pair>& out) {
         bool trigger = a.isTrigger() || b.isTrigger();
         // Solid pairs with a body come from Bullet's contacts.
         if (!trigger && (ea.onBody || eb.onBody)) continue;
-        const Entry& pa = ea;
-        const Entry& pb = eb;
-        if (!pa.box.Intersects(pb.box)) continue;
+        const Pair found{ea.seq, eb.seq, trigger, static_cast<std::uint32_t>(i),
+                         static_cast<std::uint32_t>(j)};
+        if (reuse && ea.reworkedAt <= pairsAt_ && eb.reworkedAt <= pairsAt_) {
+            if (std::binary_search(pairs_.begin(), pairs_.end(), found)) out.push_back(found);
+            continue;
+        }
+        if (!ea.box.Intersects(eb.box)) continue;
         if (&a.gameObject() == &b.gameObject()) continue;
         if (!LayersCollide(a.layer(), b.layer())) continue;
-        if (!ShapesOverlap(pa.shape, pb.shape)) continue;
-        out.push_back({ea.seq, eb.seq, trigger, static_cast<std::uint32_t>(i),
-                       static_cast<std::uint32_t>(j)});
+        if (!ShapesOverlap(ea.shape, eb.shape)) continue;
+        out.push_back(found);
     }
     std::sort(out.begin(), out.end());
+    pairsAt_ = reworks_;
+    pairsTree_ = rt_.structureEpoch();
+    pairsMatrix_ = matrixVersion_;
+    pairsLayers_ = rt_.layerEpoch();
 }
 
 void Physics::Step() {

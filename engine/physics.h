@@ -310,6 +310,7 @@ class Physics {
         std::uint64_t proxyMatrix = 0;
         std::uint64_t reposedStep = 0;  // the step its pose was last brought up to date in
         std::uint64_t movedStep = 0;    // the step its pose last changed in
+        std::uint64_t reworkedAt = 0;   // the count of reworks when it was last worked out
         // The world pose as last worked out, and what it was worked out from: it is worked
         // out again only when one of those numbers changed.
         bool posed = false;
@@ -372,6 +373,9 @@ class Physics {
     std::size_t unregistered_ = 0;
     std::uint64_t touches_ = 0;  // counts touches of colliders
     std::uint64_t unregisters_ = 0;  // counts colliders leaving
+    std::uint64_t reworks_ = 0;      // counts poses worked out again
+    // What the last step's pairs were found with.
+    std::uint64_t pairsAt_ = 0, pairsTree_ = 0, pairsMatrix_ = 0, pairsLayers_ = 0;
     Collider* Queryable(const Entry& e, std::uint32_t layerMask, bool includeTriggers) const;
     struct Pair {
         std::uint64_t a, b;  // registration numbers, a < b
