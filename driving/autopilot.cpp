@@ -18,14 +18,20 @@ float BendSpeed(const engine::WaypointContainer& w, int from, Vector3 position, 
     float best = 1e9f;
     Vector3 prev = position;
     float along = 0;
-    for (int j = 0; j < ahead; ++j) {
-        const Vector3 a = w.Position(from + j), b = w.Position(from + j + 1);
+    // Each waypoint's position is read once: the one before, this one and the next slide
+    // along the course.
+    Vector3 before = w.Position(from - 1), a = w.Position(from), b{};
+    for (int j = 0; j < ahead; ++j, before = a, a = b) {
+        b = w.Position(from + j + 1);
         along += std::sqrt((a.x - prev.x) * (a.x - prev.x) + (a.z - prev.z) * (a.z - prev.z));
         prev = a;
-        const Vector3 in = a - w.Position(from + j - 1), out = b - a;
+        const Vector3 in = a - before, out = b - a;
         const float lin = std::sqrt(in.x * in.x + in.z * in.z), lout = std::sqrt(out.x * out.x + out.z * out.z);
         if (lin < 1e-3f || lout < 1e-3f) continue;
         const float cosT = std::clamp((in.x * out.x + in.z * out.z) / (lin * lout), -1.0f, 1.0f);
+        // Nearly straight on: acos(0.99985) is 0.0173, well below the 0.02 that counts as a
+        // turn, so the arc cosine need not be taken.
+        if (cosT > 0.99985f) continue;
         const float turn = std::acos(cosT);
         if (turn < 0.02f) continue;
         const float curvature = turn / ((lin + lout) / 2);
