@@ -17,11 +17,44 @@ Vector3 WaypointContainer::Position(int i) const {
     if (n == 0) return {};
     size_t k = static_cast<size_t>(((i % static_cast<int>(n)) + static_cast<int>(n)) %
                                    static_cast<int>(n));
-    if (!waypoints.empty()) {
-        GameObject* o = waypoints[k].get();
-        return o ? o->transform().position() : Vector3{};
+    const GameObject* at = waypoints.empty() ? gameObject().children()[k] : waypoints[k].Raw();
+    const std::uint64_t tree = rt().structureEpoch();
+    if (seen_.size() != n) seen_.assign(n, {});
+    Seen& s = seen_[k];
+    if (s.depth > 0 && s.object == at && s.tree == tree) {
+        const GameObject* o = at;
+        int i = 0;
+        while (i < s.depth && o && o->transform().version() == s.versions[i]) {
+            o = o->parent();
+            ++i;
+        }
+        if (i == s.depth && !o) return s.position;
     }
-    return gameObject().children()[k]->transform().position();
+    Vector3 p{};
+    const GameObject* from = nullptr;
+    if (!waypoints.empty()) {
+        if (GameObject* o = waypoints[k].get()) {
+            p = o->transform().position();
+            from = o;
+        }
+    } else {
+        from = gameObject().children()[k];
+        p = from->transform().position();
+    }
+    s.object = at;
+    s.tree = tree;
+    s.position = p;
+    s.depth = 0;
+    int depth = 0;
+    for (const GameObject* o = from; o; o = o->parent()) {
+        if (depth == kSeenDepth) {
+            depth = 0;  // too deep to keep
+            break;
+        }
+        s.versions[depth++] = o->transform().version();
+    }
+    s.depth = depth;
+    return p;
 }
 
 void AiCarController::Awake() {

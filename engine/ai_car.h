@@ -7,6 +7,7 @@
 // current index and the passed count go up by one; past the last waypoint the index wraps to
 // 0 and the lap count goes up. The car aims at the current waypoint and slows for the bend
 // ahead, keeping to the speed limit (when above 0) and to the maximum speed.
+#include <cstdint>
 #include <vector>
 
 #include "engine/car.h"
@@ -21,6 +22,19 @@ class WaypointContainer : public Component {
     size_t count() const;
     // The position of waypoint i (wrapped), or zero when there are none.
     Vector3 Position(int i) const;
+
+  private:
+    // World positions as last read, good while the tree has not changed, the same object
+    // stands at that place and neither it nor a parent has moved since.
+    static constexpr int kSeenDepth = 6;
+    struct Seen {
+        const GameObject* object = nullptr;
+        std::uint64_t tree = 0;
+        int depth = 0;  // the object and its parents; 0: nothing kept
+        std::uint64_t versions[kSeenDepth] = {};
+        Vector3 position{};
+    };
+    mutable std::vector<Seen> seen_;
 };
 
 class AiCarController : public Component {

@@ -85,6 +85,10 @@ class Transform {
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
+    // Goes up whenever the local pose really changes: with Runtime::structureEpoch (the
+    // parents), what a cache of world poses compares against.
+    std::uint64_t version() const { return version_; }
+
     GameObject& gameObject() const { return *owner_; }
     Transform* parent() const;
     // A child by name or by "a/b" path below this transform, inactive ones included.
@@ -101,6 +105,7 @@ class Transform {
     Vector3 localScale_ = Vector3::One();
     // 1 + its place in the runtime's list of moved transforms; 0 while not in it.
     std::uint32_t movedSlot_ = 0;
+    std::uint64_t version_ = 0;
     // The physics pass's list of the colliders whose pose hangs on this transform, and the
     // generation of that pass's lists it belongs to.
     std::uint32_t dependents_ = 0;

@@ -513,9 +513,9 @@ void Runtime::FinishFrame() {
 // anchored at a root). Stops when fn returns true.
 void Runtime::VisitNamed(std::string_view name, const std::function<bool(GameObject&)>& fn) const {
     bool stop = false;
-    EachLive([&](GameObject& o) {
-        if (stop || !o.activeInHierarchy_ || o.name_ != name) return;
-        stop = fn(o);
+    EachLiveUntil([&](GameObject& o) {
+        if (!o.activeInHierarchy_ || o.name_ != name) return false;
+        return stop = fn(o);
     });
     if (stop || name.find('/') == std::string_view::npos) return;
 
@@ -529,15 +529,15 @@ void Runtime::VisitNamed(std::string_view name, const std::function<bool(GameObj
         if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
-    EachLive([&](GameObject& o) {
-        if (stop || !o.activeInHierarchy_ || o.name_ != parts.back()) return;
+    EachLiveUntil([&](GameObject& o) {
+        if (!o.activeInHierarchy_ || o.name_ != parts.back()) return false;
         GameObject* at = &o;
         for (size_t i = parts.size() - 1; i-- > 0;) {
             at = at->parent_;
-            if (!at || at->name_ != parts[i]) return;
+            if (!at || at->name_ != parts[i]) return false;
         }
-        if (rooted && at->parent_) return;
-        stop = fn(o);
+        if (rooted && at->parent_) return false;
+        return stop = fn(o);
     });
 }
 
@@ -561,8 +561,10 @@ std::vector<GameObject*> Runtime::FindAll(std::string_view name) const {
 
 GameObject* Runtime::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
-    EachLive([&](GameObject& o) {
-        if (!found && o.activeInHierarchy_ && o.tag_ == tag) found = &o;
+    EachLiveUntil([&](GameObject& o) {
+        if (!o.activeInHierarchy_ || o.tag_ != tag) return false;
+        found = &o;
+        return true;
     });
     return found;
 }

@@ -285,6 +285,24 @@ class Runtime {
         for (size_t i = 0; i < o.children_.size(); ++i)
             WalkLive(*o.children_[i], fn);
     }
+    // Likewise until fn returns true; returns whether it did.
+    template <typename F>
+    static bool WalkLiveUntil(GameObject& o, F& fn) {
+        if (o.destroyed()) return false;
+        if (fn(o)) return true;
+        for (size_t i = 0; i < o.children_.size(); ++i)
+            if (WalkLiveUntil(*o.children_[i], fn)) return true;
+        return false;
+    }
+    template <typename F>
+    void EachLiveUntil(F&& fn) const {
+        for (size_t s = 0; s < scenes_.size(); ++s) {
+            Scene& sc = *scenes_[s];
+            if (!sc.open_) continue;
+            for (size_t i = 0; i < sc.roots_.size(); ++i)
+                if (WalkLiveUntil(*sc.roots_[i], fn)) return;
+        }
+    }
     template <typename F>
     void EachLive(F&& fn, bool includeKeepAlive = true) const {
         for (size_t s = 0; s < scenes_.size(); ++s) {
