@@ -23,12 +23,12 @@ Vector3 WaypointContainer::Position(int i) const {
     Seen& s = seen_[k];
     if (s.depth > 0 && s.object == at && s.tree == tree) {
         const GameObject* o = at;
-        int i = 0;
-        while (i < s.depth && o && o->transform().version() == s.versions[i]) {
+        int level = 0;
+        while (level < s.depth && o && o->transform().version() == s.versions[level]) {
             o = o->parent();
-            ++i;
+            ++level;
         }
-        if (i == s.depth && !o) return s.position;
+        if (level == s.depth && !o) return s.position;
     }
     Vector3 p{};
     const GameObject* from = nullptr;
