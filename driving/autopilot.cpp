@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "driving/race_courses.h"
 #include "driving/world_layout.h"
@@ -19,13 +20,23 @@ float BendSpeed(const engine::WaypointContainer& w, int from, Vector3 position, 
     float along = 0;
     // Each waypoint's position and each leg's flat length is worked out once: a leg leaving
     // one waypoint is the leg arriving at the next, and the distance run along the course is
-    // the sum of the arriving legs (the first from the car itself).
-    const Vector3 first = w.Position(from);
+    // the sum of the arriving legs (the first from the car itself). The points run from the
+    // waypoint before `from` to the last one ahead.
+    constexpr int kKept = 40;
+    Vector3 kept[kKept];
+    std::vector<Vector3> more;
+    Vector3* points = kept;
+    if (ahead + 2 > kKept) {
+        more.resize(static_cast<size_t>(ahead + 2));
+        points = more.data();
+    }
+    w.Positions(from - 1, std::max(ahead + 2, 2), points);
+    const Vector3 first = points[1];
     Vector3 a = first;
-    Vector3 in = a - w.Position(from - 1);
+    Vector3 in = a - points[0];
     float lin = std::sqrt(in.x * in.x + in.z * in.z);
     for (int j = 0; j < ahead; ++j) {
-        const Vector3 b = w.Position(from + j + 1);
+        const Vector3 b = points[j + 2];
         const Vector3 out = b - a;
         const float lout = std::sqrt(out.x * out.x + out.z * out.z);
         along += j == 0 ? std::sqrt((first.x - position.x) * (first.x - position.x) +

@@ -17,9 +17,28 @@ Vector3 WaypointContainer::Position(int i) const {
     if (n == 0) return {};
     size_t k = static_cast<size_t>(((i % static_cast<int>(n)) + static_cast<int>(n)) %
                                    static_cast<int>(n));
-    const GameObject* at = waypoints.empty() ? gameObject().children()[k] : waypoints[k].Raw();
-    const std::uint64_t tree = rt().structureEpoch();
     if (seen_.size() != n) seen_.assign(n, {});
+    return At(k, rt().structureEpoch());
+}
+
+void WaypointContainer::Positions(int from, int number, Vector3* out) const {
+    const size_t n = count();
+    if (n == 0) {
+        for (int j = 0; j < number; ++j) out[j] = {};
+        return;
+    }
+    size_t k = static_cast<size_t>(((from % static_cast<int>(n)) + static_cast<int>(n)) %
+                                   static_cast<int>(n));
+    if (seen_.size() != n) seen_.assign(n, {});
+    const std::uint64_t tree = rt().structureEpoch();
+    for (int j = 0; j < number; ++j) {
+        out[j] = At(k, tree);
+        if (++k == n) k = 0;
+    }
+}
+
+Vector3 WaypointContainer::At(size_t k, std::uint64_t tree) const {
+    const GameObject* at = waypoints.empty() ? gameObject().children()[k] : waypoints[k].Raw();
     Seen& s = seen_[k];
     if (s.depth > 0 && s.object == at && s.tree == tree) {
         const GameObject* o = at;
@@ -44,7 +63,6 @@ Vector3 WaypointContainer::Position(int i) const {
     s.object = at;
     s.tree = tree;
     s.position = p;
-    s.depth = 0;
     int depth = 0;
     for (const GameObject* o = from; o; o = o->parent()) {
         if (depth == kSeenDepth) {

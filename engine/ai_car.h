@@ -22,6 +22,8 @@ class WaypointContainer : public Component {
     size_t count() const;
     // The position of waypoint i (wrapped), or zero when there are none.
     Vector3 Position(int i) const;
+    // Position(from), Position(from + 1), ... into out[0 .. number - 1].
+    void Positions(int from, int number, Vector3* out) const;
 
   private:
     // World positions as last read, good while the tree has not changed, the same object
@@ -35,6 +37,8 @@ class WaypointContainer : public Component {
         Vector3 position{};
     };
     mutable std::vector<Seen> seen_;
+    // Waypoint k's position; seen_ has one entry a waypoint.
+    Vector3 At(size_t k, std::uint64_t tree) const;
 };
 
 class AiCarController : public Component {
