@@ -37,18 +37,8 @@ void WaypointContainer::Positions(int from, int number, Vector3* out) const {
     }
 }
 
-Vector3 WaypointContainer::At(size_t k, std::uint64_t tree) const {
-    const GameObject* at = waypoints.empty() ? gameObject().children()[k] : waypoints[k].Raw();
+Vector3 WaypointContainer::Refresh(size_t k, const GameObject* at, std::uint64_t tree) const {
     Seen& s = seen_[k];
-    if (s.depth > 0 && s.object == at && s.tree == tree) {
-        const GameObject* o = at;
-        int level = 0;
-        while (level < s.depth && o && o->transform().version() == s.versions[level]) {
-            o = o->parent();
-            ++level;
-        }
-        if (level == s.depth && !o) return s.position;
-    }
     Vector3 p{};
     const GameObject* from = nullptr;
     if (!waypoints.empty()) {

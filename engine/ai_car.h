@@ -38,7 +38,22 @@ class WaypointContainer : public Component {
     };
     mutable std::vector<Seen> seen_;
     // Waypoint k's position; seen_ has one entry a waypoint.
-    Vector3 At(size_t k, std::uint64_t tree) const;
+    Vector3 At(size_t k, std::uint64_t tree) const {
+        const GameObject* at = waypoints.empty() ? gameObject().children()[k] : waypoints[k].Raw();
+        const Seen& s = seen_[k];
+        if (s.depth > 0 && s.object == at && s.tree == tree) {
+            const GameObject* o = at;
+            int level = 0;
+            while (level < s.depth && o && o->transform().version() == s.versions[level]) {
+                o = o->parent();
+                ++level;
+            }
+            if (level == s.depth && !o) return s.position;
+        }
+        return Refresh(k, at, tree);
+    }
+    // Reads waypoint k's position and keeps it.
+    Vector3 Refresh(size_t k, const GameObject* at, std::uint64_t tree) const;
 };
 
 class AiCarController : public Component {
