@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "driving/race_courses.h"
 #include "driving/world_layout.h"
@@ -16,19 +17,44 @@ float BendSpeed(const engine::WaypointContainer& w, int from, Vector3 position, 
     const int n = static_cast<int>(w.count());
     if (n < 3) return 1e9f;
     float best = 1e9f;
-    Vector3 prev = position;
     float along = 0;
+    // Each waypoint's position and each leg's flat length is worked out once: a leg leaving
+    // one waypoint is the leg arriving at the next, and the distance run along the course is
+    // the sum of the arriving legs (the first from the car itself). The points run from the
+    // waypoint before `from` to the last one ahead.
+    constexpr int kKept = 40;
+    Vector3 kept[kKept];
+    std::vector<Vector3> more;
+    Vector3* points = kept;
+    if (ahead + 2 > kKept) {
+        more.resize(static_cast<size_t>(ahead + 2));
+        points = more.data();
+    }
+    w.Positions(from - 1, std::max(ahead + 2, 2), points);
+    const Vector3 first = points[1];
+    Vector3 a = first;
+    Vector3 in = a - points[0];
+    float lin = std::sqrt(in.x * in.x + in.z * in.z);
     for (int j = 0; j < ahead; ++j) {
-        const Vector3 a = w.Position(from + j), b = w.Position(from + j + 1);
-        along += std::sqrt((a.x - prev.x) * (a.x - prev.x) + (a.z - prev.z) * (a.z - prev.z));
-        prev = a;
-        const Vector3 in = a - w.Position(from + j - 1), out = b - a;
-        const float lin = std::sqrt(in.x * in.x + in.z * in.z), lout = std::sqrt(out.x * out.x + out.z * out.z);
-        if (lin < 1e-3f || lout < 1e-3f) continue;
-        const float cosT = std::clamp((in.x * out.x + in.z * out.z) / (lin * lout), -1.0f, 1.0f);
+        const Vector3 b = points[j + 2];
+        const Vector3 out = b - a;
+        const float lout = std::sqrt(out.x * out.x + out.z * out.z);
+        along += j == 0 ? std::sqrt((first.x - position.x) * (first.x - position.x) +
+                                    (first.z - position.z) * (first.z - position.z))
+                        : lin;
+        const bool legs = !(lin < 1e-3f || lout < 1e-3f);
+        const float cosT =
+            legs ? std::clamp((in.x * out.x + in.z * out.z) / (lin * lout), -1.0f, 1.0f) : 1;
+        a = b;
+        in = out;
+        const float inLength = lin;
+        lin = lout;
+        // Nearly straight on: acos(0.99985) is 0.0173, well below the 0.02 that counts as a
+        // turn, so the arc cosine need not be taken.
+        if (!legs || cosT > 0.99985f) continue;
         const float turn = std::acos(cosT);
         if (turn < 0.02f) continue;
-        const float curvature = turn / ((lin + lout) / 2);
+        const float curvature = turn / ((inLength + lout) / 2);
         const float corner = std::sqrt(lateralGrip / curvature);  // m/s
         best = std::min(best, std::sqrt(corner * corner + 2 * decel * along) * 3.6f);
     }

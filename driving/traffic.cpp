@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/render.h"
@@ -268,6 +269,9 @@ float TrafficManager::Gap(const TrafficCar& self, Vector3 pos, Vector3 heading) 
     float gap = kLookAhead;
     auto consider = [&](Vector3 q) {
         const Vector3 d{q.x - pos.x, 0, q.z - pos.z};
+        // Farther than 100 m either way is out of the look-ahead and the corridor whatever
+        // the heading.
+        if (std::fabs(d.x) > 100 || std::fabs(d.z) > 100) return;
         const float ahead = Vector3::Dot(d, heading);
         if (ahead <= 0 || ahead > kLookAhead + TrafficCar::kLength) return;
         const Vector3 side = d - heading * ahead;
@@ -360,7 +364,14 @@ void TrafficManager::Drive(TrafficCar& car, float dt) {
 void TrafficManager::Pose(TrafficCar& car, Vector3 pos, Vector3 heading) {
     engine::Transform& t = car.transform();
     t.SetPosition(pos);
-    t.SetRotation(engine::Quaternion::Euler(0, std::atan2(heading.x, heading.z) * 57.2957795f, 0));
+    // The turn is worked out again only for another heading (along a lane it stays).
+    if (!car.posed_ || std::memcmp(&heading, &car.posedHeading_, sizeof heading) != 0) {
+        car.posed_ = true;
+        car.posedHeading_ = heading;
+        car.posedRotation_ =
+            engine::Quaternion::Euler(0, std::atan2(heading.x, heading.z) * 57.2957795f, 0);
+    }
+    t.SetRotation(car.posedRotation_);
 }
 
 void TrafficManager::Hit(TrafficCar& car, const engine::Collision& c, engine::RigidBody& other) {

@@ -69,6 +69,13 @@ class TrafficCar : public engine::Component {
     // Its speed in m/s: along the lane, or the body's while it is hit.
     float currentSpeed() const;
     void OnCollisionEnter(const engine::Collision& c) override;
+
+  private:
+    friend class TrafficManager;
+    // The heading it was last posed with and the turn made of it.
+    bool posed_ = false;
+    engine::Vector3 posedHeading_{};
+    engine::Quaternion posedRotation_{};
 };
 
 class TrafficManager : public engine::Component {

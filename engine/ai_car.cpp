@@ -17,11 +17,52 @@ Vector3 WaypointContainer::Position(int i) const {
     if (n == 0) return {};
     size_t k = static_cast<size_t>(((i % static_cast<int>(n)) + static_cast<int>(n)) %
                                    static_cast<int>(n));
-    if (!waypoints.empty()) {
-        GameObject* o = waypoints[k].get();
-        return o ? o->transform().position() : Vector3{};
+    if (seen_.size() != n) seen_.assign(n, {});
+    return At(k, rt().structureEpoch());
+}
+
+void WaypointContainer::Positions(int from, int number, Vector3* out) const {
+    const size_t n = count();
+    if (n == 0) {
+        for (int j = 0; j < number; ++j) out[j] = {};
+        return;
     }
-    return gameObject().children()[k]->transform().position();
+    size_t k = static_cast<size_t>(((from % static_cast<int>(n)) + static_cast<int>(n)) %
+                                   static_cast<int>(n));
+    if (seen_.size() != n) seen_.assign(n, {});
+    const std::uint64_t tree = rt().structureEpoch();
+    for (int j = 0; j < number; ++j) {
+        out[j] = At(k, tree);
+        if (++k == n) k = 0;
+    }
+}
+
+Vector3 WaypointContainer::Refresh(size_t k, const GameObject* at, std::uint64_t tree) const {
+    Seen& s = seen_[k];
+    Vector3 p{};
+    const GameObject* from = nullptr;
+    if (!waypoints.empty()) {
+        if (GameObject* o = waypoints[k].get()) {
+            p = o->transform().position();
+            from = o;
+        }
+    } else {
+        from = gameObject().children()[k];
+        p = from->transform().position();
+    }
+    s.object = at;
+    s.tree = tree;
+    s.position = p;
+    int depth = 0;
+    for (const GameObject* o = from; o; o = o->parent()) {
+        if (depth == kSeenDepth) {
+            depth = 0;  // too deep to keep
+            break;
+        }
+        s.versions[depth++] = o->transform().version();
+    }
+    s.depth = depth;
+    return p;
 }
 
 void AiCarController::Awake() {

@@ -7,6 +7,7 @@
 // current index and the passed count go up by one; past the last waypoint the index wraps to
 // 0 and the lap count goes up. The car aims at the current waypoint and slows for the bend
 // ahead, keeping to the speed limit (when above 0) and to the maximum speed.
+#include <cstdint>
 #include <vector>
 
 #include "engine/car.h"
@@ -21,6 +22,38 @@ class WaypointContainer : public Component {
     size_t count() const;
     // The position of waypoint i (wrapped), or zero when there are none.
     Vector3 Position(int i) const;
+    // Position(from), Position(from + 1), ... into out[0 .. number - 1].
+    void Positions(int from, int number, Vector3* out) const;
+
+  private:
+    // World positions as last read, good while the tree has not changed, the same object
+    // stands at that place and neither it nor a parent has moved since.
+    static constexpr int kSeenDepth = 6;
+    struct Seen {
+        const GameObject* object = nullptr;
+        std::uint64_t tree = 0;
+        int depth = 0;  // the object and its parents; 0: nothing kept
+        std::uint64_t versions[kSeenDepth] = {};
+        Vector3 position{};
+    };
+    mutable std::vector<Seen> seen_;
+    // Waypoint k's position; seen_ has one entry a waypoint.
+    Vector3 At(size_t k, std::uint64_t tree) const {
+        const GameObject* at = waypoints.empty() ? gameObject().children()[k] : waypoints[k].Raw();
+        const Seen& s = seen_[k];
+        if (s.depth > 0 && s.object == at && s.tree == tree) {
+            const GameObject* o = at;
+            int level = 0;
+            while (level < s.depth && o && o->transform().version() == s.versions[level]) {
+                o = o->parent();
+                ++level;
+            }
+            if (level == s.depth && !o) return s.position;
+        }
+        return Refresh(k, at, tree);
+    }
+    // Reads waypoint k's position and keeps it.
+    Vector3 Refresh(size_t k, const GameObject* at, std::uint64_t tree) const;
 };
 
 class AiCarController : public Component {

@@ -34,11 +34,20 @@ Vector2 MinimapNavigator::WorldToMap(Vector3 world) const {
 }
 
 void MinimapNavigator::PlaceIcons() {
-    std::erase_if(drawn_, [](const Ref<DrawOnMap>& d) { return !d || !d->icon(); });
-    for (const Ref<DrawOnMap>& ref : drawn_) {
-        DrawOnMap* d = ref.get();
-        auto* rect = d->icon()->GetComponent<RectTransform>();
-        if (!rect) continue;
+    std::erase_if(drawn_, [](const Drawn& e) {
+        const DrawOnMap* d = e.map.get();
+        return !d || !d->icon();
+    });
+    for (Drawn& e : drawn_) {
+        DrawOnMap* d = e.map.get();
+        // The icon's first rect, kept while it lives (an icon never changes hands: a new one
+        // comes with a new entry).
+        RectTransform* rect = e.rect.get();
+        if (!rect) {
+            rect = d->icon()->GetComponent<RectTransform>();
+            if (!rect) continue;
+            e.rect = rect;
+        }
         rect->anchoredPosition = WorldToMap(d->transform().position());
         if (onPlaced) onPlaced(rect->anchoredPosition);
     }
@@ -51,8 +60,10 @@ void MinimapNavigator::PlaceIcons() {
 
 size_t MinimapNavigator::iconCount() const {
     size_t n = 0;
-    for (const Ref<DrawOnMap>& d : drawn_)
+    for (const Drawn& e : drawn_) {
+        const DrawOnMap* d = e.map.get();
         n += d && d->icon() ? 1 : 0;
+    }
     return n;
 }
 
@@ -94,7 +105,7 @@ void DrawOnMap::OnEnable() {
     rect.anchoredPosition = navigator->WorldToMap(transform().position());
     made.AddComponent<Image>().sprite = sprite;
     icon_ = &made;
-    navigator->drawn_.push_back(this);
+    navigator->drawn_.push_back({this, nullptr});
     if (makeIcon) makeIcon(made);
 }
 

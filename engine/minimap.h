@@ -48,7 +48,11 @@ class MinimapNavigator : public Component {
     friend class DrawOnMap;
     Vector3 destination_{};
     bool hasDestination_ = false;
-    std::vector<Ref<DrawOnMap>> drawn_;
+    struct Drawn {
+        Ref<DrawOnMap> map;
+        Ref<RectTransform> rect;  // the icon's rect, once looked up
+    };
+    std::vector<Drawn> drawn_;
 };
 
 // The map's mode switches and its per-frame work; subclasses add to each step.

@@ -41,6 +41,7 @@ void Transform::SetLocalScale(Vector3 s) {
 }
 
 void Transform::Moved() {
+    ++version_;
     if (movedSlot_ || !owner_) return;
     auto& list = owner_->rt_.movedTransforms_;
     list.push_back(this);

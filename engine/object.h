@@ -31,11 +31,12 @@ class Ref {
     Ref(std::nullptr_t) {}
     Ref(T* target);  // defined below, once T's token is known
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : ptr_(other.Raw()), token_(other.Token()) {}
+    Ref(const Ref<U>& other) : ptr_(other.Raw()), token_(other.Token()), life_(other.Life()) {}
 
+    // The token lives as long as its owner holds it: while the handle's share is not expired
+    // the raw pointer is good, and no reference count is taken for a look.
     T* get() const {
-        auto t = token_.lock();
-        return (t && t->alive) ? ptr_ : nullptr;
+        return (life_ && !token_.expired() && life_->alive) ? ptr_ : nullptr;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
@@ -47,10 +48,12 @@ class Ref {
 
     T* Raw() const { return ptr_; }
     const std::weak_ptr<LifeToken>& Token() const { return token_; }
+    const LifeToken* Life() const { return life_; }
 
   private:
     T* ptr_ = nullptr;
     std::weak_ptr<LifeToken> token_;
+    const LifeToken* life_ = nullptr;  // token_'s target, read only while token_ is not expired
 };
 
 class Transform {
@@ -82,6 +85,10 @@ class Transform {
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
+    // Goes up whenever the local pose really changes: with Runtime::structureEpoch (the
+    // parents), what a cache of world poses compares against.
+    std::uint64_t version() const { return version_; }
+
     GameObject& gameObject() const { return *owner_; }
     Transform* parent() const;
     // A child by name or by "a/b" path below this transform, inactive ones included.
@@ -98,6 +105,7 @@ class Transform {
     Vector3 localScale_ = Vector3::One();
     // 1 + its place in the runtime's list of moved transforms; 0 while not in it.
     std::uint32_t movedSlot_ = 0;
+    std::uint64_t version_ = 0;
     // The physics pass's list of the colliders whose pose hangs on this transform, and the
     // generation of that pass's lists it belongs to.
     std::uint32_t dependents_ = 0;
@@ -360,7 +368,10 @@ class GameObject {
 
 template <typename T>
 Ref<T>::Ref(T* target) : ptr_(target) {
-    if (target) token_ = target->LifeTokenPtr();
+    if (target) {
+        token_ = target->LifeTokenPtr();
+        life_ = target->LifeTokenPtr().get();
+    }
 }
 
 template <typename T>

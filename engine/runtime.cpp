@@ -190,7 +190,7 @@ void Runtime::RebuildOrder() {
     updateList_.clear();
     lateList_.clear();
     std::uint32_t order = 0;
-    ForEachObject([&](GameObject& o) {
+    EachLive([&](GameObject& o) {
         for (auto& p : o.components_) {
             Component* c = p.get();
             c->orderGen_ = orderGen_;
@@ -253,19 +253,7 @@ void Runtime::Unlist(std::vector<Component*>& list, Component& c) {
 
 void Runtime::ForEachObject(const std::function<void(GameObject&)>& fn,
                             bool includeKeepAlive) const {
-    // Index loops: fn may create objects; those created during the walk may or may not be seen.
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-        if (o.destroyed()) return;
-        fn(o);
-        for (size_t i = 0; i < o.children_.size(); ++i)
-            walk(*o.children_[i]);
-    };
-    for (size_t s = 0; s < scenes_.size(); ++s) {
-        Scene& sc = *scenes_[s];
-        if (!sc.open_ || (!includeKeepAlive && &sc == keepAlive_)) continue;
-        for (size_t i = 0; i < sc.roots_.size(); ++i)
-            walk(*sc.roots_[i]);
-    }
+    EachLive(fn, includeKeepAlive);
 }
 
 // ---- activation
@@ -525,9 +513,9 @@ void Runtime::FinishFrame() {
 // anchored at a root). Stops when fn returns true.
 void Runtime::VisitNamed(std::string_view name, const std::function<bool(GameObject&)>& fn) const {
     bool stop = false;
-    ForEachObject([&](GameObject& o) {
-        if (stop || !o.activeInHierarchy_ || o.name_ != name) return;
-        stop = fn(o);
+    EachLiveUntil([&](GameObject& o) {
+        if (!o.activeInHierarchy_ || o.name_ != name) return false;
+        return stop = fn(o);
     });
     if (stop || name.find('/') == std::string_view::npos) return;
 
@@ -541,15 +529,15 @@ void Runtime::VisitNamed(std::string_view name, const std::function<bool(GameObj
         if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
-    ForEachObject([&](GameObject& o) {
-        if (stop || !o.activeInHierarchy_ || o.name_ != parts.back()) return;
+    EachLiveUntil([&](GameObject& o) {
+        if (!o.activeInHierarchy_ || o.name_ != parts.back()) return false;
         GameObject* at = &o;
         for (size_t i = parts.size() - 1; i-- > 0;) {
             at = at->parent_;
-            if (!at || at->name_ != parts[i]) return;
+            if (!at || at->name_ != parts[i]) return false;
         }
-        if (rooted && at->parent_) return;
-        stop = fn(o);
+        if (rooted && at->parent_) return false;
+        return stop = fn(o);
     });
 }
 
@@ -573,15 +561,17 @@ std::vector<GameObject*> Runtime::FindAll(std::string_view name) const {
 
 GameObject* Runtime::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy_ && o.tag_ == tag) found = &o;
+    EachLiveUntil([&](GameObject& o) {
+        if (!o.activeInHierarchy_ || o.tag_ != tag) return false;
+        found = &o;
+        return true;
     });
     return found;
 }
 
 std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    ForEachObject([&](GameObject& o) {
+    EachLive([&](GameObject& o) {
         if (o.activeInHierarchy_ && o.tag_ == tag) out.push_back(&o);
     });
     return out;
@@ -757,7 +747,7 @@ void Runtime::DontDestroyOnLoad(GameObject& obj) {
 // Woken components on active objects, as handles: a callback may destroy others.
 std::vector<Ref<Component>> Runtime::AwakeComponents() const {
     std::vector<Ref<Component>> out;
-    ForEachObject([&](GameObject& o) {
+    EachLive([&](GameObject& o) {
         if (!o.activeInHierarchy_) return;
         for (auto& c : o.components_)
             if (c->awoken_ && c->token_->alive) out.emplace_back(c.get());

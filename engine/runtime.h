@@ -145,7 +145,7 @@ class Runtime {
     template <typename T>
     T* FindObjectOfType() const {
         T* found = nullptr;
-        ForEachObject([&](GameObject& o) {
+        EachLive([&](GameObject& o) {
             if (found || !o.activeInHierarchy()) return;
             for (auto& c : o.components())
                 if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled() && !t->destroyed()) {
@@ -275,6 +275,43 @@ class Runtime {
     static std::vector<Component*>::iterator OrderBound(std::vector<Component*>& list,
                                                         std::uint32_t order);
     void VisitNamed(std::string_view name, const std::function<bool(GameObject&)>& fn) const;
+    // ForEachObject without a std::function call per object.
+    template <typename F>
+    static void WalkLive(GameObject& o, F& fn) {
+        if (o.destroyed()) return;
+        fn(o);
+        // Index loops: fn may create objects; those created during the walk may or may not
+        // be seen.
+        for (size_t i = 0; i < o.children_.size(); ++i)
+            WalkLive(*o.children_[i], fn);
+    }
+    // Likewise until fn returns true; returns whether it did.
+    template <typename F>
+    static bool WalkLiveUntil(GameObject& o, F& fn) {
+        if (o.destroyed()) return false;
+        if (fn(o)) return true;
+        for (size_t i = 0; i < o.children_.size(); ++i)
+            if (WalkLiveUntil(*o.children_[i], fn)) return true;
+        return false;
+    }
+    template <typename F>
+    void EachLiveUntil(F&& fn) const {
+        for (size_t s = 0; s < scenes_.size(); ++s) {
+            Scene& sc = *scenes_[s];
+            if (!sc.open_) continue;
+            for (size_t i = 0; i < sc.roots_.size(); ++i)
+                if (WalkLiveUntil(*sc.roots_[i], fn)) return;
+        }
+    }
+    template <typename F>
+    void EachLive(F&& fn, bool includeKeepAlive = true) const {
+        for (size_t s = 0; s < scenes_.size(); ++s) {
+            Scene& sc = *scenes_[s];
+            if (!sc.open_ || (!includeKeepAlive && &sc == keepAlive_)) continue;
+            for (size_t i = 0; i < sc.roots_.size(); ++i)
+                WalkLive(*sc.roots_[i], fn);
+        }
+    }
     std::vector<Ref<Component>> AwakeComponents() const;
     void RebuildOrder();
     void MarkOrderDirty() {
