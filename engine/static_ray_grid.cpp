@@ -232,23 +232,32 @@ void StaticRayGrid::IndexBodies() {
         bodyLoX_[j] = x;
         bodyByX_[j] = i;
     }
-    bodyReach_ += 1;  // covers the rounding of the widths
+    bodyReach_ += 1;  // covers the rounding of the widths and of the search's start
 }
 
 void StaticRayGrid::PickBodies(const btVector3& lo, const btVector3& hi) {
     picked_.clear();
-    if (!std::isfinite(lo.x()) || !std::isfinite(hi.x())) {
+    // Far out the rounding of the search's start would outgrow the metre it is given.
+    if (!(std::fabs(lo.x()) < 1e5f) || !(std::fabs(hi.x()) < 1e5f)) {
         for (std::uint32_t i = 0; i < bodyBoxes_.size(); ++i)
             picked_.push_back(i);
         return;
     }
     // A box whose low x is right of the ray's box, or further left than the widest box
     // reaches, is apart from it.
-    const double from = static_cast<double>(lo.x()) - static_cast<double>(bodyReach_);
-    const auto first = std::lower_bound(bodyLoX_.begin(), bodyLoX_.end(), from,
-                                        [](float x, double v) { return x < v; });
-    for (auto k = first; k != bodyLoX_.end() && *k <= hi.x(); ++k) {
-        const std::uint32_t i = bodyByX_[static_cast<size_t>(k - bodyLoX_.begin())];
+    const float from = lo.x() - bodyReach_;
+    size_t first = 0, count = bodyLoX_.size();
+    while (count > 0) {
+        const size_t half = count / 2;
+        if (bodyLoX_[first + half] < from) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    for (size_t k = first; k < bodyLoX_.size() && bodyLoX_[k] <= hi.x(); ++k) {
+        const std::uint32_t i = bodyByX_[k];
         if (!(bodyBoxes_[i].hi.x() < lo.x())) picked_.push_back(i);
     }
     picked_.insert(picked_.end(), wideBodies_.begin(), wideBodies_.end());
