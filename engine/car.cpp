@@ -43,7 +43,9 @@ class WheelRaycaster : public btVehicleRaycaster {
         result.m_distFraction = cb.m_closestHitFraction;
         auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject));
         if (body && body->getInvMass() > 0) return body;
-        return &btTypedConstraint::getFixedBody();
+        // Bullet's fixed body never changes: it is looked up once.
+        static btRigidBody* const fixed = &btTypedConstraint::getFixedBody();
+        return fixed;
     }
 
   private:
@@ -394,12 +396,16 @@ void CarController::AlignWheels() {
         const int i = w->index_;
         if (i < 0 || i >= vehicle_->getNumWheels()) continue;
         btWheelInfo& info = vehicle_->getWheelInfo(i);
-        // Working out the pose clears the contact flag; the step's contact is kept.
-        const bool contact = info.m_raycastInfo.m_isInContact;
-        vehicle_->updateWheelTransform(i, false);
-        info.m_raycastInfo.m_isInContact = contact;
+        // Working out the pose clears the contact flag; the step's contact is kept. Only the
+        // wheel's centre is taken from Bullet (its spin and steer are put on the car's
+        // rotation below), so the wheel's own basis is not worked out.
+        btWheelInfo::RaycastInfo& ray = info.m_raycastInfo;
+        const bool contact = ray.m_isInContact;
+        vehicle_->updateWheelTransformsWS(info, false);
+        ray.m_isInContact = contact;
+        const btVector3 centre = ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength;
         Transform& wt = w->transform();
-        wt.SetPosition(FromBt(info.m_worldTransform.getOrigin()));
+        wt.SetPosition(FromBt(centre));
         float spin = std::fmod(info.m_rotation * 180 / kPi, 360.0f);
         wt.SetRotation(root * Quaternion::Euler(spin, w->steers_ ? steerDeg_ : 0, 0));
     }

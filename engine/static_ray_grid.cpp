@@ -26,7 +26,6 @@ struct Ray {
     btVector3 from, to, inverse;
     unsigned int signs[3];
     btScalar lambdaMax;
-    btTransform fromT, toT;
     Ray(const btVector3& f, const btVector3& t) : from(f), to(t) {
         btVector3 dir = (t - f);
         dir.normalize();
@@ -35,10 +34,6 @@ struct Ray {
             signs[k] = inverse[k] < 0.0;
         }
         lambdaMax = dir.dot(t - f);
-        fromT.setIdentity();
-        fromT.setOrigin(f);
-        toT.setIdentity();
-        toT.setOrigin(t);
     }
 };
 
@@ -124,6 +119,11 @@ bool FewTriangles(const btCollisionObject* o, std::vector<StaticRayGrid::Triangl
 
 }  // namespace
 
+inline int StaticRayGrid::CellOf(float v, float lo, int n) {
+    if (!std::isfinite(v)) return v < 0 ? 0 : n - 1;
+    return std::clamp(static_cast<int>(std::floor((v - lo) / kCell)), 0, n - 1);
+}
+
 void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects) {
     stale_ = false;
     boxes_.clear();
@@ -193,9 +193,77 @@ void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects) {
     }
 }
 
-int StaticRayGrid::CellOf(float v, float lo, int n) {
-    if (!std::isfinite(v)) return v < 0 ? 0 : n - 1;
-    return std::clamp(static_cast<int>(std::floor((v - lo) / kCell)), 0, n - 1);
+// Bodies wider than this (m) are looked at by every ray.
+constexpr float kWideBody = 64;
+
+void StaticRayGrid::IndexBodies() {
+    // Bodies move little from one step to the next: last step's order is sorted again.
+    if (bodyByX_.size() + wideBodies_.size() != bodyBoxes_.size()) {
+        bodyByX_.clear();
+        for (std::uint32_t i = 0; i < bodyBoxes_.size(); ++i)
+            bodyByX_.push_back(i);
+    } else {
+        bodyByX_.insert(bodyByX_.end(), wideBodies_.begin(), wideBodies_.end());
+    }
+    wideBodies_.clear();
+    bodyReach_ = 0;
+    size_t narrow = 0;
+    for (std::uint32_t i : bodyByX_) {
+        const Box& b = bodyBoxes_[i];
+        const float width = b.hi.x() - b.lo.x();
+        if (std::isfinite(b.lo.x()) && std::isfinite(b.hi.x()) && width <= kWideBody) {
+            bodyByX_[narrow++] = i;
+            bodyReach_ = std::max(bodyReach_, width);
+        } else {
+            wideBodies_.push_back(i);
+        }
+    }
+    bodyByX_.resize(narrow);
+    std::sort(wideBodies_.begin(), wideBodies_.end());
+    bodyLoX_.resize(narrow);
+    for (size_t k = 0; k < narrow; ++k) {
+        const std::uint32_t i = bodyByX_[k];
+        const float x = bodyBoxes_[i].lo.x();
+        size_t j = k;
+        for (; j > 0 && bodyLoX_[j - 1] > x; --j) {
+            bodyLoX_[j] = bodyLoX_[j - 1];
+            bodyByX_[j] = bodyByX_[j - 1];
+        }
+        bodyLoX_[j] = x;
+        bodyByX_[j] = i;
+    }
+    bodyReach_ += 1;  // covers the rounding of the widths and of the search's start
+}
+
+void StaticRayGrid::PickBodies(const btVector3& lo, const btVector3& hi) {
+    picked_.clear();
+    // Far out the rounding of the search's start would outgrow the metre it is given.
+    if (!(std::fabs(lo.x()) < 1e5f) || !(std::fabs(hi.x()) < 1e5f)) {
+        for (std::uint32_t i = 0; i < bodyBoxes_.size(); ++i)
+            picked_.push_back(i);
+        return;
+    }
+    // A box whose low x is right of the ray's box, or further left than the widest box
+    // reaches, is apart from it.
+    const float from = lo.x() - bodyReach_;
+    size_t first = 0, count = bodyLoX_.size();
+    while (count > 0) {
+        const size_t half = count / 2;
+        if (bodyLoX_[first + half] < from) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    for (size_t k = first; k < bodyLoX_.size() && bodyLoX_[k] <= hi.x(); ++k) {
+        const std::uint32_t i = bodyByX_[k];
+        if (!(bodyBoxes_[i].hi.x() < lo.x())) picked_.push_back(i);
+    }
+    picked_.insert(picked_.end(), wideBodies_.begin(), wideBodies_.end());
+    // In the order the bodies are listed: boxes that start at the same distance along the
+    // ray are tried in that order.
+    if (picked_.size() > 1) std::sort(picked_.begin(), picked_.end());
 }
 
 void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
@@ -207,6 +275,7 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
         bodyBoxes_.clear();
         for (btCollisionObject* o : bodies)
             bodyBoxes_.push_back(BoxOf(o));
+        IndexBodies();
     }
     const Ray ray(from, to);
     hits_.clear();
@@ -222,8 +291,9 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
         const float t = Entry(ray, b);
         if (t >= 0) hits_.push_back({t, &b});
     };
-    for (const Box& b : bodyBoxes_)
-        consider(b);
+    PickBodies(lo, hi);
+    for (std::uint32_t i : picked_)
+        consider(bodyBoxes_[i]);
     for (std::uint32_t i : big_)
         consider(boxes_[i]);
     if (nx_ > 0) {
@@ -259,7 +329,12 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
         btCollisionObject* o = h.box->object;
         if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
         if (h.box->triangles < 0) {
-            btCollisionWorld::rayTestSingle(ray.fromT, ray.toT, o, o->getCollisionShape(),
+            btTransform fromT, toT;
+            fromT.setIdentity();
+            fromT.setOrigin(from);
+            toT.setIdentity();
+            toT.setOrigin(to);
+            btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(),
                                             o->getWorldTransform(), cb);
             continue;
         }

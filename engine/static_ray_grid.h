@@ -42,6 +42,9 @@ class StaticRayGrid {
 
   private:
     static int CellOf(float v, float lo, int n);
+    void IndexBodies();
+    // Indices into bodyBoxes_ of the bodies the ray's box may meet, in ascending order.
+    void PickBodies(const btVector3& lo, const btVector3& hi);
     struct Candidate {
         float t;  // where the ray enters its box (m)
         const Box* box;
@@ -54,6 +57,11 @@ class StaticRayGrid {
     std::vector<Triangle> triangles_;
     std::vector<Box> bodyBoxes_;
     std::uint64_t bodyStep_ = 0;
+    // The bodies of the step by the low x of their boxes; those with boxes too wide or not
+    // finite are always looked at.
+    std::vector<float> bodyLoX_;
+    std::vector<std::uint32_t> bodyByX_, wideBodies_, picked_;
+    float bodyReach_ = 0;  // m: no box in bodyByX_ reaches further right of its low x
     std::vector<std::uint32_t> stamp_;  // by object: the last ray that tested it
     std::uint32_t ray_ = 0;
     std::vector<std::uint32_t> big_;      // indices into boxes_

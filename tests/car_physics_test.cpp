@@ -225,11 +225,13 @@ TEST(CarDrive, TwoRunsOfOneScriptPrintTheSameCarLines) {
 
 // A platform under the parked car: a static collider raised by its transform, a kinematic
 // body raised the same way, and a static collider a little above the ground switched on only
-// once the car stands.
+// once the car stands. Long kinematic platforms reach the car from far to its left.
 struct PlatformCase {
     const char* name;
     bool kinematic, switchedOn;
-    float rise;  // m the car ends higher
+    float rise;         // m the car ends higher
+    float length = 8;   // m along x
+    float shift = 0;    // m the platform's centre lies left of the car
 };
 
 class WheelsOnAPlatform : public ::testing::TestWithParam<PlatformCase> {};
@@ -247,9 +249,9 @@ TEST_P(WheelsOnAPlatform, TheCarStandsOnItWithAllFourWheels) {
                                                     &ground));
     engine::GameObject& platform = g.rt.CreateObject("Platform");
     const float top = ground.point.y + (c.switchedOn ? c.rise : 0);
-    platform.transform().SetLocalPosition({start.x, top - 0.5f, start.z});
+    platform.transform().SetLocalPosition({start.x - c.shift, top - 0.5f, start.z});
     auto& box = platform.AddComponent<engine::BoxCollider>();
-    box.SetSize({8, 1, 10});
+    box.SetSize({c.length, 1, 10});
     if (c.kinematic) platform.AddComponent<engine::RigidBody>().isKinematic = true;
     if (c.switchedOn) {
         box.SetEnabled(false);
@@ -269,7 +271,9 @@ TEST_P(WheelsOnAPlatform, TheCarStandsOnItWithAllFourWheels) {
 INSTANTIATE_TEST_SUITE_P(Kinds, WheelsOnAPlatform,
                          ::testing::Values(PlatformCase{"StaticRaised", false, false, 1.0f},
                                            PlatformCase{"KinematicRaised", true, false, 1.0f},
-                                           PlatformCase{"StaticSwitchedOn", false, true, 0.15f}),
+                                           PlatformCase{"StaticSwitchedOn", false, true, 0.15f},
+                                           PlatformCase{"KinematicLong", true, false, 1.0f, 60, 26},
+                                           PlatformCase{"KinematicVeryLong", true, false, 1.0f, 300, 146}),
                          [](const ::testing::TestParamInfo<PlatformCase>& p) {
                              return std::string(p.param.name);
                          });
