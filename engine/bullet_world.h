@@ -70,7 +70,8 @@ struct Physics::World {
         // The pose last written to the transform; a different one was moved by a script.
         Vector3 position{};
         Quaternion rotation{};
-        Vector3 centerOfMass{};     // as at the last look at the shape and pose
+        Vector3 centerOfMass{};     // as at the last look at the shape
+        Vector3 bodyScale{};        // the body object's lossy scale then
         std::uint64_t lookedAt = 0;  // the touch count then
         float mass = -1, drag = -1, angularDrag = -1;
         bool kinematic = false, gravity = true, canSleep = true;

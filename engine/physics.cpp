@@ -600,12 +600,27 @@ size_t Physics::Locate(const Place& p) const {
     return p.at < seqs_.size() && seqs_[p.at] == p.seq ? p.at : IndexOf(p.seq);
 }
 
-void Physics::TouchAt(size_t i) {
+bool Physics::MovesBodyOnly(const Entry& e, const Transform* moved) const {
+    // The body it names is good only while the epochs it was found in hold.
+    if (!e.onBody || !e.body || e.bodyTree != rt_.structureEpoch() ||
+        e.bodyShapes != shapeEpoch_ || e.chainTree != rt_.structureEpoch())
+        return false;
+    const Transform* bodyAt = &e.body->transform();
+    bool atOrAbove = false;
+    for (const Transform* t : e.chain) {
+        atOrAbove = atOrAbove || t == bodyAt;
+        if (t == moved) return atOrAbove;
+    }
+    return false;
+}
+
+void Physics::TouchAt(size_t i, bool shape) {
     if (i >= entries_.size() || !entries_[i].registered) return;
     Entry& e = entries_[i];
     const Place here{e.seq, static_cast<std::uint32_t>(i)};
-    // Its body, if it has one, looks at its shape and pose again.
+    // Its body, if it has one, looks at its pose (and its shape) again.
     e.collider->touched_ = ++touches_;
+    if (shape) e.collider->shapeTouched_ = touches_;
     if (!e.inSync) {
         e.inSync = true;
         syncList_.push_back(here);
@@ -631,8 +646,10 @@ void Physics::Drain() {
     rt_.TakeMovedTransforms(moved_);
     for (const Transform* t : moved_)
         if (depGen_ != 0 && t->dependentsGen_ == depGen_)
-            for (const Place& p : depLists_[t->dependents_])
-                TouchAt(Locate(p));
+            for (const Place& p : depLists_[t->dependents_]) {
+                const size_t i = Locate(p);
+                TouchAt(i, i < entries_.size() && !MovesBodyOnly(entries_[i], t));
+            }
 }
 
 void Physics::Unregister(Collider& c) {
@@ -1057,31 +1074,44 @@ btRigidBody* BulletBody(RigidBody& b) {
     // Its shape and pose are looked at again only when a transform above or below one of its
     // colliders moved, a collider changed, or the centre of mass was set.
     // (The lists of what hangs on a transform are good only for the tree they were made in.)
+    // Its shape is looked at again only after a change below the body's object (or of its
+    // scale); a move of that object or above it changes only its pose.
     Physics& physics = *b.physics_;
-    bool poseCheck = regathered || !rec.body || cols.empty() ||
-                     physics.depTree_ != tree ||
-                     std::memcmp(&b.centerOfMass, &rec.centerOfMass, sizeof(Vector3)) != 0;
-    for (size_t k = 0; !poseCheck && k < cols.size(); ++k)
-        poseCheck = cols[k]->touched_ > rec.lookedAt;
+    bool shapeCheck = regathered || !rec.body || cols.empty() || physics.depTree_ != tree ||
+                      std::memcmp(&b.centerOfMass, &rec.centerOfMass, sizeof(Vector3)) != 0;
+    bool poseCheck = shapeCheck;
+    for (size_t k = 0; !shapeCheck && k < cols.size(); ++k) {
+        shapeCheck = cols[k]->shapeTouched_ > rec.lookedAt;
+        poseCheck = poseCheck || cols[k]->touched_ > rec.lookedAt;
+    }
     rec.lookedAt = physics.touches_;
     if (!poseCheck) return SyncBodyState(w, b, rec, false, nullptr);
-    rec.centerOfMass = b.centerOfMass;
-    std::vector<std::uint64_t>& wanted = w.wantedScratch;
-    wanted.clear();
-    std::vector<float>& key = w.keyScratch;
-    key.clear();
-    for (Collider* c : cols) {
-        wanted.push_back(c->seq_);
-        AddShapeKey(*c, b.gameObject(), key);
+    const Transform& t = b.transform();
+    if (!shapeCheck) {
+        const Vector3 scale = t.lossyScale();
+        shapeCheck = std::memcmp(&scale, &rec.bodyScale, sizeof(Vector3)) != 0;
+    }
+    bool rebuild = false;
+    if (shapeCheck) {
+        rec.centerOfMass = b.centerOfMass;
+        rec.bodyScale = t.lossyScale();
+        std::vector<std::uint64_t>& wanted = w.wantedScratch;
+        wanted.clear();
+        std::vector<float>& key = w.keyScratch;
+        key.clear();
+        for (Collider* c : cols) {
+            wanted.push_back(c->seq_);
+            AddShapeKey(*c, b.gameObject(), key);
+        }
+        rebuild = !rec.body || wanted != rec.colliders || key != rec.shapeKey;
+        if (rebuild) rec.shapeKey = key;
     }
 
-    const Transform& t = b.transform();
     Vector3 pos = t.position();
     Quaternion rot = t.rotation();
     btTransform objPose = Pose(pos, rot);
     btTransform com = objPose * btTransform(btQuaternion::getIdentity(), ToBt(b.centerOfMass));
 
-    bool rebuild = !rec.body || wanted != rec.colliders || key != rec.shapeKey;
     if (rebuild) {
         Vector3 v = b.velocity_, av = b.angularVelocity_;
         bool hadBody = rec.body != nullptr;
@@ -1111,8 +1141,7 @@ btRigidBody* BulletBody(RigidBody& b) {
             rec.children.push_back(std::move(shape));
             rec.colliders.push_back(c->seq_);
         }
-        // colliders must be sorted the same way as wanted for the comparison above
-        rec.shapeKey = key;
+        // colliders are sorted the same way as wanted for the comparison above
         rec.motion = std::make_unique<btDefaultMotionState>(com);
         btVector3 inertia(0, 0, 0);
         float mass = b.isKinematic ? 0.0f : std::max(b.mass, 1e-4f);

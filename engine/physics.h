@@ -160,6 +160,7 @@ class Collider : public Component {
     Physics* physics_ = nullptr;
     std::uint64_t seq_ = 0;  // registration number; 0 while not registered
     std::uint64_t touched_ = 0;  // when it or a transform it hangs on last changed
+    std::uint64_t shapeTouched_ = 0;  // the same, for changes of its place in its body
 };
 
 class BoxCollider : public Collider {
@@ -350,7 +351,11 @@ class Physics {
     };
     size_t Locate(const Place& p) const;
     void Touch(std::uint64_t seq);
-    void TouchAt(size_t index);
+    // shape: what it is made of may have changed, not only where it is.
+    void TouchAt(size_t index, bool shape = true);
+    // Whether a move of that transform moves the entry only with its body (the body's object
+    // or one above it), its place in the body unchanged.
+    bool MovesBodyOnly(const Entry& e, const Transform* moved) const;
     void AddDependent(const Transform& t, const Place& p);
     // A solid collider without a body: its static object in the Bullet world; false when
     // the world is full and it must be tried again.
