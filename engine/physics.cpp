@@ -1155,7 +1155,7 @@ btRigidBody* BulletBody(RigidBody& b) {
                                                       inertia);
         rec.body = std::make_unique<btRigidBody>(info);
         rec.body->setUserIndex(kBodyTag);
-        rec.body->setUserPointer(SeqPtr(b.seq_));
+        rec.body->setUserPointer(&rec);  // the record outlives its Bullet body
         SetKind(*rec.body, b.isKinematic);
         w.dynamics.addRigidBody(rec.body.get());
         rec.body->setLinearVelocity(ToBt(v));
@@ -1359,9 +1359,8 @@ void Physics::CollectContacts(std::vector<Pair>& out) {
     auto colliderOf = [&](const btCollisionObject* o, int index) -> std::uint64_t {
         if (o->getUserIndex() == kStaticTag) return PtrSeq(o->getUserPointer());
         if (o->getUserIndex() != kBodyTag) return 0;
-        auto it = w.bodies.find(PtrSeq(o->getUserPointer()));
-        if (it == w.bodies.end() || it->second.colliders.empty()) return 0;
-        const auto& cols = it->second.colliders;
+        const auto& cols = static_cast<const World::Body*>(o->getUserPointer())->colliders;
+        if (cols.empty()) return 0;
         // The compound's child index; shape order follows the sorted collider list.
         size_t k = index >= 0 && static_cast<size_t>(index) < cols.size()
                        ? static_cast<size_t>(index)

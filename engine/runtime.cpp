@@ -680,6 +680,7 @@ void Runtime::OpenScene(int buildIndex, const std::string& name, LoadMode mode) 
 void Runtime::CloseScene(Scene* s) {
     if (s == keepAlive_ || s->closing_) return;
     s->closing_ = true;
+    MarkOrderDirty();
     std::vector<GameObject*> roots = s->roots_;
     for (GameObject* r : roots)
         if (!r->destroyed()) KillTree(*r);

@@ -184,6 +184,9 @@ class Runtime {
     std::uint64_t structureEpoch() const { return structureEpoch_; }
     // Changes whenever an object's tag changes.
     std::uint64_t tagEpoch() const { return tagEpoch_; }
+    // Like structureEpoch, but not when objects are only switched on or off: the objects,
+    // their components and their order stay as they were while it holds.
+    std::uint64_t hierarchyEpoch() const { return hierarchyEpoch_; }
     // Changes whenever an object's layer changes.
     std::uint64_t layerEpoch() const { return layerEpoch_; }
     // The transforms whose local pose changed since the last call, each once, oldest first;
@@ -317,6 +320,7 @@ class Runtime {
     void MarkOrderDirty() {
         orderDirty_ = true;
         ++structureEpoch_;
+        ++hierarchyEpoch_;
     }
     // Empties the pass lists before components are freed; they are rebuilt before next use.
     void DropPassLists();
@@ -352,6 +356,7 @@ class Runtime {
     std::uint64_t structureEpoch_ = 1;
     std::uint64_t tagEpoch_ = 1;
     std::uint64_t layerEpoch_ = 1;
+    std::uint64_t hierarchyEpoch_ = 1;
     std::vector<Transform*> movedTransforms_;  // null where one was freed
     std::uint32_t orderGen_ = 1;  // numbering of the pass lists; components made later hold 0
     // Sorted by scene order; only components whose class overrides the callback and that are

@@ -7,6 +7,7 @@
 #include "engine/instance_ids.h"
 #include "engine/physics.h"
 #include "engine/random.h"
+#include "engine/render.h"
 #include "engine/render_scale.h"
 #include "engine/runtime.h"
 #include "tests/harness.h"
@@ -142,4 +143,32 @@ TEST(InstanceIdentifiers, OnePerObjectNeverReused) {
     a.reset();
     auto c = std::make_shared<int>(3);  // may take a's address
     EXPECT_GT(ids.Of(c), ib);
+}
+
+TEST(MainCameraLookup, FollowsCamerasSwitchedOnOffRetaggedAndDestroyed) {
+    engine::Runtime rt;
+    auto camera = [&](const char* name) -> engine::GameObject& {
+        engine::GameObject& o = rt.CreateObject(name);
+        o.SetTag("MainCamera");
+        o.AddComponent<engine::Camera>();
+        return o;
+    };
+    engine::GameObject& first = camera("First");
+    engine::GameObject& second = camera("Second");
+    auto name = [&] {
+        engine::Camera* c = engine::MainCamera(rt);
+        return c ? c->gameObject().name() : std::string("none");
+    };
+    EXPECT_EQ(name(), "First");
+    first.SetActive(false);
+    EXPECT_EQ(name(), "Second");
+    first.SetActive(true);  // back in front, by order
+    EXPECT_EQ(name(), "First");
+    first.SetTag("Untagged");
+    EXPECT_EQ(name(), "Second");
+    rt.Destroy(&second);
+    rt.Tick(0.02f);
+    EXPECT_EQ(name(), "none");
+    camera("Third");
+    EXPECT_EQ(name(), "Third");
 }
