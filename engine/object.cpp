@@ -13,31 +13,16 @@ Transform* Transform::parent() const {
     return owner_->parent() ? &owner_->parent()->transform() : nullptr;
 }
 
-namespace {
-
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
-
 void Transform::SetLocalPosition(Vector3 p) {
-    if (SameBits(p, localPosition_)) return;
-    localPosition_ = p;
-    Moved();
+    if (AssignChanged(localPosition_, p)) Moved();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
-    if (SameBits(q, localRotation_)) return;
-    localRotation_ = q;
-    Moved();
+    if (AssignChanged(localRotation_, q)) Moved();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
-    if (SameBits(s, localScale_)) return;
-    localScale_ = s;
-    Moved();
+    if (AssignChanged(localScale_, s)) Moved();
 }
 
 void Transform::Moved() {

@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects, their transforms and components, and weak handles to them.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,15 @@ class Ref {
     std::weak_ptr<LifeToken> token_;
     const LifeToken* life_ = nullptr;  // token_'s target, read only while token_ is not expired
 };
+
+// Writes value into field when their bits differ (a value written again as it was is no
+// change); returns whether it did.
+template <typename T>
+bool AssignChanged(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return false;
+    field = value;
+    return true;
+}
 
 class Transform {
   public:

@@ -151,14 +151,6 @@ void Collider::OnDestroy() {
     if (physics_) physics_->Unregister(*this);
 }
 
-namespace {
-
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
 
 void Collider::Touched() {
     if (physics_) physics_->Touch(seq_);
@@ -171,27 +163,19 @@ void Collider::SetTrigger(bool on) {
 }
 
 void BoxCollider::SetCenter(Vector3 c) {
-    if (SameBits(c, center_)) return;
-    center_ = c;
-    Touched();
+    if (AssignChanged(center_, c)) Touched();
 }
 
 void BoxCollider::SetSize(Vector3 v) {
-    if (SameBits(v, size_)) return;
-    size_ = v;
-    Touched();
+    if (AssignChanged(size_, v)) Touched();
 }
 
 void SphereCollider::SetCenter(Vector3 c) {
-    if (SameBits(c, center_)) return;
-    center_ = c;
-    Touched();
+    if (AssignChanged(center_, c)) Touched();
 }
 
 void SphereCollider::SetRadius(float r) {
-    if (SameBits(r, radius_)) return;
-    radius_ = r;
-    Touched();
+    if (AssignChanged(radius_, r)) Touched();
 }
 
 WorldShape Collider::worldShape() const {
@@ -631,6 +615,19 @@ void Physics::TouchAt(size_t i, bool shape) {
     }
 }
 
+template <typename F>
+void Physics::WorkList(std::vector<Place>& list, bool Entry::*listed, F&& work) {
+    listScratch_.swap(list);
+    list.clear();
+    for (const Place& p : listScratch_) {
+        const size_t i = Locate(p);
+        if (i >= entries_.size()) continue;
+        Entry& e = entries_[i];
+        e.*listed = false;
+        if (!work(e)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
+    }
+}
+
 void Physics::AddDependent(const Transform& ct, const Place& p) {
     Transform& t = const_cast<Transform&>(ct);
     if (t.dependentsGen_ != depGen_) {
@@ -932,15 +929,7 @@ void Physics::PoseColliders() {
         }
     } else {
         // Only the colliders that may have moved: below a moved transform, touched or new.
-        listScratch_.swap(poseList_);
-        poseList_.clear();
-        for (const Place& p : listScratch_) {
-            const size_t i = Locate(p);
-            if (i >= entries_.size()) continue;
-            Entry& e = entries_[i];
-            e.inPose = false;
-            if (!PoseOne(e, true)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
-        }
+        WorkList(poseList_, &Entry::inPose, [&](Entry& e) { return PoseOne(e, true); });
     }
     for (const Place& p : retry_)
         TouchAt(Locate(p));
@@ -1303,17 +1292,11 @@ void Physics::SyncBullet() {
         }
     } else {
         // Only the statics that may have moved.
-        listScratch_.swap(syncList_);
-        syncList_.clear();
-        for (const Place& p : listScratch_) {
-            const size_t i = Locate(p);
-            if (i >= entries_.size()) continue;
-            Entry& e = entries_[i];
-            e.inSync = false;
+        WorkList(syncList_, &Entry::inSync, [&](Entry& e) {
             if (!e.registered || e.onBody || !Live(*e.collider) || e.collider->isTrigger())
-                continue;
-            if (!SyncStatic(e, true)) retry_.push_back({e.seq, static_cast<std::uint32_t>(i)});
-        }
+                return true;
+            return SyncStatic(e, true);
+        });
     }
     for (const Place& p : retry_)
         TouchAt(Locate(p));

@@ -357,6 +357,10 @@ class Physics {
     // or one above it), its place in the body unchanged.
     bool MovesBodyOnly(const Entry& e, const Transform* moved) const;
     void AddDependent(const Transform& t, const Place& p);
+    // Takes the entries of a list (clearing their listed flag) to work; those work says must
+    // wait go to retry_.
+    template <typename F>
+    void WorkList(std::vector<Place>& list, bool Entry::*listed, F&& work);
     // A solid collider without a body: its static object in the Bullet world; false when
     // the world is full and it must be tried again.
     bool SyncStatic(Entry& e, bool touched);
