@@ -586,8 +586,8 @@ size_t Physics::Locate(const Place& p) const {
 
 bool Physics::MovesBodyOnly(const Entry& e, const Transform* moved) const {
     // The body it names is good only while the epochs it was found in hold.
-    if (!e.onBody || !e.body || e.bodyTree != rt_.structureEpoch() ||
-        e.bodyShapes != shapeEpoch_ || e.chainTree != rt_.structureEpoch())
+    if (!e.onBody || !e.body || e.bodyTree != rt_.hierarchyEpoch() ||
+        e.bodyShapes != shapeEpoch_ || e.chainTree != rt_.hierarchyEpoch())
         return false;
     const Transform* bodyAt = &e.body->transform();
     bool atOrAbove = false;
@@ -721,8 +721,8 @@ void Physics::Compact() {
     // Entries whose collider was freed without unregistering are dropped here too (objects
     // are freed only after the tree changed). After this every entry's collider stays in
     // memory until the frame ends.
-    if (compactTree_ != rt_.structureEpoch()) {
-        compactTree_ = rt_.structureEpoch();
+    if (compactTree_ != rt_.hierarchyEpoch()) {
+        compactTree_ = rt_.hierarchyEpoch();
         for (auto& e : entries_)
             if (e.registered && e.ref.Token().expired()) {
                 if (e.proxy)
@@ -779,9 +779,9 @@ void Physics::PrefetchPose(std::size_t i) const {
 
 bool Physics::Repose(Entry& e, bool touched) {
     e.reposedStep = stepNo_;
-    const std::uint64_t tree = rt_.structureEpoch();
+    const std::uint64_t tree = rt_.hierarchyEpoch();
     if (e.chainTree != tree) {
-        // The lists of dependents start again with each structure epoch.
+        // The lists of dependents start again with each hierarchy epoch.
         if (depTree_ != tree) {
             ++depGen_;
             depUsed_ = 0;
@@ -863,7 +863,7 @@ void Physics::Rework(Entry& e) {
 }
 
 RigidBody* Physics::BodyOf(Entry& e) {
-    const std::uint64_t tree = rt_.structureEpoch();
+    const std::uint64_t tree = rt_.hierarchyEpoch();
     if (e.bodyTree != tree || e.bodyShapes != shapeEpoch_) {
         e.body = e.collider->attachedRigidbody();
         e.bodyTree = tree;
@@ -880,7 +880,7 @@ bool Physics::PoseOne(Entry& e, bool touched) {
     // A static solid was brought up to date before the Bullet step, which moved nothing
     // but bodies.
     const bool freshThisStep = stepping_ && e.posed && e.reposedStep == stepNo_ && !e.onBody &&
-                               e.chainTree == rt_.structureEpoch();
+                               e.chainTree == rt_.hierarchyEpoch();
     const bool moved = freshThisStep ? e.movedStep == stepNo_ : Repose(e, touched);
     const int layer = LayerIndex(e.collider->layer());
     if (e.proxy && (e.proxyLayer != layer || e.proxyMatrix != matrixVersion_)) {
@@ -912,7 +912,7 @@ bool Physics::PoseOne(Entry& e, bool touched) {
 
 void Physics::PoseColliders() {
     Drain();
-    const std::uint64_t tree = rt_.structureEpoch();
+    const std::uint64_t tree = rt_.hierarchyEpoch();
     const bool full =
         poseTree_ != tree || poseMatrix_ != matrixVersion_ || poseLayers_ != rt_.layerEpoch();
     poseTree_ = tree;
@@ -1066,7 +1066,8 @@ btRigidBody* BulletBody(RigidBody& b) {
     // Its shape is looked at again only after a change below the body's object (or of its
     // scale); a move of that object or above it changes only its pose.
     Physics& physics = *b.physics_;
-    bool shapeCheck = regathered || !rec.body || cols.empty() || physics.depTree_ != tree ||
+    bool shapeCheck = regathered || !rec.body || cols.empty() ||
+                      physics.depTree_ != b.rt().hierarchyEpoch() ||
                       std::memcmp(&b.centerOfMass, &rec.centerOfMass, sizeof(Vector3)) != 0;
     bool poseCheck = shapeCheck;
     for (size_t k = 0; !shapeCheck && k < cols.size(); ++k) {
@@ -1267,7 +1268,7 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
 void Physics::SyncBullet() {
     Drain();
     World& w = *world_;
-    const std::uint64_t tree = rt_.structureEpoch();
+    const std::uint64_t tree = rt_.hierarchyEpoch();
     // Which colliders are static changes only with the tree and the bodies.
     const bool full = syncTree_ != tree || syncBodies_ != bodyEpoch_;
     syncTree_ = tree;
@@ -1293,9 +1294,14 @@ void Physics::SyncBullet() {
     } else {
         // Only the statics that may have moved.
         WorkList(syncList_, &Entry::inSync, [&](Entry& e) {
-            if (!e.registered || e.onBody || !Live(*e.collider) || e.collider->isTrigger())
-                return true;
-            return SyncStatic(e, true);
+            if (!e.registered || !Live(*e.collider) || e.collider->isTrigger()) return true;
+            // One switched on (or new) since the last whole pass: part of a body, or static.
+            if (e.bodyTree != rt_.hierarchyEpoch() || e.bodyShapes != shapeEpoch_) {
+                RigidBody* rb = BodyOf(e);
+                e.onBody = rb && rb->physics_ == this && Live(*rb);
+                if (e.onBody) world_->RemoveStatic(e.seq);
+            }
+            return e.onBody || SyncStatic(e, true);
         });
     }
     for (const Place& p : retry_)
@@ -1401,7 +1407,7 @@ void Physics::FindPairs(std::vector<Pair>& out) {
     static_assert(World::kMaxObjects <= 0x10000, "a pair keeps its two places in 16 bits each");
     // A pair whose two sides were not worked out again since the last step overlaps as it
     // did then, while the tree, the layers and the layer matrix are as they were.
-    const bool reuse = pairsTree_ == rt_.structureEpoch() && pairsMatrix_ == matrixVersion_ &&
+    const bool reuse = pairsTree_ == rt_.hierarchyEpoch() && pairsMatrix_ == matrixVersion_ &&
                        pairsLayers_ == rt_.layerEpoch() && pairsAt_ != 0;
     for (int k = 0; k < arr.size(); ++k) {
         btBroadphasePair& bp = arr[k];
@@ -1443,7 +1449,7 @@ void Physics::FindPairs(std::vector<Pair>& out) {
     }
     std::sort(out.begin(), out.end());
     pairsAt_ = reworks_;
-    pairsTree_ = rt_.structureEpoch();
+    pairsTree_ = rt_.hierarchyEpoch();
     pairsMatrix_ = matrixVersion_;
     pairsLayers_ = rt_.layerEpoch();
 }

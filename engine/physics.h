@@ -317,7 +317,7 @@ class Physics {
         bool posed = false;
         bool keyValid = false;  // poseKey holds what the pose was last worked out from
         std::vector<float> poseKey;
-        // The transforms from the collider's object up to its root, as of a structure epoch.
+        // The transforms from the collider's object up to its root, as of a hierarchy epoch.
         std::vector<const Transform*> chain;
         std::uint64_t chainTree = 0;
         // In the lists of colliders the next Bullet pass and the next pose pass look at.
@@ -370,7 +370,7 @@ class Physics {
     std::uint64_t stepNo_ = 0;
     std::vector<Transform*> moved_;
     std::vector<Place> syncList_, poseList_, listScratch_, retry_;
-    // By transform: the colliders whose chains hold it, for the structure epoch depTree_.
+    // By transform: the colliders whose chains hold it, for the hierarchy epoch depTree_.
     std::vector<std::vector<Place>> depLists_;
     std::size_t depUsed_ = 0;
     std::uint64_t depGen_ = 0, depTree_ = 0;
