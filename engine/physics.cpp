@@ -872,6 +872,18 @@ RigidBody* Physics::BodyOf(Entry& e) {
     return e.body;
 }
 
+namespace {
+
+constexpr float kSweepMargin = 1.0f;  // m, around the box of a collider that moves
+
+bool Contains(const Aabb& outer, const Aabb& inner) {
+    return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y &&
+           outer.min.z <= inner.min.z && inner.max.x <= outer.max.x &&
+           inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
+}  // namespace
+
 bool Physics::PoseOne(Entry& e, bool touched) {
     if (!e.registered || !Live(*e.collider)) {
         e.swept = false;
@@ -899,11 +911,17 @@ bool Physics::PoseOne(Entry& e, bool touched) {
                                                   &world_->dispatcher);
             e.proxyLayer = layer;
             e.proxyMatrix = matrixVersion_;
+            e.sweptBox = e.box;
         } else {
             placed = false;
         }
-    } else if (moved) {
-        world_->overlap.setAabb(static_cast<btBroadphaseProxy*>(e.proxy), lo, hi,
+    } else if (moved && !Contains(e.sweptBox, e.box)) {
+        // One that moves is held in the sweep by a box a little larger than its own, moved
+        // only when it leaves that box: the pairs are then tested on their own boxes.
+        const Vector3 margin{kSweepMargin, kSweepMargin, kSweepMargin};
+        e.sweptBox = {e.box.min - margin, e.box.max + margin};
+        world_->overlap.setAabb(static_cast<btBroadphaseProxy*>(e.proxy),
+                                ToBt(e.sweptBox.min), ToBt(e.sweptBox.max),
                                 &world_->dispatcher);
     }
     e.swept = true;

@@ -32,7 +32,7 @@
 // world too, so bodies rest on them and wheels find them.
 //
 // The overlap test keeps every enabled collider's world box sorted along the three axes
-// (refreshed once per step), so the cost of a step grows with what moves and the boxes it
+// (refreshed once per step; one that moves is kept with a margin and moved when it leaves it), so the cost of a step grows with what moves and the boxes it
 // passes, not with the number of pairs; the scene queries test the same boxes. The Bullet
 // world and the overlap test hold up to World::kMaxObjects (32768) objects each; colliders
 // beyond that stay out of them.
@@ -327,6 +327,7 @@ class Physics {
         std::uint64_t staticMoved = 0;
         WorldShape shape{};
         Aabb box{};
+        Aabb sweptBox{};  // the box its proxy holds: its own, or larger once it moves
         Vector3 position{}, scale{};
         Quaternion rotation{};
         // Its static object's record in the Bullet world, good while no static was erased.
