@@ -1558,8 +1558,14 @@ void Physics::Step() {
 }
 
 void Physics::Deliver(Event ev, const Pair& p) {
-    DeliverSide(ev, p, true);
-    DeliverSide(ev, p, false);
+    // Only to objects with a component whose class overrides the callback: the default does
+    // nothing.
+    const unsigned char bit =
+        static_cast<unsigned char>(1u << (static_cast<int>(ev) + (p.trigger ? 0 : 3)));
+    for (bool first : {true, false}) {
+        Collider* me = Current(first ? p.ia : p.ib, first ? p.a : p.b);
+        if (me && (me->gameObject().handlers_ & bit)) DeliverSide(ev, p, first, bit);
+    }
 }
 
 namespace {
@@ -1572,16 +1578,13 @@ Vector3 BodyVelocity(Collider& c) {
 
 }  // namespace
 
-void Physics::DeliverSide(Event ev, const Pair& p, bool first) {
+void Physics::DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit) {
     const std::uint32_t self = first ? p.ia : p.ib, other = first ? p.ib : p.ia;
     const std::uint64_t selfSeq = first ? p.a : p.b, otherSeq = first ? p.b : p.a;
     Collider* me = Current(self, selfSeq);
     Collider* them = Current(other, otherSeq);
     if (!me || !them) return;
     // Callbacks may add components; walk the list as it was. Nothing is freed mid-step.
-    // Only the components whose class overrides the callback: the default does nothing.
-    const unsigned char bit =
-        static_cast<unsigned char>(1u << (static_cast<int>(ev) + (p.trigger ? 0 : 3)));
     targets_.clear();
     for (auto& c : me->gameObject().components())
         if (c->handlers_ & bit) targets_.push_back(c.get());

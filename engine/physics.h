@@ -415,7 +415,7 @@ class Physics {
     void Compact();
     void FindPairs(std::vector<Pair>& out);
     void Deliver(Event ev, const Pair& p);
-    void DeliverSide(Event ev, const Pair& p, bool first);
+    void DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit);
 
     Runtime& rt_;
     std::unique_ptr<World> world_;
