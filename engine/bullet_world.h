@@ -84,6 +84,19 @@ struct Physics::World {
     };
     std::map<std::uint64_t, Static> statics;  // by collider seq
     std::map<std::uint64_t, Body> bodies;     // by body seq
+    std::uint64_t bodiesVersion = 1;          // changes whenever bodies gains or loses one
+    // The bodies in seq order, packed for the loops of each step.
+    const std::vector<Body*>& BodyList() {
+        if (bodyListVersion != bodiesVersion) {
+            bodyList.clear();
+            for (auto& [seq, rec] : bodies)
+                bodyList.push_back(&rec);
+            bodyListVersion = bodiesVersion;
+        }
+        return bodyList;
+    }
+    std::vector<Body*> bodyList;
+    std::uint64_t bodyListVersion = 0;
     // The wheels' rays: the statics in a grid, the bodies in the world as of this step.
     StaticRayGrid rayGrid;
     std::vector<btCollisionObject*> bodyObjects;

@@ -444,6 +444,7 @@ void Physics::World::RemoveBody(std::uint64_t seq) {
     }
     if (it->second.body) dynamics.removeRigidBody(it->second.body.get());
     bodies.erase(it);
+    ++bodiesVersion;
 }
 
 void Physics::World::RemoveStatic(std::uint64_t seq) {
@@ -679,6 +680,7 @@ void Physics::Register(RigidBody& b) {
     ++bodyEpoch_;
     bodyTokens_[b.seq_] = b.LifeTokenPtr();
     world_->bodies[b.seq_].component = &b;
+    ++world_->bodiesVersion;
 }
 
 void Physics::Unregister(RigidBody& b) {
@@ -1337,8 +1339,8 @@ void Physics::SyncBullet() {
         }
     }
 
-    for (auto& [seq, rec] : w.bodies) {
-        RigidBody* rb = rec.component;
+    for (World::Body* r : w.BodyList()) {
+        RigidBody* rb = r->component;
         if (!rb || !Live(*rb)) continue;
         btRigidBody* body = BulletBody(*rb);
         if (!body) continue;
@@ -1487,12 +1489,13 @@ void Physics::Step() {
     if (!w.bodies.empty()) {
         SyncBullet();
         w.bodyObjects.clear();
-        for (auto& [seq, rec] : w.bodies)
-            if (rec.body && rec.body->getBroadphaseHandle()) w.bodyObjects.push_back(rec.body.get());
+        for (World::Body* r : w.BodyList())
+            if (r->body && r->body->getBroadphaseHandle()) w.bodyObjects.push_back(r->body.get());
         ++w.step;
         w.dynamics.stepSimulation(dt, 0, dt);
         // Bodies move their transforms.
-        for (auto& [seq, rec] : w.bodies) {
+        for (World::Body* r : w.BodyList()) {
+            World::Body& rec = *r;
             RigidBody* rb = rec.component;
             if (!rec.body || !rb || rb->isKinematic || !Live(*rb)) continue;
             const btTransform& com = rec.body->getWorldTransform();
