@@ -517,6 +517,8 @@ Physics::~Physics() {
         if (e.proxy)
             world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
                                          &world_->dispatcher);
+    for (auto& [c, p] : parked_)
+        world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(p.proxy), &world_->dispatcher);
     while (!world_->actions.empty())
         world_->RemoveAction(world_->actions.begin()->first);
     while (!world_->bodies.empty())
@@ -565,6 +567,20 @@ void Physics::Register(Collider& c) {
     Entry e{&c, Ref<Collider>(&c), c.seq_, true};
     e.mesh = dynamic_cast<MeshCollider*>(&c) != nullptr;
     e.boxCollider = dynamic_cast<const BoxCollider*>(&c);
+    if (auto it = parked_.find(&c); it != parked_.end()) {
+        if (it->second.ref.get() == &c) {
+            auto* proxy = static_cast<btBroadphaseProxy*>(it->second.proxy);
+            proxy->m_clientObject = SeqPtr(c.seq_);
+            e.proxy = proxy;
+            e.proxyLayer = it->second.layer;
+            e.proxyMatrix = it->second.matrix;
+            e.sweptBox = it->second.box;
+        } else {
+            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(it->second.proxy),
+                                         &world_->dispatcher);
+        }
+        parked_.erase(it);
+    }
     entries_.push_back(std::move(e));
     seqs_.push_back(c.seq_);
     Touch(c.seq_);
@@ -662,7 +678,14 @@ void Physics::Unregister(Collider& c) {
         Entry& e = entries_[i];
         e.registered = false;
         ++unregistered_;
-        if (e.proxy) {
+        if (e.proxy && !c.destroyed()) {
+            // Switched off: its box keeps its place in the sweep (and its pairs there) for
+            // when it comes back; the sweep's inserts cost as many steps as it holds boxes.
+            auto* proxy = static_cast<btBroadphaseProxy*>(e.proxy);
+            proxy->m_clientObject = SeqPtr(0);
+            parked_[&c] = {Ref<Collider>(&c), proxy, e.proxyLayer, e.proxyMatrix, e.sweptBox};
+            e.proxy = nullptr;
+        } else if (e.proxy) {
             world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
                                          &world_->dispatcher);
             e.proxy = nullptr;
@@ -725,6 +748,17 @@ void Physics::Compact() {
     // memory until the frame ends.
     if (compactTree_ != rt_.hierarchyEpoch()) {
         compactTree_ = rt_.hierarchyEpoch();
+        // Boxes kept for colliders that will not come back.
+        for (auto it = parked_.begin(); it != parked_.end();) {
+            Collider* c = it->second.ref.get();
+            if (c && !c->destroyed()) {
+                ++it;
+                continue;
+            }
+            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(it->second.proxy),
+                                         &world_->dispatcher);
+            it = parked_.erase(it);
+        }
         for (auto& e : entries_)
             if (e.registered && e.ref.Token().expired()) {
                 if (e.proxy)
@@ -1433,6 +1467,7 @@ void Physics::FindPairs(std::vector<Pair>& out) {
         btBroadphasePair& bp = arr[k];
         const std::uint64_t s0 = PtrSeq(bp.m_pProxy0->m_clientObject);
         const std::uint64_t s1 = PtrSeq(bp.m_pProxy1->m_clientObject);
+        if (s0 == 0 || s1 == 0) continue;  // a box kept for a collider switched off
         // The pair keeps the places of its two entries as of the last time the list was
         // compacted (the sweep leaves this field alone); looked up again after that.
         const auto kept = reinterpret_cast<std::uintptr_t>(bp.m_internalInfo1);

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -381,6 +382,15 @@ class Physics {
     std::uint64_t compactTree_ = 0;
     std::uint64_t bodyEpoch_ = 1;  // changes whenever a body comes or goes, or a trigger flag
     std::size_t unregistered_ = 0;
+    // The sweep's boxes of colliders switched off, kept for when they come back.
+    struct Parked {
+        Ref<Collider> ref;
+        void* proxy;
+        int layer;
+        std::uint64_t matrix;
+        Aabb box;
+    };
+    std::unordered_map<const Collider*, Parked> parked_;
     std::uint64_t touches_ = 0;  // counts touches of colliders
     std::uint64_t unregisters_ = 0;  // counts colliders leaving
     std::uint64_t reworks_ = 0;      // counts poses worked out again

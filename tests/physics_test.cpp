@@ -690,3 +690,69 @@ TEST(MovedTransforms, EachChangedTransformOnceAndNoFreedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trigger switched off (by itself or with its object) while the other side moves, then on.
+struct SwitchedOffCase {
+    const char* name;
+    bool byObject;
+    Vector3 otherWhileOff;
+    bool entersWhenOn;
+};
+
+class PhysicsSwitchedOff : public PhysicsEvents,
+                           public ::testing::WithParamInterface<SwitchedOffCase> {};
+
+TEST_P(PhysicsSwitchedOff, ComesBackWithTheOverlapsOfItsReturn) {
+    const SwitchedOffCase& c = GetParam();
+    GameObject& t = Box("T", {0, 0, 0}, true);
+    GameObject& p = Box("P", {3, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        Step();
+    EXPECT_EQ(Take(), Log{});
+    auto off = [&](bool on) {
+        if (c.byObject) t.SetActive(on);
+        else t.GetComponent<BoxCollider>()->SetEnabled(on);
+    };
+    off(false);
+    Step();
+    p.transform().SetLocalPosition(c.otherWhileOff);
+    Step();
+    Step();
+    EXPECT_EQ(Take(), Log{});
+    off(true);
+    Step();
+    // Switched on again, it comes after P in the order.
+    EXPECT_EQ(Take(), c.entersWhenOn ? (Log{"P:TriggerEnter:T", "T:TriggerEnter:P"}) : Log{});
+    // And it goes on as any other.
+    p.transform().SetLocalPosition({c.entersWhenOn ? 3.0f : 0.5f, 0, 0});
+    Step();
+    EXPECT_EQ(Take(), c.entersWhenOn ? (Log{"P:TriggerExit:T", "T:TriggerExit:P"})
+                                     : (Log{"P:TriggerEnter:T", "T:TriggerEnter:P"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsSwitchedOff,
+    ::testing::Values(SwitchedOffCase{"MovedInWhileTheColliderWasOff", false, {0.5f, 0, 0}, true},
+                      SwitchedOffCase{"MovedInWhileTheObjectWasOff", true, {0.5f, 0, 0}, true},
+                      SwitchedOffCase{"StayedAwayWhileOff", false, {3, 0, 0}, false},
+                      SwitchedOffCase{"MovedFartherWhileOff", true, {40, 0, 0}, false}),
+    [](const ::testing::TestParamInfo<SwitchedOffCase>& i) { return std::string(i.param.name); });
+
+TEST_F(PhysicsEvents, ASwitchedOffColliderDestroyedAndAnotherAddedStartAfresh) {
+    GameObject& t = Box("T", {0, 0, 0}, true);
+    Box("P", {0.5f, 0, 0});
+    Step();
+    Take();
+    t.SetActive(false);
+    Step();
+    rt.Destroy(&t);
+    Step();
+    EXPECT_EQ(Take(), Log{});
+    Box("U", {0, 0, 0}, true);
+    Step();
+    EXPECT_EQ(Take(), (Log{"P:TriggerEnter:U", "U:TriggerEnter:P"}));
+}
+
+}  // namespace
