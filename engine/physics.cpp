@@ -511,6 +511,7 @@ Physics::~Physics() {
     for (auto& [seq, b] : world_->bodies)
         if (b.component && bodyTokens_.count(seq) && !bodyTokens_[seq].expired()) {
             b.component->physics_ = nullptr;
+            b.component->record_ = nullptr;
             b.component->seq_ = 0;
         }
     for (auto& e : entries_)
@@ -702,7 +703,9 @@ void Physics::Register(RigidBody& b) {
     ++shapeEpoch_;
     ++bodyEpoch_;
     bodyTokens_[b.seq_] = b.LifeTokenPtr();
-    world_->bodies[b.seq_].component = &b;
+    auto& rec = world_->bodies[b.seq_];
+    rec.component = &b;
+    b.record_ = &rec;  // map records stay put until erased, which only Unregister does live
     ++world_->bodiesVersion;
 }
 
@@ -718,6 +721,7 @@ void Physics::Unregister(RigidBody& b) {
     }
     b.physics_ = nullptr;
     b.seq_ = 0;
+    b.record_ = nullptr;
     world_->RemoveBody(seq);
     bodyTokens_.erase(seq);
 }
@@ -1088,11 +1092,9 @@ btRigidBody* SyncBodyState(Physics::World& w, RigidBody& b, Physics::World::Body
 // Brings the Bullet body of b up to date with its component: shape, mass, flags and a pose a
 // script has set. Returns the Bullet body (null when b is not registered here).
 btRigidBody* BulletBody(RigidBody& b) {
-    if (!b.physics_) return nullptr;
+    if (!b.physics_ || !b.record_) return nullptr;
     Physics::World& w = b.physics_->world();
-    auto it = w.bodies.find(b.seq_);
-    if (it == w.bodies.end()) return nullptr;
-    Physics::World::Body& rec = it->second;
+    Physics::World::Body& rec = *static_cast<Physics::World::Body*>(b.record_);
     // Moves since the last step mark the bodies they reach.
     b.physics_->Drain();
 

@@ -73,6 +73,7 @@ class RigidBody : public Component {
     // Set while the body has no Bullet body yet (or between steps before it is made).
     Vector3 velocity_{}, angularVelocity_{};
     bool sleepWanted_ = false;
+    void* record_ = nullptr;  // its record in the physics world while registered there
 };
 
 }  // namespace engine
