@@ -17,6 +17,21 @@ T* On(engine::Runtime& rt, std::string_view name) {
     return o ? o->GetComponent<T>() : nullptr;
 }
 
+// The HUD's objects by name, as handles: the object, its text or its button (null handles
+// when there is none).
+struct Finder {
+    engine::Runtime& rt;
+    engine::Ref<engine::GameObject> obj(std::string_view name) const {
+        return engine::Ref<engine::GameObject>(rt.Find(name));
+    }
+    engine::Ref<engine::Text> text(std::string_view name) const {
+        return engine::Ref<engine::Text>(On<engine::Text>(rt, name));
+    }
+    engine::Ref<engine::Button> button(std::string_view name) const {
+        return engine::Ref<engine::Button>(On<engine::Button>(rt, name));
+    }
+};
+
 inline void SetText(const engine::Ref<engine::Text>& t, std::string s) {
     if (auto* text = t.get()) text->text = std::move(s);
 }

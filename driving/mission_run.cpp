@@ -40,49 +40,45 @@ std::string MissionClock(float t) {
 
 void MissionRun::Awake() {
     engine::Runtime& r = rt();
-    auto obj = [&](const char* name) { return engine::Ref<GameObject>(r.Find(name)); };
-    auto text = [&](const char* name) { return engine::Ref<engine::Text>(On<engine::Text>(r, name)); };
-    auto button = [&](const char* name) {
-        return engine::Ref<engine::Button>(On<engine::Button>(r, name));
-    };
-    ControllerButtons = obj("Controller Buttons");
-    PanelPursuit = obj("PanelPursuit");
-    TextVueltas = text("TextLaps");
-    TextTotalVueltas = text("TextLaps /3");
-    TextTimer = text("TextTimer");
-    WrongWay = obj("WrongWay");
-    TextCountdown = text("TextCountdown");
-    LastLap = obj("InfoLap");
-    InfoCarreraObj = obj("InfoRace");
-    PanelFinish = obj("PanelFinish");
-    ManagerObj = obj("RaceManager");
-    FinalPos1 = obj("Primero");
-    FinalPosUltimo = obj("Ultimo");
-    TextPosition = obj("TextPosition");
-    FinalTime = text("TextFinalTime");
-    Collectx2 = button("BCollectx2");
-    Collect = button("BCollect");
-    Restart = button("ButtonRestart");
-    TextRewardedCoins = text("TextCoins");
-    TextRecompensa = text("TextReward");
-    HandBrakeObj = obj("Handbrake");
+    const hud::Finder find{r};
+    ControllerButtons = find.obj("Controller Buttons");
+    PanelPursuit = find.obj("PanelPursuit");
+    TextVueltas = find.text("TextLaps");
+    TextTotalVueltas = find.text("TextLaps /3");
+    TextTimer = find.text("TextTimer");
+    WrongWay = find.obj("WrongWay");
+    TextCountdown = find.text("TextCountdown");
+    LastLap = find.obj("InfoLap");
+    InfoCarreraObj = find.obj("InfoRace");
+    PanelFinish = find.obj("PanelFinish");
+    ManagerObj = find.obj("RaceManager");
+    FinalPos1 = find.obj("Primero");
+    FinalPosUltimo = find.obj("Ultimo");
+    TextPosition = find.obj("TextPosition");
+    FinalTime = find.text("TextFinalTime");
+    Collectx2 = find.button("BCollectx2");
+    Collect = find.button("BCollect");
+    Restart = find.button("ButtonRestart");
+    TextRewardedCoins = find.text("TextCoins");
+    TextRecompensa = find.text("TextReward");
+    HandBrakeObj = find.obj("Handbrake");
     Camera = On<GameCarCamera>(r, "VexorCamera");
     if (!Camera) Camera = r.FindObjectOfType<GameCarCamera>();  // the scene's car camera by another name
-    BackToGarage = obj("ButtonGoToGarage");
-    SoundCountMoney = obj("SoundCountMoney");
-    SoundCountdown = obj("SoundCountdown");
-    ButtonNextPrueba = button("ButtonSiguientePrueba");
-    PanelSuperior = obj("PanelSuperior");
-    TextMoneySuperior = text("TextCoinsSuperior");
-    MinimapaCanvas = obj("MapCanvas");
-    TextoObjetivoRace = text("TextObjetivoRace");
-    TextoObjetivoEntregas = text("TextObjetivoEntrega");
-    TextoObjetivos = text("TextObjetivos");
-    MisionSuperedaText = obj("MisionCompletada");
+    BackToGarage = find.obj("ButtonGoToGarage");
+    SoundCountMoney = find.obj("SoundCountMoney");
+    SoundCountdown = find.obj("SoundCountdown");
+    ButtonNextPrueba = find.button("ButtonSiguientePrueba");
+    PanelSuperior = find.obj("PanelSuperior");
+    TextMoneySuperior = find.text("TextCoinsSuperior");
+    MinimapaCanvas = find.obj("MapCanvas");
+    TextoObjetivoRace = find.text("TextObjetivoRace");
+    TextoObjetivoEntregas = find.text("TextObjetivoEntrega");
+    TextoObjetivos = find.text("TextObjetivos");
+    MisionSuperedaText = find.obj("MisionCompletada");
     RewardScript = On<AdmobManagerRewarded>(r, "Rewarded");
-    PanelX2 = obj("PanelX2");
-    BConfirmarReward = button("BConfirmarReward");
-    BienHecho = obj("BienHecho");
+    PanelX2 = find.obj("PanelX2");
+    BConfirmarReward = find.button("BConfirmarReward");
+    BienHecho = find.obj("BienHecho");
 }
 
 // ---- start
