@@ -1116,31 +1116,29 @@ btRigidBody* BulletBody(RigidBody& b) {
         rec.gathered = true;
     }
     const std::vector<Collider*>& cols = rec.gatheredColliders;
-    // Its shape and pose are looked at again only when a transform above or below one of its
-    // colliders moved, a collider changed, or the centre of mass was set.
-    // (The lists of what hangs on a transform are good only for the tree they were made in.)
-    // Its shape is looked at again only after a change below the body's object (or of its
-    // scale); a move of that object or above it changes only its pose.
+    // Its pose is looked at again only after one of its colliders, or a transform they hang
+    // on, changed; its shape only after a change below the body's object, of its scale or of
+    // the centre of mass (a move of the object or above it changes only the pose). The lists
+    // of what hangs on a transform are good only for the hierarchy they were made in.
     Physics& physics = *b.physics_;
     bool shapeCheck = regathered || !rec.body || cols.empty() ||
                       physics.depTree_ != b.rt().hierarchyEpoch() ||
                       std::memcmp(&b.centerOfMass, &rec.centerOfMass, sizeof(Vector3)) != 0;
-    bool poseCheck = shapeCheck;
+    bool poseCheck = false;
     for (size_t k = 0; !shapeCheck && k < cols.size(); ++k) {
         shapeCheck = cols[k]->shapeTouched_ > rec.lookedAt;
         poseCheck = poseCheck || cols[k]->touched_ > rec.lookedAt;
     }
+    poseCheck = poseCheck || shapeCheck;
     rec.lookedAt = physics.touches_;
     if (!poseCheck) return SyncBodyState(w, b, rec, false, nullptr);
     const Transform& t = b.transform();
-    if (!shapeCheck) {
-        const Vector3 scale = t.lossyScale();
-        shapeCheck = std::memcmp(&scale, &rec.bodyScale, sizeof(Vector3)) != 0;
-    }
+    const Vector3 scale = t.lossyScale();
+    shapeCheck = shapeCheck || std::memcmp(&scale, &rec.bodyScale, sizeof(Vector3)) != 0;
     bool rebuild = false;
     if (shapeCheck) {
         rec.centerOfMass = b.centerOfMass;
-        rec.bodyScale = t.lossyScale();
+        rec.bodyScale = scale;
         std::vector<std::uint64_t>& wanted = w.wantedScratch;
         wanted.clear();
         std::vector<float>& key = w.keyScratch;
