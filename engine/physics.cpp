@@ -718,6 +718,8 @@ void Physics::Unregister(RigidBody& b) {
     if (btRigidBody* body = world_->BodyOf(b)) {
         b.velocity_ = FromBt(body->getLinearVelocity());
         b.angularVelocity_ = FromBt(body->getAngularVelocity());
+        // Asleep, it comes back asleep (the props of a zone shown again stay as they lay).
+        b.sleepWanted_ = !body->isActive();
     }
     b.physics_ = nullptr;
     b.seq_ = 0;

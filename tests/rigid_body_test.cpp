@@ -218,6 +218,42 @@ TEST_F(Bodies, ASleepingCrateIsWokenByACrateLandingOnIt) {
     EXPECT_FALSE(Body(bottom).IsSleeping());
 }
 
+// A body asleep when its object (or a parent) is switched off comes back asleep, where it
+// lay, and still wakes on a hit; one moving comes back moving.
+class BodiesSwitched : public Bodies, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BodiesSwitched, ComeBackAsTheyWere) {
+    const bool parent = GetParam();
+    Ground();
+    GameObject& holder = rt.CreateObject("Cell");
+    GameObject& crate = Crate("Crate", {0, 0.5f, 0});
+    crate.SetParent(&holder);
+    GameObject& mover = Crate("Mover", {10, 0.5f, 0});
+    Step(200);
+    ASSERT_TRUE(Body(crate).IsSleeping());
+    const Vector3 lay = crate.transform().position();
+    Body(mover).SetVelocity({0, 0, 3});
+    Step();
+    GameObject& off = parent ? holder : crate;
+    off.SetActive(false);
+    mover.SetActive(false);
+    Step(3);
+    EXPECT_TRUE(Body(crate).IsSleeping());
+    off.SetActive(true);
+    mover.SetActive(true);
+    Step();
+    EXPECT_TRUE(Body(crate).IsSleeping());
+    EXPECT_FALSE(Body(mover).IsSleeping());
+    EXPECT_GT(Body(mover).velocity().z, 2);
+    Step(50);
+    EXPECT_TRUE(Body(crate).IsSleeping());
+    EXPECT_EQ(crate.transform().position(), lay);
+    Crate("Top", {0.3f, 3, 0}, 5);
+    Step(100);
+    EXPECT_FALSE(Body(crate).IsSleeping());
+}
+INSTANTIATE_TEST_SUITE_P(OwnObjectOrParent, BodiesSwitched, ::testing::Bool());
+
 // ---- forces
 
 struct ForceCase {
