@@ -1102,7 +1102,7 @@ btRigidBody* BulletBody(RigidBody& b) {
 
     // The colliders that make up the body, gathered again only when the object tree or the
     // registered colliders changed since the last time.
-    const std::uint64_t tree = b.rt().structureEpoch(), shapes = b.physics_->shapeEpoch();
+    const std::uint64_t tree = b.rt().hierarchyEpoch(), shapes = b.physics_->shapeEpoch();
     bool regathered = false;
     if (!rec.gathered || rec.gatheredTree != tree || rec.gatheredShapes != shapes) {
         regathered = true;
