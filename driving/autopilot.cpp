@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "driving/race_courses.h"
@@ -12,49 +13,85 @@ namespace brontavel {
 
 using engine::Vector3;
 
+namespace {
+
+float FlatLength(Vector3 v) {
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
+}  // namespace
+
 float BendSpeed(const engine::WaypointContainer& w, int from, Vector3 position, float lateralGrip,
                 float decel, int ahead) {
+    BendCache cache;
+    return BendSpeed(w, from, position, lateralGrip, cache, decel, ahead);
+}
+
+float BendSpeed(const engine::WaypointContainer& w, int from, Vector3 position, float lateralGrip,
+                BendCache& cache, float decel, int ahead) {
     const int n = static_cast<int>(w.count());
     if (n < 3) return 1e9f;
-    float best = 1e9f;
-    float along = 0;
-    // Each waypoint's position and each leg's flat length is worked out once: a leg leaving
-    // one waypoint is the leg arriving at the next, and the distance run along the course is
-    // the sum of the arriving legs (the first from the car itself). The points run from the
-    // waypoint before `from` to the last one ahead.
+    const auto size = static_cast<size_t>(n);
+    if (cache.points.size() != size) {
+        cache.points.assign(size, {});
+        cache.legIn.assign(size, 0);
+        cache.curvature.assign(size, 0);
+        cache.known.assign(size, 0);
+    }
+    // The points run from the waypoint before `from` to the last one ahead. known[k]: bit 0,
+    // point k is kept; bit 1, its arriving leg and its bend are worked out from the kept
+    // points. A point that moved has its own and its neighbours' worked out again.
+    const int count = std::max(ahead + 2, 2);
     constexpr int kKept = 40;
     Vector3 kept[kKept];
     std::vector<Vector3> more;
     Vector3* points = kept;
-    if (ahead + 2 > kKept) {
-        more.resize(static_cast<size_t>(ahead + 2));
+    if (count > kKept) {
+        more.resize(static_cast<size_t>(count));
         points = more.data();
     }
-    w.Positions(from - 1, std::max(ahead + 2, 2), points);
-    const Vector3 first = points[1];
-    Vector3 a = first;
-    Vector3 in = a - points[0];
-    float lin = std::sqrt(in.x * in.x + in.z * in.z);
-    for (int j = 0; j < ahead; ++j) {
-        const Vector3 b = points[j + 2];
-        const Vector3 out = b - a;
-        const float lout = std::sqrt(out.x * out.x + out.z * out.z);
-        along += j == 0 ? std::sqrt((first.x - position.x) * (first.x - position.x) +
-                                    (first.z - position.z) * (first.z - position.z))
-                        : lin;
-        const bool legs = !(lin < 1e-3f || lout < 1e-3f);
-        const float cosT =
-            legs ? std::clamp((in.x * out.x + in.z * out.z) / (lin * lout), -1.0f, 1.0f) : 1;
-        a = b;
-        in = out;
-        const float inLength = lin;
-        lin = lout;
+    w.Positions(from - 1, count, points);
+    const auto wrap = [n](int k) { return static_cast<size_t>(((k % n) + n) % n); };
+    for (int i = 0; i < count; ++i) {
+        const size_t k = wrap(from - 1 + i);
+        if (cache.known[k] && std::memcmp(&cache.points[k], &points[i], sizeof(Vector3)) == 0)
+            continue;
+        cache.points[k] = points[i];
+        cache.known[k] = 1;
+        cache.known[wrap(from - 2 + i)] &= 1;
+        cache.known[wrap(from + i)] &= 1;
+    }
+    auto bend = [&](size_t k) {
+        if (cache.known[k] & 2) return;
+        const size_t before = k == 0 ? size - 1 : k - 1, after = k + 1 == size ? 0 : k + 1;
+        const Vector3 a = cache.points[k];
+        const Vector3 in = a - cache.points[before];
+        const Vector3 out = cache.points[after] - a;
+        const float lin = FlatLength(in), lout = FlatLength(out);
+        cache.legIn[k] = lin;
+        cache.curvature[k] = 0;
+        cache.known[k] = 3;
+        if (lin < 1e-3f || lout < 1e-3f) return;
+        const float cosT = std::clamp((in.x * out.x + in.z * out.z) / (lin * lout), -1.0f, 1.0f);
         // Nearly straight on: acos(0.99985) is 0.0173, well below the 0.02 that counts as a
         // turn, so the arc cosine need not be taken.
-        if (!legs || cosT > 0.99985f) continue;
+        if (cosT > 0.99985f) return;
         const float turn = std::acos(cosT);
-        if (turn < 0.02f) continue;
-        const float curvature = turn / ((inLength + lout) / 2);
+        if (turn < 0.02f) return;
+        cache.curvature[k] = turn / ((lin + lout) / 2);
+    };
+    // The distance run along the course is the sum of the arriving legs, the first from the
+    // car itself.
+    float best = 1e9f;
+    const Vector3 first = points[1];
+    float along = std::sqrt((first.x - position.x) * (first.x - position.x) +
+                            (first.z - position.z) * (first.z - position.z));
+    for (int j = 0; j < ahead; ++j) {
+        const size_t k = wrap(from + j);
+        bend(k);
+        if (j > 0) along += cache.legIn[k];
+        const float curvature = cache.curvature[k];
+        if (curvature == 0) continue;
         const float corner = std::sqrt(lateralGrip / curvature);  // m/s
         best = std::min(best, std::sqrt(corner * corner + 2 * decel * along) * 3.6f);
     }
@@ -63,7 +100,7 @@ float BendSpeed(const engine::WaypointContainer& w, int from, Vector3 position, 
 
 void RaceDriver::FixedUpdate() {
     if (engine::WaypointContainer* w = waypointsContainer.get())
-        speedLimit = std::max(25.0f, BendSpeed(*w, currentWaypoint, transform().position(), lateralGrip));
+        speedLimit = std::max(25.0f, BendSpeed(*w, currentWaypoint, transform().position(), lateralGrip, bends_));
     GameAiCarController::FixedUpdate();
 }
 
@@ -186,7 +223,7 @@ engine::CarInput Autopilot::Want() {
     if (bend > 1e-4f) want = std::min(want, std::sqrt(lateralGrip / bend) * 3.6f);
     if (std::fabs(angle) > 1.2f) want = std::min(want, 30.0f);
     if (engine::WaypointContainer* w = course_.get())
-        want = std::min(want, std::max(25.0f, BendSpeed(*w, current_, t.position(), lateralGrip)));
+        want = std::min(want, std::max(25.0f, BendSpeed(*w, current_, t.position(), lateralGrip, bends_)));
     const float v = c->speed();
     if (v < want)
         in.throttle = std::clamp((want - v) / 10.0f, 0.2f, 1.0f);

@@ -18,10 +18,24 @@ namespace brontavel {
 float BendSpeed(const engine::WaypointContainer& w, int from, engine::Vector3 position,
                 float lateralGrip, float decel = 6, int ahead = 36);
 
+// What BendSpeed works out of each waypoint, kept while the waypoint and its neighbours stay
+// where they were: the flat length of the leg arriving at it and the bend it makes.
+struct BendCache {
+    std::vector<engine::Vector3> points;
+    std::vector<float> legIn;
+    std::vector<float> curvature;  // 0: no bend to slow for
+    std::vector<unsigned char> known;
+};
+float BendSpeed(const engine::WaypointContainer& w, int from, engine::Vector3 position,
+                float lateralGrip, BendCache& cache, float decel = 6, int ahead = 36);
+
 // The opponents' driver: the AI driver, slowing in time for the bends ahead.
 class RaceDriver : public GameAiCarController {
   public:
     void FixedUpdate() override;
+
+  private:
+    BendCache bends_;
 };
 
 class Autopilot : public engine::Component {
@@ -47,6 +61,7 @@ class Autopilot : public engine::Component {
 
     engine::Ref<engine::CarController> car_;
     engine::Ref<engine::WaypointContainer> course_;
+    BendCache bends_;
     std::vector<engine::Vector3> road_;
     int current_ = -1;
     float nextLookup_ = 0;

@@ -18,7 +18,7 @@ Vector3 WaypointContainer::Position(int i) const {
     size_t k = static_cast<size_t>(((i % static_cast<int>(n)) + static_cast<int>(n)) %
                                    static_cast<int>(n));
     if (seen_.size() != n) seen_.assign(n, {});
-    return At(k, rt().structureEpoch());
+    return At(k, rt().hierarchyEpoch());
 }
 
 void WaypointContainer::Positions(int from, int number, Vector3* out) const {
@@ -30,7 +30,7 @@ void WaypointContainer::Positions(int from, int number, Vector3* out) const {
     size_t k = static_cast<size_t>(((from % static_cast<int>(n)) + static_cast<int>(n)) %
                                    static_cast<int>(n));
     if (seen_.size() != n) seen_.assign(n, {});
-    const std::uint64_t tree = rt().structureEpoch();
+    const std::uint64_t tree = rt().hierarchyEpoch();
     for (int j = 0; j < number; ++j) {
         out[j] = At(k, tree);
         if (++k == n) k = 0;
