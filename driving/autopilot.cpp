@@ -51,26 +51,28 @@ float BendSpeed(const engine::WaypointContainer& w, int from, Vector3 position, 
         points = more.data();
     }
     w.Positions(from - 1, count, points);
-    const auto wrap = [n](int k) { return static_cast<size_t>(((k % n) + n) % n); };
-    for (int i = 0; i < count; ++i) {
-        const size_t k = wrap(from - 1 + i);
+    const auto next = [size](size_t k) { return k + 1 == size ? 0 : k + 1; };
+    const auto prev = [size](size_t k) { return k == 0 ? size - 1 : k - 1; };
+    const size_t start = static_cast<size_t>((((from - 1) % n) + n) % n);
+    size_t k = start;
+    for (int i = 0; i < count; ++i, k = next(k)) {
         if (cache.known[k] && std::memcmp(&cache.points[k], &points[i], sizeof(Vector3)) == 0)
             continue;
         cache.points[k] = points[i];
         cache.known[k] = 1;
-        cache.known[wrap(from - 2 + i)] &= 1;
-        cache.known[wrap(from + i)] &= 1;
+        cache.known[prev(k)] &= 1;
+        cache.known[next(k)] &= 1;
     }
-    auto bend = [&](size_t k) {
-        if (cache.known[k] & 2) return;
-        const size_t before = k == 0 ? size - 1 : k - 1, after = k + 1 == size ? 0 : k + 1;
-        const Vector3 a = cache.points[k];
+    auto bend = [&](size_t at) {
+        if (cache.known[at] & 2) return;
+        const size_t before = prev(at), after = next(at);
+        const Vector3 a = cache.points[at];
         const Vector3 in = a - cache.points[before];
         const Vector3 out = cache.points[after] - a;
         const float lin = FlatLength(in), lout = FlatLength(out);
-        cache.legIn[k] = lin;
-        cache.curvature[k] = 0;
-        cache.known[k] = 3;
+        cache.legIn[at] = lin;
+        cache.curvature[at] = 0;
+        cache.known[at] = 3;
         if (lin < 1e-3f || lout < 1e-3f) return;
         const float cosT = std::clamp((in.x * out.x + in.z * out.z) / (lin * lout), -1.0f, 1.0f);
         // Nearly straight on: acos(0.99985) is 0.0173, well below the 0.02 that counts as a
@@ -78,7 +80,7 @@ float BendSpeed(const engine::WaypointContainer& w, int from, Vector3 position, 
         if (cosT > 0.99985f) return;
         const float turn = std::acos(cosT);
         if (turn < 0.02f) return;
-        cache.curvature[k] = turn / ((lin + lout) / 2);
+        cache.curvature[at] = turn / ((lin + lout) / 2);
     };
     // The distance run along the course is the sum of the arriving legs, the first from the
     // car itself.
@@ -86,8 +88,9 @@ float BendSpeed(const engine::WaypointContainer& w, int from, Vector3 position, 
     const Vector3 first = points[1];
     float along = std::sqrt((first.x - position.x) * (first.x - position.x) +
                             (first.z - position.z) * (first.z - position.z));
+    k = start;
     for (int j = 0; j < ahead; ++j) {
-        const size_t k = wrap(from + j);
+        k = next(k);
         bend(k);
         if (j > 0) along += cache.legIn[k];
         const float curvature = cache.curvature[k];

@@ -18,7 +18,8 @@ Vector3 WaypointContainer::Position(int i) const {
     size_t k = static_cast<size_t>(((i % static_cast<int>(n)) + static_cast<int>(n)) %
                                    static_cast<int>(n));
     if (seen_.size() != n) seen_.assign(n, {});
-    return At(k, rt().hierarchyEpoch());
+    const std::uint64_t tree = rt().hierarchyEpoch();
+    return At(k, tree, ChainGen(tree));
 }
 
 void WaypointContainer::Positions(int from, int number, Vector3* out) const {
@@ -31,13 +32,33 @@ void WaypointContainer::Positions(int from, int number, Vector3* out) const {
                                    static_cast<int>(n));
     if (seen_.size() != n) seen_.assign(n, {});
     const std::uint64_t tree = rt().hierarchyEpoch();
+    const std::uint64_t gen = ChainGen(tree);
     for (int j = 0; j < number; ++j) {
-        out[j] = At(k, tree);
+        out[j] = At(k, tree, gen);
         if (++k == n) k = 0;
     }
 }
 
-Vector3 WaypointContainer::Refresh(size_t k, const GameObject* at, std::uint64_t tree) const {
+std::uint64_t WaypointContainer::ChainGen(std::uint64_t tree) const {
+    bool same = chainGen_ != 0 && chainTree_ == tree;
+    int depth = 0;
+    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+        if (depth == kSeenDepth) {
+            chainTree_ = 0;  // too deep to keep; a fresh generation once it is not
+            return 0;
+        }
+        const std::uint64_t v = o->transform().version();
+        same = same && depth < chainDepth_ && chainVersions_[depth] == v;
+        chainVersions_[depth++] = v;
+    }
+    if (same && depth == chainDepth_) return chainGen_;
+    chainDepth_ = depth;
+    chainTree_ = tree;
+    return ++chainGen_;
+}
+
+Vector3 WaypointContainer::Refresh(size_t k, const GameObject* at, std::uint64_t tree,
+                                   std::uint64_t gen) const {
     Seen& s = seen_[k];
     Vector3 p{};
     const GameObject* from = nullptr;
@@ -53,7 +74,14 @@ Vector3 WaypointContainer::Refresh(size_t k, const GameObject* at, std::uint64_t
     s.object = at;
     s.tree = tree;
     s.position = p;
+    s.gen = 0;
     int depth = 0;
+    if (from && gen != 0 && from->parent() == &gameObject()) {
+        s.gen = gen;
+        s.versions[0] = from->transform().version();
+        s.depth = 1;
+        return p;
+    }
     for (const GameObject* o = from; o; o = o->parent()) {
         if (depth == kSeenDepth) {
             depth = 0;  // too deep to keep

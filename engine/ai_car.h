@@ -34,26 +34,40 @@ class WaypointContainer : public Component {
         std::uint64_t tree = 0;
         int depth = 0;  // the object and its parents; 0: nothing kept
         std::uint64_t versions[kSeenDepth] = {};
+        // Read right below the container in this generation of its chain (then versions[0]
+        // is the waypoint's own); 0: its whole chain is in versions.
+        std::uint64_t gen = 0;
         Vector3 position{};
     };
     mutable std::vector<Seen> seen_;
+    // The container's object and its parents as last seen. The generation goes up whenever
+    // one of them moved or the tree changed.
+    mutable std::uint64_t chainTree_ = 0, chainGen_ = 0;
+    mutable int chainDepth_ = 0;
+    mutable std::uint64_t chainVersions_[kSeenDepth] = {};
+    // The chain's generation now; 0 when it is too deep to keep.
+    std::uint64_t ChainGen(std::uint64_t tree) const;
     // Waypoint k's position; seen_ has one entry a waypoint.
-    Vector3 At(size_t k, std::uint64_t tree) const {
+    Vector3 At(size_t k, std::uint64_t tree, std::uint64_t gen) const {
         const GameObject* at = waypoints.empty() ? gameObject().children()[k] : waypoints[k].Raw();
         const Seen& s = seen_[k];
-        if (s.depth > 0 && s.object == at && s.tree == tree) {
-            const GameObject* o = at;
-            int level = 0;
-            while (level < s.depth && o && o->transform().version() == s.versions[level]) {
-                o = o->parent();
-                ++level;
+        if (s.object == at && s.tree == tree) {
+            if (s.gen != 0) {
+                if (s.gen == gen && at->transform().version() == s.versions[0]) return s.position;
+            } else if (s.depth > 0) {
+                const GameObject* o = at;
+                int level = 0;
+                while (level < s.depth && o && o->transform().version() == s.versions[level]) {
+                    o = o->parent();
+                    ++level;
+                }
+                if (level == s.depth && !o) return s.position;
             }
-            if (level == s.depth && !o) return s.position;
         }
-        return Refresh(k, at, tree);
+        return Refresh(k, at, tree, gen);
     }
     // Reads waypoint k's position and keeps it.
-    Vector3 Refresh(size_t k, const GameObject* at, std::uint64_t tree) const;
+    Vector3 Refresh(size_t k, const GameObject* at, std::uint64_t tree, std::uint64_t gen) const;
 };
 
 class AiCarController : public Component {

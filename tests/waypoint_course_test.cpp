@@ -1,6 +1,7 @@
-// The race driver's speed for the bends ahead: what it keeps of each waypoint between steps
-// gives the same answer as working everything out afresh, also after waypoints or their
-// container moved; straight roads need no slowing, nearer and tighter bends more.
+// A course's waypoints: the positions a container keeps follow every move of a waypoint, of
+// the container or of a parent above it; and the race driver's speed for the bends ahead,
+// whose kept work gives the same answer as working everything out afresh, with no slowing on
+// a straight and more for nearer and tighter bends.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,6 +38,55 @@ struct Course {
         points[10]->transform().SetLocalPosition({10, 0, 195});
     }
 };
+
+TEST(WaypointContainer, KeptPositionsFollowEveryMove) {
+    Course c;
+    GameObject& holder = c.rt.CreateObject("Track");
+    GameObject& other = c.rt.CreateObject("Elsewhere");
+    other.transform().SetLocalPosition({500, 0, 0});
+    GameObject& deep = c.root.CreateChild("Group");
+    const int n = static_cast<int>(c.points.size());
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"first read", [] {}},
+        {"a waypoint moved", [&] { c.points[3]->transform().SetLocalPosition({2, 0, 61}); }},
+        {"the container moved", [&] { c.root.transform().SetLocalPosition({0, 1, 5}); }},
+        {"the container turned and scaled", [&] {
+             c.root.transform().SetLocalRotation(engine::Quaternion::Euler(0, 35, 0));
+             c.root.transform().SetLocalScale({2, 1, 2});
+         }},
+        {"put under a parent", [&] { c.root.SetParent(&holder, false); }},
+        {"the parent moved", [&] { holder.transform().SetLocalPosition({-40, 0, 7}); }},
+        {"a waypoint moved below a group", [&] {
+             c.points[5]->SetParent(&deep, false);
+             deep.transform().SetLocalPosition({0, 0, 9});
+         }},
+        {"the group moved", [&] { deep.transform().SetLocalPosition({3, 0, 9}); }},
+        {"a waypoint moved out of the container's tree", [&] {
+             c.points[7]->SetParent(&other, false);
+             c.points[7]->SetParent(&c.root, false);
+             other.transform().SetLocalPosition({600, 0, 0});
+         }},
+        {"switched off and on", [&] {
+             holder.SetActive(false);
+             holder.SetActive(true);
+             c.points[2]->transform().SetLocalPosition({1, 0, 41});
+         }},
+    };
+    for (const auto& [what, move] : moves) {
+        SCOPED_TRACE(what);
+        move();
+        const int m = static_cast<int>(c.w.count());
+        std::vector<Vector3> read(static_cast<size_t>(m + 3));
+        c.w.Positions(-1, m + 3, read.data());
+        for (int i = 0; i < m + 3; ++i) {
+            const int k = (i - 1 + m) % m;
+            const Vector3 truth = c.root.children()[static_cast<size_t>(k)]->transform().position();
+            ASSERT_EQ(read[static_cast<size_t>(i)], truth) << "waypoint " << k;
+            ASSERT_EQ(c.w.Position(k), truth) << "waypoint " << k;
+        }
+    }
+    EXPECT_EQ(n, static_cast<int>(c.points.size()));
+}
 
 TEST(BendSpeed, KeptWorkGivesTheFreshAnswerAsTheCourseMoves) {
     Course c;
