@@ -1485,8 +1485,8 @@ void Physics::FindPairs(std::vector<Pair>& out) {
         }
         if (!entries_[i].swept || !entries_[j].swept) continue;
         if (i > j) std::swap(i, j);
-        const Entry& ea = entries_[i];
-        const Entry& eb = entries_[j];
+        Entry& ea = entries_[i];
+        Entry& eb = entries_[j];
         Collider& a = *ea.collider;
         Collider& b = *eb.collider;
         bool trigger = a.isTrigger() || b.isTrigger();
@@ -1500,6 +1500,8 @@ void Physics::FindPairs(std::vector<Pair>& out) {
         }
         if (!ea.box.Intersects(eb.box)) continue;
         if (&a.gameObject() == &b.gameObject()) continue;
+        // One body's colliders are one thing: they never meet each other.
+        if (RigidBody* body = BodyOf(ea); body && body == BodyOf(eb)) continue;
         if (!LayersCollide(a.layer(), b.layer())) continue;
         if (!ShapesOverlap(ea.shape, eb.shape)) continue;
         out.push_back(found);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -470,6 +471,40 @@ TEST_F(Bodies, ATriggerChildOfAMovingBodyMeetsAStaticVolume) {
     // The sensor (1 m half size) and the body's sphere (0.5 m) each enter and leave once.
     EXPECT_EQ(enters, (Log{"Gate:TriggerEnter:Sensor", "Gate:TriggerEnter:Untagged",
                            "Gate:TriggerExit:Untagged", "Gate:TriggerExit:Sensor"}));
+}
+
+// A body's colliders are one thing: its child trigger around its own box meets nothing of
+// the body (as the car's trigger around its chassis), only other bodies' colliders.
+TEST_F(Bodies, ABodysOwnTriggerNeverMeetsTheBodysOwnColliders) {
+    Ground();
+    GameObject& car = Crate("Car", {0, 0.5f, 0});
+    GameObject& around = car.CreateChild("Around");
+    around.SetTag("Around");
+    around.AddComponent<Recorder>(&log, "Around");
+    auto& t = around.AddComponent<BoxCollider>();
+    t.SetTrigger(true);
+    t.SetSize({1.2f, 1.2f, 1.2f});
+    GameObject& part = car.CreateChild("Part");
+    part.SetTag("Part");
+    part.transform().SetLocalPosition({0, 0.3f, 0});
+    part.AddComponent<BoxCollider>().SetSize({0.4f, 0.4f, 0.4f});
+    Step(3);
+    const std::set<std::string> own = {"Car", "Part", "Around"};
+    bool ground = false;
+    for (const std::string& line : Take()) {
+        const std::string who = line.substr(0, line.find(':'));
+        const std::string other = line.substr(line.rfind(':') + 1);
+        EXPECT_FALSE(own.count(who) && own.count(other)) << line;
+        ground = ground || line == "Around:TriggerStay:Ground";
+    }
+    EXPECT_TRUE(ground);
+    Crate("Other", {0.2f, 2.5f, 0}, 0.5f);
+    bool met = false;
+    for (int i = 0; i < 60 && !met; ++i) {
+        Step();
+        for (const std::string& line : Take()) met = met || line == "Around:TriggerEnter:Other";
+    }
+    EXPECT_TRUE(met);
 }
 
 // A solid collider without a body whose centre changes: Bullet's object follows.
