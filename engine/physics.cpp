@@ -616,6 +616,14 @@ bool Physics::MovesBodyOnly(const Entry& e, const Transform* moved) const {
     return false;
 }
 
+void Physics::TouchBelow(GameObject& o) {
+    for (auto& c : o.components())
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->physics_ == this)
+            Touch(col->seq_);
+    for (GameObject* child : o.children())
+        TouchBelow(*child);
+}
+
 void Physics::TouchAt(size_t i, bool shape) {
     if (i >= entries_.size() || !entries_[i].registered) return;
     Entry& e = entries_[i];
@@ -701,7 +709,7 @@ void Physics::Register(RigidBody& b) {
     b.physics_ = this;
     b.seq_ = nextSeq_++;
     ++shapeEpoch_;
-    ++bodyEpoch_;
+    bodiesChanged_.push_back(Ref<GameObject>(&b.gameObject()));
     bodyTokens_[b.seq_] = b.LifeTokenPtr();
     auto& rec = world_->bodies[b.seq_];
     rec.component = &b;
@@ -713,7 +721,7 @@ void Physics::Unregister(RigidBody& b) {
     if (b.physics_ != this) return;
     std::uint64_t seq = b.seq_;
     ++shapeEpoch_;
-    ++bodyEpoch_;
+    bodiesChanged_.push_back(Ref<GameObject>(&b.gameObject()));
     // What the body was doing is kept for when it comes back.
     if (btRigidBody* body = world_->BodyOf(b)) {
         b.velocity_ = FromBt(body->getLinearVelocity());
@@ -1331,6 +1339,13 @@ void Physics::SyncBullet() {
     syncBodies_ = bodyEpoch_;
     retry_.clear();
     std::size_t seen = 0;
+    // A body that came or went changes only the colliders on its object and below it: part
+    // of it, or static.
+    if (!full) {
+        for (const Ref<GameObject>& r : bodiesChanged_)
+            if (GameObject* o = r.get()) TouchBelow(*o);
+    }
+    bodiesChanged_.clear();
     if (full) {
         syncList_.clear();
         for (size_t i = 0; i < entries_.size(); ++i) {
@@ -1351,12 +1366,11 @@ void Physics::SyncBullet() {
         // Only the statics that may have moved.
         WorkList(syncList_, &Entry::inSync, [&](Entry& e) {
             if (!e.registered || !Live(*e.collider) || e.collider->isTrigger()) return true;
-            // One switched on (or new) since the last whole pass: part of a body, or static.
-            if (e.bodyTree != rt_.hierarchyEpoch() || e.bodyShapes != shapeEpoch_) {
-                RigidBody* rb = BodyOf(e);
-                e.onBody = rb && rb->physics_ == this && Live(*rb);
-                if (e.onBody) world_->RemoveStatic(e.seq);
-            }
+            // Switched on, new, or under a body that came or went: part of a body, or static.
+            RigidBody* rb = BodyOf(e);
+            const bool was = e.onBody;
+            e.onBody = rb && rb->physics_ == this && Live(*rb);
+            if (e.onBody && !was) world_->RemoveStatic(e.seq);
             return e.onBody || SyncStatic(e, true);
         });
     }

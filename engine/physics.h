@@ -355,6 +355,8 @@ class Physics {
     void Touch(std::uint64_t seq);
     // shape: what it is made of may have changed, not only where it is.
     void TouchAt(size_t index, bool shape = true);
+    // Touches every collider registered here on o and below it.
+    void TouchBelow(GameObject& o);
     // Whether a move of that transform moves the entry only with its body (the body's object
     // or one above it), its place in the body unchanged.
     bool MovesBodyOnly(const Entry& e, const Transform* moved) const;
@@ -380,7 +382,8 @@ class Physics {
     std::uint64_t syncTree_ = 0, syncBodies_ = 0;
     std::uint64_t poseTree_ = 0, poseMatrix_ = 0, poseLayers_ = 0;
     std::uint64_t compactTree_ = 0;
-    std::uint64_t bodyEpoch_ = 1;  // changes whenever a body comes or goes, or a trigger flag
+    std::uint64_t bodyEpoch_ = 1;  // changes whenever a trigger flag does
+    std::vector<Ref<GameObject>> bodiesChanged_;  // objects whose body came or went
     std::size_t unregistered_ = 0;
     // The sweep's boxes of colliders switched off, kept for when they come back.
     struct Parked {

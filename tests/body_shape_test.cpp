@@ -97,3 +97,39 @@ TEST(StaticShapes, AFloorTurnedTriggerLetsTheBodyFallAndTurnedBackHoldsIt) {
     run(3);
     EXPECT_NEAR(ball.transform().position().y, -20.5f, 0.1f);
 }
+
+// A body switched on over colliders that were static takes them out of the static world
+// (the crate falls, standing on the box below it); switched off, it leaves them static again
+// (a ball dropped on the crate rests on it).
+TEST(StaticShapes, ABodySwitchedOnOrOffMovesItsCollidersInAndOutOfTheStaticWorld) {
+    Runtime rt;
+    auto run = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i)
+            rt.Tick(0.02f);
+    };
+    auto& ground = rt.CreateObject("Ground");
+    ground.AddComponent<BoxCollider>(Vector3{0, -0.5f, 0}, Vector3{100, 1, 100});
+    auto& crate = rt.CreateObject("Crate");
+    crate.transform().SetLocalPosition({0, 5, 0});
+    crate.AddComponent<BoxCollider>(Vector3{}, Vector3{2, 1, 2});
+    auto& leg = crate.CreateChild("Leg");
+    leg.AddComponent<BoxCollider>(Vector3{0, -1, 0}, Vector3{1.6f, 1, 1.6f});
+    auto& body = crate.AddComponent<RigidBody>();
+    body.mass = 5;
+    body.SetEnabled(false);
+    run(1);
+    EXPECT_EQ(crate.transform().position().y, 5);  // static: it stays up
+    body.SetEnabled(true);
+    run(3);
+    // Standing on the box below it: its foot 1.5 m below the crate's centre.
+    EXPECT_NEAR(crate.transform().position().y, 1.5f, 0.05f);
+    body.SetEnabled(false);
+    run(0.1f);
+    auto& ball = rt.CreateObject("Ball");
+    ball.transform().SetLocalPosition(crate.transform().position() + Vector3{0.3f, 2.5f, 0});
+    ball.AddComponent<SphereCollider>(Vector3{}, 0.25f);
+    ball.AddComponent<RigidBody>().mass = 1;
+    run(3);
+    EXPECT_NEAR(ball.transform().position().y, crate.transform().position().y + 0.5f + 0.25f,
+                0.05f);
+}
