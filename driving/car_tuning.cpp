@@ -35,7 +35,7 @@ engine::CarTuning TuningFrom(const Handling& h) {
 }
 
 void NitroLink::Gather() {
-    gatheredAt_ = rt().structureEpoch();
+    gatheredAt_ = rt().hierarchyEpoch();
     car_ = GetComponent<engine::CarController>();
     nitro_ = GetComponent<CarNitro>();
     flames_.clear();
@@ -46,7 +46,8 @@ void NitroLink::Gather() {
 }
 
 void NitroLink::FixedUpdate() {
-    if (gatheredAt_ != rt().structureEpoch()) Gather();
+    // Switching objects on or off changes nothing found here (inactive flames count too).
+    if (gatheredAt_ != rt().hierarchyEpoch()) Gather();
     auto* car = car_.get();
     if (!car) return;
     if (auto* n = nitro_.get()) car->nitro.enabled = n->nitroEnabled;

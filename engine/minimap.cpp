@@ -48,7 +48,7 @@ void MinimapNavigator::PlaceIcons() {
             if (!rect) continue;
             e.rect = rect;
         }
-        rect->anchoredPosition = WorldToMap(d->transform().position());
+        rect->anchoredPosition = WorldToMap(e.at.Of(d->transform()));
         if (onPlaced) onPlaced(rect->anchoredPosition);
     }
     GameObject* icon = playerIcon.get();

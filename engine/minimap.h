@@ -51,6 +51,7 @@ class MinimapNavigator : public Component {
     struct Drawn {
         Ref<DrawOnMap> map;
         Ref<RectTransform> rect;  // the icon's rect, once looked up
+        CachedPosition at;        // the drawn object's world position
     };
     std::vector<Drawn> drawn_;
 };

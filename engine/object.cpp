@@ -56,6 +56,20 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
+Vector3 CachedPosition::Of(const Transform& t) {
+    std::uint64_t versions = 0;
+    for (const GameObject* o = &t.gameObject(); o; o = o->parent())
+        versions += o->transform().version();
+    const std::uint64_t tree = t.gameObject().rt().hierarchyEpoch();
+    if (&t != of_ || tree != tree_ || versions != versions_) {
+        of_ = &t;
+        tree_ = tree;
+        versions_ = versions;
+        position_ = t.position();
+    }
+    return position_;
+}
+
 static Vector3 SafeDivide(Vector3 v, Vector3 s) {
     auto d = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};

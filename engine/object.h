@@ -122,6 +122,19 @@ class Transform {
     std::uint64_t dependentsGen_ = 0;
 };
 
+// A transform's world position, read again only after its local pose or a parent's changed
+// or the object tree did (versions only go up, so an equal sum along the same chain means
+// none of them moved).
+class CachedPosition {
+  public:
+    Vector3 Of(const Transform& t);
+
+  private:
+    const Transform* of_ = nullptr;
+    std::uint64_t tree_ = 0, versions_ = 0;
+    Vector3 position_{};
+};
+
 class Component {
   public:
     Component() = default;

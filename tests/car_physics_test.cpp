@@ -9,6 +9,8 @@
 
 #include "cars/definitions.h"
 #include "driving/car_additions.h"
+#include "driving/car_nitro.h"
+#include "engine/car.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
 #include "engine/rigid_body.h"
@@ -179,6 +181,22 @@ TEST(CarDrive, AtTimeScaleZeroNothingMovesAndTheLockWaits) {
     g.Run(3);
     EXPECT_EQ(g.player()->transform().position(), p);
     EXPECT_EQ(g.car().limitReset, lock);
+}
+
+// Each exhaust takes its flame's boost colour: one switched off still does, and one added
+// once the car drives does from the next step.
+TEST(CarDrive, EveryExhaustTakesItsFlamesBoostColourAddedOrSwitchedOff) {
+    ProvingGround g(1);
+    g.Run(0.1f);
+    engine::GameObject& first = g.player()->transform().Find("Exhaust1")->gameObject();
+    first.SetActive(false);
+    first.GetComponent<brontavel::ExhaustFlame>()->boostFlameColor = engine::Color::Red();
+    engine::GameObject& added = g.player()->CreateChild("Exhaust3");
+    added.AddComponent<brontavel::ExhaustFlame>().boostFlameColor = engine::Color::Green();
+    auto& exhaust = added.AddComponent<engine::CarExhaust>();
+    g.Run(0.1f);
+    EXPECT_EQ(first.GetComponent<engine::CarExhaust>()->boostColor, engine::Color::Red());
+    EXPECT_EQ(exhaust.boostColor, engine::Color::Green());
 }
 
 TEST(CarDrive, AnAiCarLapsTheCourseOnTheRoad) {

@@ -2,6 +2,7 @@
 // minimap with its icons, mark and back key.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -300,6 +301,49 @@ TEST(Minimap, IconsSitAtTheirWorldPlacesAndChallengeIconsAreEnlarged) {
     EXPECT_EQ(g.Component<engine::RectTransform>("race")->sizeDelta, (engine::Vector2{90, 90}));
     EXPECT_EQ(nav->destination().x, 10);
     EXPECT_EQ(nav->destination().z, 20);
+}
+
+// An icon follows its object wherever a change puts it: the object itself, a parent or the top
+// object moved, turned or scaled, or the object under another parent.
+TEST(Minimap, AnIconFollowsItsObjectAndTheObjectsAboveIt) {
+    Game g;
+    g.rt().RegisterScene("Tiny", [](engine::Scene& s) {
+        auto& nav = s.Create("Map").AddComponent<engine::MinimapNavigator>();
+        nav.worldMin = {-100, -100};
+        nav.worldMax = {100, 100};
+        nav.mapSize = {400, 400};
+        auto& thing = s.Create("Top").CreateChild("Mid").CreateChild("Thing");
+        thing.transform().SetLocalPosition({5, 0, 5});
+        thing.AddComponent<engine::DrawOnMap>().iconName = "Thing_icon";
+        s.Create("Other").transform().SetLocalPosition({-30, 0, 40});
+    });
+    g.rt().LoadScene("Tiny");
+    g.Frames(2);
+    auto& nav = *g.Component<engine::MinimapNavigator>("Map");
+    nav.PlaceIcons();
+    engine::GameObject* thing = g.rt().Find("Top/Mid/Thing");
+    ASSERT_NE(thing, nullptr);
+    auto& top = g.rt().Find("Top")->transform();
+    auto& mid = g.rt().Find("Top/Mid")->transform();
+    auto& icon = *g.Component<engine::RectTransform>("Thing_icon");
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"object moved", [&] { thing->transform().SetLocalPosition({-10, 0, 20}); }},
+        {"parent moved", [&] { mid.SetLocalPosition({7, 0, -3}); }},
+        {"top turned", [&] { top.SetLocalRotation(engine::Quaternion::Euler(0, 90, 0)); }},
+        {"top scaled", [&] { top.SetLocalScale({2, 2, 2}); }},
+        {"other parent", [&] { thing->SetParent(g.rt().Find("Other"), false); }},
+    };
+    for (const Change& c : changes) {
+        const engine::Vector2 before = icon.anchoredPosition;
+        c.apply();
+        nav.PlaceIcons();
+        EXPECT_NE(icon.anchoredPosition, before) << c.what;
+        EXPECT_EQ(icon.anchoredPosition, nav.WorldToMap(thing->transform().position())) << c.what;
+    }
 }
 
 }  // namespace
