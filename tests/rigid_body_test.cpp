@@ -418,6 +418,31 @@ TEST_F(Bodies, ATransformMovedByAScriptMovesTheBodyKeepingItsVelocity) {
     EXPECT_NEAR(rb.velocity().z, 2, 1e-5f);
 }
 
+// A moving body moved by a script through its own transform or through a parent's, also
+// several steps after the last such move.
+TEST_F(Bodies, AParentOrOwnTransformMovedByAScriptMovesAMovingBody) {
+    for (bool viaParent : {false, true}) {
+        SCOPED_TRACE(viaParent ? "parent moved" : "own transform moved");
+        GameObject& holder = rt.CreateObject("Holder");
+        RigidBody& rb = Floating(1);
+        rb.gameObject().SetParent(&holder);
+        rb.SetVelocity({0, 0, 2});
+        Step(5);
+        const Vector3 before = rb.transform().position();
+        if (viaParent)
+            holder.transform().SetLocalPosition({7, 0, 0});
+        else
+            rb.transform().SetLocalPosition(rb.transform().localPosition() + Vector3{7, 0, 0});
+        Step();
+        EXPECT_NEAR(rb.transform().position().x, before.x + 7, 1e-4f);
+        EXPECT_NEAR(rb.transform().position().z, before.z + 2 * kDt, 1e-4f);
+        Step(3);
+        EXPECT_NEAR(rb.transform().position().x, before.x + 7, 1e-4f);
+        rt.Destroy(&holder);
+        Step();
+    }
+}
+
 // ---- triggers and bodies
 
 TEST_F(Bodies, ATriggerWhoseCentreIsMovedIntoABodyGetsAFreshEnter) {
