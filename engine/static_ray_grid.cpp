@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace engine {
 
@@ -21,52 +23,8 @@ StaticRayGrid::Box BoxOf(const btCollisionObject* o) {
     return b;
 }
 
-// What btCollisionWorld::rayTest works out for a ray.
-struct Ray {
-    btVector3 from, to, inverse;
-    unsigned int signs[3];
-    btScalar lambdaMax;
-    Ray(const btVector3& f, const btVector3& t) : from(f), to(t) {
-        btVector3 dir = (t - f);
-        dir.normalize();
-        for (int k = 0; k < 3; ++k) {
-            inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
-            signs[k] = inverse[k] < 0.0;
-        }
-        lambdaMax = dir.dot(t - f);
-    }
-};
-
 // Boxes carry Bullet's margins; this covers rounding on top of them (m).
 constexpr float kSlack = 1e-3f;
-
-// Where the ray enters the box (m along the ray), or -1 when it misses it.
-float Entry(const Ray& ray, const StaticRayGrid::Box& b) {
-    const btVector3 bounds[2] = {b.lo, b.hi};
-    btScalar tmin = 1.f;
-    if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0.f, ray.lambdaMax)) return -1;
-    return std::max(tmin, btScalar(0));
-}
-
-// btCollisionWorld's answer for a triangle of a mesh hit by the ray.
-struct TriangleHit : btTriangleRaycastCallback {
-    btCollisionWorld::RayResultCallback* result;
-    const btCollisionObject* object;
-    btTransform pose;
-    TriangleHit(const btVector3& from, const btVector3& to, unsigned int flags,
-                btCollisionWorld::RayResultCallback* r, const btCollisionObject* o,
-                const btTransform& t)
-        : btTriangleRaycastCallback(from, to, flags), result(r), object(o), pose(t) {}
-    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int partId,
-                       int triangleIndex) override {
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = partId;
-        info.m_triangleIndex = triangleIndex;
-        btCollisionWorld::LocalRayResult hit(object, &info, pose.getBasis() * normalLocal,
-                                             fraction);
-        return result->addSingleResult(hit, true);
-    }
-};
 
 // A mesh of a few triangles (a box, a ramp) is tried triangle by triangle instead of through
 // its tree, as the tree would try every triangle the ray's box reaches.
@@ -75,6 +33,7 @@ constexpr int kFewTriangles = 16;
 // The triangles of such a mesh, each with its box widened by the reach Bullet's edge
 // tolerance gives a hit (a ten-thousandth of its longest edge). False for other shapes.
 bool FewTriangles(const btCollisionObject* o, std::vector<StaticRayGrid::Triangle>& out) {
+    const size_t first = out.size();
     const btCollisionShape* shape = o->getCollisionShape();
     if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
     const auto* mesh = static_cast<const btBvhTriangleMeshShape*>(shape);
@@ -102,6 +61,27 @@ bool FewTriangles(const btCollisionObject* o, std::vector<StaticRayGrid::Triangl
             t.corners[k] = btVector3(v[0], v[1], v[2]);
         }
         if (!valid) continue;
+        // As processTriangle works them out.
+        const btVector3 v10 = t.corners[1] - t.corners[0], v20 = t.corners[2] - t.corners[0];
+        t.normal = v10.cross(v20);
+        t.dist = t.corners[0].dot(t.normal);
+        t.edgeTolerance = t.normal.length2();
+        t.edgeTolerance *= btScalar(-0.0001);
+        // What a hit reports, in the world of the object, which keeps its place till the grid
+        // is rebuilt.
+        btVector3 unit = t.normal;
+        unit.normalize();
+        t.frontNormal = o->getWorldTransform().getBasis() * unit;
+        t.backNormal = o->getWorldTransform().getBasis() * -unit;
+        // Turned so that the longest edge is tried first (the edges are tried in turn, and
+        // which goes first changes nothing but how soon a point beside the triangle is told):
+        // a point in a quad beside one of its triangles is beside the diagonal.
+        int longest = 0;
+        for (int k = 1; k < 3; ++k)
+            if ((t.corners[(k + 1) % 3] - t.corners[k]).length2() >
+                (t.corners[(longest + 1) % 3] - t.corners[longest]).length2())
+                longest = k;
+        std::rotate(t.corners, t.corners + longest, t.corners + 3);
         t.lo = t.hi = t.corners[0];
         for (int k = 1; k < 3; ++k) {
             t.lo.setMin(t.corners[k]);
@@ -114,20 +94,137 @@ bool FewTriangles(const btCollisionObject* o, std::vector<StaticRayGrid::Triangl
         out.push_back(t);
     }
     data->unLockReadOnlyVertexBase(0);
+    // A triangle with the box and plane of the one before it (the other half of a box's side)
+    // runs on from it: the ray meets that plane once.
+    auto same = [](const btVector3& a, const btVector3& b) {
+        return std::memcmp(&a.x(), &b.x(), 3 * sizeof(btScalar)) == 0;
+    };
+    for (size_t k = out.size(); k-- > first + 1;) {
+        const StaticRayGrid::Triangle& t = out[k];
+        StaticRayGrid::Triangle& before = out[k - 1];
+        if (same(t.lo, before.lo) && same(t.hi, before.hi) && same(t.normal, before.normal) &&
+            std::memcmp(&t.dist, &before.dist, sizeof(btScalar)) == 0)
+            before.run = t.run + 1;
+    }
     return fits;
 }
 
+// A ray against the triangles of a mesh as btTriangleRaycastCallback::processTriangle
+// (Bullet 3.24) tests each: its expressions in its order, from the normal and plane distance
+// it works out first, so that it reports the same hits to the bit (neither is built to fuse
+// multiplies into adds).
+struct MeshRay {
+    btVector3 from, to;  // in the mesh's frame
+    unsigned int flags;
+    btScalar hitFraction;
+    btCollisionWorld::RayResultCallback* result;
+    const btCollisionObject* object;
+
+    // Where the ray crosses the plane of a run of triangles.
+    struct Crossing {
+        const StaticRayGrid::Triangle *first, *end;
+        btScalar distA, distance;
+        btVector3 point;
+    };
+
+    // The triangles from first to end, in turn: the planes first (what is worked out there
+    // does not hang on the hits), then the triangles in the planes crossed.
+    void Test(const StaticRayGrid::Triangle* first, const StaticRayGrid::Triangle* end) {
+        Crossing crossings[kFewTriangles];  // no more runs than triangles
+        int n = 0;
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        for (const StaticRayGrid::Triangle* t = first; t != end; t += t->run) {
+            // A triangle apart from the ray's box cannot be crossed.
+            if (t->lo.x() > hi.x() || t->hi.x() < lo.x() || t->lo.y() > hi.y() ||
+                t->hi.y() < lo.y() || t->lo.z() > hi.z() || t->hi.z() < lo.z())
+                continue;
+            Crossing& c = crossings[n];
+            if (!Crosses(*t, c)) continue;
+            c.first = t;
+            c.end = t + t->run;
+            ++n;
+        }
+        for (int k = 0; k < n; ++k)
+            for (const StaticRayGrid::Triangle* t = crossings[k].first; t != crossings[k].end; ++t)
+                Hit(*t, crossings[k]);
+    }
+
+    // Whether the ray crosses the triangle's plane in a way that may count.
+    bool Crosses(const StaticRayGrid::Triangle& t, Crossing& c) const {
+        c.distA = t.normal.dot(from);
+        c.distA -= t.dist;
+        btScalar distB = t.normal.dot(to);
+        distB -= t.dist;
+        if (c.distA * distB >= btScalar(0.0)) return false;
+        if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 &&
+            c.distA <= btScalar(0.0))
+            return false;
+        c.distance = c.distA / (c.distA - distB);
+        c.point.setInterpolate3(from, to, c.distance);
+        return true;
+    }
+
+    // The rest of the test of a triangle in a plane crossed.
+    void Hit(const StaticRayGrid::Triangle& t, const Crossing& c) {
+        if (!(c.distance < hitFraction)) return;
+        // Inside each edge, give or take the tolerance.
+        const btVector3 v0p = t.corners[0] - c.point, v1p = t.corners[1] - c.point;
+        if (!(v0p.cross(v1p).dot(t.normal) >= t.edgeTolerance)) return;
+        const btVector3 v2p = t.corners[2] - c.point;
+        if (!(v1p.cross(v2p).dot(t.normal) >= t.edgeTolerance)) return;
+        if (!(v2p.cross(v0p).dot(t.normal) >= t.edgeTolerance)) return;
+        // Turned towards the ray unless the flags keep it.
+        const bool back = (flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 &&
+                          c.distA <= btScalar(0.0);
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = 0;
+        info.m_triangleIndex = t.index;
+        btCollisionWorld::LocalRayResult hit(object, &info, back ? t.backNormal : t.frontNormal,
+                                             c.distance);
+        hitFraction = result->addSingleResult(hit, true);
+    }
+};
+
 }  // namespace
 
+// What btCollisionWorld::rayTest works out for a ray.
+struct StaticRayGrid::Ray {
+    btVector3 from, to, inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+    Ray(const btVector3& f, const btVector3& t) : from(f), to(t) {
+        btVector3 dir = (t - f);
+        dir.normalize();
+        for (int k = 0; k < 3; ++k) {
+            inverse[k] = dir[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[k];
+            signs[k] = inverse[k] < 0.0;
+        }
+        lambdaMax = dir.dot(t - f);
+    }
+
+    // Where the ray enters the box (m along the ray), or -1 when it misses it.
+    float Entry(const Box& b) const {
+        const btVector3 bounds[2] = {b.lo, b.hi};
+        btScalar tmin = 1.f;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax)) return -1;
+        return std::max(tmin, btScalar(0));
+    }
+};
+
+// floor((v - lo) / kCell) within [0, n - 1]; not a number goes to the last cell.
 inline int StaticRayGrid::CellOf(float v, float lo, int n) {
-    if (!std::isfinite(v)) return v < 0 ? 0 : n - 1;
-    return std::clamp(static_cast<int>(std::floor((v - lo) / kCell)), 0, n - 1);
+    const float c = (v - lo) / kCell;
+    if (!(c < static_cast<float>(n - 1))) return n - 1;
+    return c > 0 ? static_cast<int>(c) : 0;
 }
 
 void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects) {
     stale_ = false;
     boxes_.clear();
     triangles_.clear();
+    meshes_.clear();
     big_.clear();
     offsets_.clear();
     entries_.clear();
@@ -137,10 +234,11 @@ void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects) {
     std::vector<std::uint32_t> gridded;
     for (btCollisionObject* o : objects) {
         Box b = BoxOf(o);
-        const size_t first = triangles_.size();
+        const auto first = static_cast<std::uint32_t>(triangles_.size());
         if (FewTriangles(o, triangles_)) {
-            b.firstTriangle = static_cast<int>(first);
-            b.triangles = static_cast<int>(triangles_.size() - first);
+            b.mesh = static_cast<int>(meshes_.size());
+            meshes_.push_back({o->getWorldTransform().inverse(), first,
+                               static_cast<std::uint32_t>(triangles_.size())});
         }
         const auto index = static_cast<std::uint32_t>(boxes_.size());
         boxes_.push_back(b);
@@ -193,6 +291,36 @@ void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects) {
     }
 }
 
+void StaticRayGrid::BoxBodies(const std::vector<btCollisionObject*>& bodies) {
+    // The boxes carry the margin: another margin makes them all anew.
+    if (bodyMargin_ != gContactBreakingThreshold) {
+        bodyMargin_ = gContactBreakingThreshold;
+        bodyPoses_.clear();
+    }
+    bodyBoxes_.resize(bodies.size());
+    bodyPoses_.resize(bodies.size());
+    auto same = [](const btVector3& a, const btVector3& b) {
+        return std::memcmp(&a.x(), &b.x(), 3 * sizeof(btScalar)) == 0;
+    };
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const btCollisionObject* o = bodies[i];
+        const btCollisionShape* shape = o->getCollisionShape();
+        const int revision = shape->isCompound()
+                                 ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision()
+                                 : 0;
+        const btTransform& pose = o->getWorldTransform();
+        BodyPose& last = bodyPoses_[i];
+        if (bodyBoxes_[i].object == o && last.shape == shape && last.revision == revision &&
+            same(last.pose.getOrigin(), pose.getOrigin()) &&
+            same(last.pose.getBasis()[0], pose.getBasis()[0]) &&
+            same(last.pose.getBasis()[1], pose.getBasis()[1]) &&
+            same(last.pose.getBasis()[2], pose.getBasis()[2]))
+            continue;
+        bodyBoxes_[i] = BoxOf(o);
+        last = {shape, revision, pose};
+    }
+}
+
 // Bodies wider than this (m) are looked at by every ray.
 constexpr float kWideBody = 64;
 
@@ -236,16 +364,26 @@ void StaticRayGrid::IndexBodies() {
 }
 
 void StaticRayGrid::PickBodies(const btVector3& lo, const btVector3& hi) {
+    // The wheels of a car cast their rays one after another: the bodies near the first ray
+    // serve the others.
+    if (pickedValid_ && lo.x() >= pickedLo_ && hi.x() <= pickedHi_) return;
+    pickedValid_ = true;
+    pickedLo_ = lo.x() - kPickedReach;
+    pickedHi_ = hi.x() + kPickedReach;
+    PickBodies(pickedLo_, pickedHi_);
+}
+
+void StaticRayGrid::PickBodies(float lo, float hi) {
     picked_.clear();
     // Far out the rounding of the search's start would outgrow the metre it is given.
-    if (!(std::fabs(lo.x()) < 1e5f) || !(std::fabs(hi.x()) < 1e5f)) {
+    if (!(std::fabs(lo) < 1e5f) || !(std::fabs(hi) < 1e5f)) {
         for (std::uint32_t i = 0; i < bodyBoxes_.size(); ++i)
             picked_.push_back(i);
         return;
     }
     // A box whose low x is right of the ray's box, or further left than the widest box
     // reaches, is apart from it.
-    const float from = lo.x() - bodyReach_;
+    const float from = lo - bodyReach_;
     size_t first = 0, count = bodyLoX_.size();
     while (count > 0) {
         const size_t half = count / 2;
@@ -256,14 +394,25 @@ void StaticRayGrid::PickBodies(const btVector3& lo, const btVector3& hi) {
             count = half;
         }
     }
-    for (size_t k = first; k < bodyLoX_.size() && bodyLoX_[k] <= hi.x(); ++k) {
+    for (size_t k = first; k < bodyLoX_.size() && bodyLoX_[k] <= hi; ++k) {
         const std::uint32_t i = bodyByX_[k];
-        if (!(bodyBoxes_[i].hi.x() < lo.x())) picked_.push_back(i);
+        if (!(bodyBoxes_[i].hi.x() < lo)) picked_.push_back(i);
     }
     picked_.insert(picked_.end(), wideBodies_.begin(), wideBodies_.end());
     // In the order the bodies are listed: boxes that start at the same distance along the
     // ray are tried in that order.
     if (picked_.size() > 1) std::sort(picked_.begin(), picked_.end());
+}
+
+inline void StaticRayGrid::Consider(const Box& b, const Ray& ray, const btVector3& lo,
+                                    const btVector3& hi, btCollisionWorld::RayResultCallback& cb) {
+    // A box apart from the ray's own box cannot be crossed.
+    if (b.lo.x() > hi.x() || b.hi.x() < lo.x() || b.lo.z() > hi.z() || b.hi.z() < lo.z() ||
+        b.lo.y() > hi.y() || b.hi.y() < lo.y())
+        return;
+    if (!cb.needsCollision(b.object->getBroadphaseHandle())) return;
+    const float t = ray.Entry(b);
+    if (t >= 0) hits_.push_back({t, &b});
 }
 
 void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
@@ -272,10 +421,9 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
     // Bodies are where the step has just moved them, the same for every ray of the step.
     if (step != bodyStep_ || bodies.size() != bodyBoxes_.size()) {
         bodyStep_ = step;
-        bodyBoxes_.clear();
-        for (btCollisionObject* o : bodies)
-            bodyBoxes_.push_back(BoxOf(o));
+        BoxBodies(bodies);
         IndexBodies();
+        pickedValid_ = false;
     }
     const Ray ray(from, to);
     hits_.clear();
@@ -283,52 +431,56 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
                        std::min(from.z(), to.z()));
     const btVector3 hi(std::max(from.x(), to.x()), std::max(from.y(), to.y()),
                        std::max(from.z(), to.z()));
-    auto consider = [&](const Box& b) {
-        // A box apart from the ray's own box cannot be crossed.
-        if (b.lo.x() > hi.x() || b.hi.x() < lo.x() || b.lo.z() > hi.z() || b.hi.z() < lo.z() ||
-            b.lo.y() > hi.y() || b.hi.y() < lo.y())
-            return;
-        const float t = Entry(ray, b);
-        if (t >= 0) hits_.push_back({t, &b});
-    };
     PickBodies(lo, hi);
     for (std::uint32_t i : picked_)
-        consider(bodyBoxes_[i]);
+        Consider(bodyBoxes_[i], ray, lo, hi, cb);
     for (std::uint32_t i : big_)
-        consider(boxes_[i]);
+        Consider(boxes_[i], ray, lo, hi, cb);
     if (nx_ > 0) {
-        if (++ray_ == 0) {
-            std::fill(stamp_.begin(), stamp_.end(), 0);
-            ray_ = 1;
-        }
         // The cells under the ray's box; a ray outside the grid reaches the border cells,
         // which hold everything that far out.
-        const int x0 = CellOf(std::min(from.x(), to.x()), minX_, nx_);
-        const int x1 = CellOf(std::max(from.x(), to.x()), minX_, nx_);
-        const int z0 = CellOf(std::min(from.z(), to.z()), minZ_, nz_);
-        const int z1 = CellOf(std::max(from.z(), to.z()), minZ_, nz_);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                const size_t c =
-                    static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
-                for (std::uint32_t k = offsets_[c]; k < offsets_[c + 1]; ++k) {
-                    const std::uint32_t i = entries_[k];
-                    if (stamp_[i] == ray_) continue;
-                    stamp_[i] = ray_;
-                    consider(boxes_[i]);
-                }
+        const int x0 = CellOf(lo.x(), minX_, nx_), x1 = CellOf(hi.x(), minX_, nx_);
+        const int z0 = CellOf(lo.z(), minZ_, nz_), z1 = CellOf(hi.z(), minZ_, nz_);
+        auto cell = [&](int x, int z) {
+            const size_t c =
+                static_cast<size_t>(z) * static_cast<size_t>(nx_) + static_cast<size_t>(x);
+            return std::pair(entries_.data() + offsets_[c], entries_.data() + offsets_[c + 1]);
+        };
+        if (x0 == x1 && z0 == z1) {
+            // One cell lists each object once.
+            const auto [begin, end] = cell(x0, z0);
+            for (const std::uint32_t* e = begin; e != end; ++e)
+                Consider(boxes_[*e], ray, lo, hi, cb);
+        } else {
+            if (++ray_ == 0) {
+                std::fill(stamp_.begin(), stamp_.end(), 0);
+                ray_ = 1;
             }
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    const auto [begin, end] = cell(x, z);
+                    for (const std::uint32_t* e = begin; e != end; ++e) {
+                        if (stamp_[*e] == ray_) continue;
+                        stamp_[*e] = ray_;
+                        Consider(boxes_[*e], ray, lo, hi, cb);
+                    }
+                }
+        }
     }
-    // Nearest box first: an object whose box the ray enters beyond the closest hit so far
-    // cannot be hit closer.
-    std::sort(hits_.begin(), hits_.end(),
-              [](const Candidate& a, const Candidate& b) { return a.t < b.t; });
+    // Nearest box first, boxes entered at the same distance in the order found: an object
+    // whose box the ray enters beyond the closest hit so far cannot be hit closer.
+    for (size_t i = 1; i < hits_.size(); ++i) {
+        const Candidate c = hits_[i];
+        size_t j = i;
+        for (; j > 0 && c.t < hits_[j - 1].t; --j)
+            hits_[j] = hits_[j - 1];
+        hits_[j] = c;
+    }
     for (const Candidate& h : hits_) {
         if (cb.m_closestHitFraction == btScalar(0.f)) return;
         if (h.t > cb.m_closestHitFraction * ray.lambdaMax + kSlack) return;
         btCollisionObject* o = h.box->object;
-        if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
-        if (h.box->triangles < 0) {
+        if (h.box->mesh < 0) {
             btTransform fromT, toT;
             fromT.setIdentity();
             fromT.setOrigin(from);
@@ -338,22 +490,9 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
                                             o->getWorldTransform(), cb);
             continue;
         }
-        const btTransform& pose = o->getWorldTransform();
-        const btTransform toLocal = pose.inverse();
-        const btVector3 a = toLocal * from, b = toLocal * to;
-        btVector3 rlo = a, rhi = a;
-        rlo.setMin(b);
-        rhi.setMax(b);
-        TriangleHit hit(a, b, cb.m_flags, &cb, o, pose);
-        hit.m_hitFraction = cb.m_closestHitFraction;
-        for (int k = 0; k < h.box->triangles; ++k) {
-            Triangle& t = triangles_[static_cast<size_t>(h.box->firstTriangle + k)];
-            // A triangle apart from the ray's box cannot be crossed.
-            if (t.lo.x() > rhi.x() || t.hi.x() < rlo.x() || t.lo.y() > rhi.y() ||
-                t.hi.y() < rlo.y() || t.lo.z() > rhi.z() || t.hi.z() < rlo.z())
-                continue;
-            hit.processTriangle(t.corners, 0, t.index);
-        }
+        const Mesh& m = meshes_[static_cast<size_t>(h.box->mesh)];
+        MeshRay mesh{m.toLocal * from, m.toLocal * to, cb.m_flags, cb.m_closestHitFraction, &cb, o};
+        mesh.Test(triangles_.data() + m.first, triangles_.data() + m.end);
     }
 }
 
