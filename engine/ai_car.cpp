@@ -40,21 +40,13 @@ void WaypointContainer::Positions(int from, int number, Vector3* out) const {
 }
 
 std::uint64_t WaypointContainer::ChainGen(std::uint64_t tree) const {
-    bool same = chainGen_ != 0 && chainTree_ == tree;
-    int depth = 0;
-    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
-        if (depth == kSeenDepth) {
-            chainTree_ = 0;  // too deep to keep; a fresh generation once it is not
-            return 0;
-        }
-        const std::uint64_t v = o->transform().version();
-        same = same && depth < chainDepth_ && chainVersions_[depth] == v;
-        chainVersions_[depth++] = v;
+    const std::uint64_t version = transform().chainVersion();
+    if (chainGen_ == 0 || chainTree_ != tree || chainVersion_ != version) {
+        chainTree_ = tree;
+        chainVersion_ = version;
+        ++chainGen_;
     }
-    if (same && depth == chainDepth_) return chainGen_;
-    chainDepth_ = depth;
-    chainTree_ = tree;
-    return ++chainGen_;
+    return chainGen_;
 }
 
 Vector3 WaypointContainer::Refresh(size_t k, const GameObject* at, std::uint64_t tree,
@@ -71,25 +63,12 @@ Vector3 WaypointContainer::Refresh(size_t k, const GameObject* at, std::uint64_t
         from = gameObject().children()[k];
         p = from->transform().position();
     }
-    s.object = at;
+    s.object = from ? at : nullptr;  // nothing to keep for a waypoint gone
     s.tree = tree;
     s.position = p;
-    s.gen = 0;
-    int depth = 0;
-    if (from && gen != 0 && from->parent() == &gameObject()) {
-        s.gen = gen;
-        s.versions[0] = from->transform().version();
-        s.depth = 1;
-        return p;
-    }
-    for (const GameObject* o = from; o; o = o->parent()) {
-        if (depth == kSeenDepth) {
-            depth = 0;  // too deep to keep
-            break;
-        }
-        s.versions[depth++] = o->transform().version();
-    }
-    s.depth = depth;
+    const bool below = from && from->parent() == &gameObject();
+    s.gen = below ? gen : 0;
+    s.version = !from ? 0 : below ? from->transform().version() : from->transform().chainVersion();
     return p;
 }
 

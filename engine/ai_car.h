@@ -28,42 +28,28 @@ class WaypointContainer : public Component {
   private:
     // World positions as last read, good while the tree has not changed, the same object
     // stands at that place and neither it nor a parent has moved since.
-    static constexpr int kSeenDepth = 6;
     struct Seen {
         const GameObject* object = nullptr;
         std::uint64_t tree = 0;
-        int depth = 0;  // the object and its parents; 0: nothing kept
-        std::uint64_t versions[kSeenDepth] = {};
-        // Read right below the container in this generation of its chain (then versions[0]
-        // is the waypoint's own); 0: its whole chain is in versions.
+        // Read right below the container in this generation of its chain: version is the
+        // waypoint's own; 0: version is its chain version.
         std::uint64_t gen = 0;
+        std::uint64_t version = 0;
         Vector3 position{};
     };
     mutable std::vector<Seen> seen_;
-    // The container's object and its parents as last seen. The generation goes up whenever
-    // one of them moved or the tree changed.
-    mutable std::uint64_t chainTree_ = 0, chainGen_ = 0;
-    mutable int chainDepth_ = 0;
-    mutable std::uint64_t chainVersions_[kSeenDepth] = {};
-    // The chain's generation now; 0 when it is too deep to keep.
+    // The container's chain version and the tree as last seen; the generation goes up
+    // whenever either changed.
+    mutable std::uint64_t chainTree_ = 0, chainVersion_ = 0, chainGen_ = 0;
     std::uint64_t ChainGen(std::uint64_t tree) const;
     // Waypoint k's position; seen_ has one entry a waypoint.
     Vector3 At(size_t k, std::uint64_t tree, std::uint64_t gen) const {
         const GameObject* at = waypoints.empty() ? gameObject().children()[k] : waypoints[k].Raw();
         const Seen& s = seen_[k];
-        if (s.object == at && s.tree == tree) {
-            if (s.gen != 0) {
-                if (s.gen == gen && at->transform().version() == s.versions[0]) return s.position;
-            } else if (s.depth > 0) {
-                const GameObject* o = at;
-                int level = 0;
-                while (level < s.depth && o && o->transform().version() == s.versions[level]) {
-                    o = o->parent();
-                    ++level;
-                }
-                if (level == s.depth && !o) return s.position;
-            }
-        }
+        if (at && s.object == at && s.tree == tree &&
+            (s.gen != 0 ? s.gen == gen && at->transform().version() == s.version
+                        : at->transform().chainVersion() == s.version))
+            return s.position;
         return Refresh(k, at, tree, gen);
     }
     // Reads waypoint k's position and keeps it.

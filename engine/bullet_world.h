@@ -70,7 +70,7 @@ struct Physics::World {
         // The pose last written to the transform; a different one was moved by a script.
         Vector3 position{};
         Quaternion rotation{};
-        // The versions of its transform chain just after the step wrote its pose; 0: none.
+        // Its transform's chain version just after the step wrote its pose; 0: none.
         std::uint64_t written = 0;
         Vector3 centerOfMass{};     // as at the last look at the shape
         Vector3 bodyScale{};        // the body object's lossy scale then

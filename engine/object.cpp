@@ -56,10 +56,15 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
+std::uint64_t Transform::chainVersion() const {
+    std::uint64_t sum = 0;
+    for (const Transform* t = this; t; t = t->parent())
+        sum += t->version_;
+    return sum;
+}
+
 Vector3 CachedPosition::Of(const Transform& t) {
-    std::uint64_t versions = 0;
-    for (const GameObject* o = &t.gameObject(); o; o = o->parent())
-        versions += o->transform().version();
+    const std::uint64_t versions = t.chainVersion();
     const std::uint64_t tree = t.gameObject().rt().hierarchyEpoch();
     if (&t != of_ || tree != tree_ || versions != versions_) {
         of_ = &t;

@@ -95,9 +95,12 @@ class Transform {
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
-    // Goes up whenever the local pose really changes: with Runtime::structureEpoch (the
+    // Goes up whenever the local pose really changes: with Runtime::hierarchyEpoch (the
     // parents), what a cache of world poses compares against.
     std::uint64_t version() const { return version_; }
+    // The versions of this transform and its parents summed: versions only go up, so along
+    // the same chain an equal sum means none of them changed.
+    std::uint64_t chainVersion() const;
 
     GameObject& gameObject() const { return *owner_; }
     Transform* parent() const;
@@ -122,9 +125,8 @@ class Transform {
     std::uint64_t dependentsGen_ = 0;
 };
 
-// A transform's world position, read again only after its local pose or a parent's changed
-// or the object tree did (versions only go up, so an equal sum along the same chain means
-// none of them moved).
+// A transform's world position, read again only after its chain version or the object tree
+// changed.
 class CachedPosition {
   public:
     Vector3 Of(const Transform& t);

@@ -1099,15 +1099,6 @@ btRigidBody* SyncBodyState(Physics::World& w, RigidBody& b, Physics::World::Body
 
 
 
-// The versions of a transform and its parents summed: versions only go up, so along the
-// same chain an equal sum means none of them changed.
-std::uint64_t ChainVersions(const Transform& t) {
-    std::uint64_t sum = 0;
-    for (const Transform* at = &t; at; at = at->parent())
-        sum += at->version();
-    return sum;
-}
-
 // Brings the Bullet body of b up to date with its component: shape, mass, flags and a pose a
 // script has set. Returns the Bullet body (null when b is not registered here).
 btRigidBody* BulletBody(RigidBody& b) {
@@ -1151,7 +1142,7 @@ btRigidBody* BulletBody(RigidBody& b) {
     poseCheck = poseCheck || shapeCheck;
     rec.lookedAt = physics.touches_;
     // Moved only by the step's own write of its pose: it stands where Bullet has it.
-    if (poseCheck && !shapeCheck && rec.written != 0 && ChainVersions(b.transform()) == rec.written)
+    if (poseCheck && !shapeCheck && rec.written != 0 && b.transform().chainVersion() == rec.written)
         poseCheck = false;
     if (!poseCheck) return SyncBodyState(w, b, rec, false, nullptr);
     const Transform& t = b.transform();
@@ -1573,7 +1564,7 @@ void Physics::Step() {
                 // What the transform holds now (a parent's scale may round it).
                 rec.position = t.position();
                 rec.rotation = t.rotation();
-                rec.written = ChainVersions(t);
+                rec.written = t.chainVersion();
             }
         }
         CollectContacts(contacts_);
