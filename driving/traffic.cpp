@@ -245,7 +245,6 @@ void TrafficManager::FixedUpdate() {
     if (!parent || !parent->activeInHierarchy() || lanes.empty()) return;
     const float dt = rt().time().fixedDeltaTime;
     Player();
-    holderTurn_ = parent->transform().rotation().Inverse();
     // Read once per step; a car's entry follows it as it moves.
     seen_.assign(cars_.size(), {});
     for (size_t k = 0; k < cars_.size(); ++k)
@@ -372,11 +371,7 @@ void TrafficManager::Pose(TrafficCar& car, Vector3 pos, Vector3 heading) {
         car.posedRotation_ =
             engine::Quaternion::Euler(0, std::atan2(heading.x, heading.z) * 57.2957795f, 0);
     }
-    // As SetRotation would, with the holder's turn worked out once a step.
-    if (t.parent() == &holder->transform())
-        t.SetLocalRotation(holderTurn_ * car.posedRotation_);
-    else
-        t.SetRotation(car.posedRotation_);
+    t.SetRotation(car.posedRotation_);
 }
 
 void TrafficManager::Hit(TrafficCar& car, const engine::Collision& c, engine::RigidBody& other) {

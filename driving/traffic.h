@@ -123,8 +123,6 @@ class TrafficManager : public engine::Component {
         engine::Vector3 position{};
     };
     std::vector<Seen> seen_;
-    // During FixedUpdate: the inverse of the holder's rotation, which the cars are posed in.
-    engine::Quaternion holderTurn_{};
     bool playerSeen_ = false;
     engine::Vector3 playerAt_{};
     engine::Ref<engine::GameObject> player_;

@@ -392,11 +392,6 @@ void CarController::ReadButtons() {
 void CarController::AlignWheels() {
     if (!vehicle_) return;
     Quaternion root = transform().rotation();
-    // Quaternion::Euler(spin, yaw, 0) in its parts; the yaw and roll turns are the same for
-    // every wheel.
-    const Quaternion steered = Quaternion::AngleAxis(steerDeg_, {0, 1, 0});
-    const Quaternion straight = Quaternion::AngleAxis(0, {0, 1, 0});
-    const Quaternion noRoll = Quaternion::AngleAxis(0, {0, 0, 1});
     for (WheelCollider* w : wheels_) {
         const int i = w->index_;
         if (i < 0 || i >= vehicle_->getNumWheels()) continue;
@@ -412,8 +407,7 @@ void CarController::AlignWheels() {
         Transform& wt = w->transform();
         wt.SetPosition(FromBt(centre));
         float spin = std::fmod(info.m_rotation * 180 / kPi, 360.0f);
-        const Quaternion yaw = w->steers_ ? steered : straight;
-        wt.SetRotation(root * (yaw * Quaternion::AngleAxis(spin, {1, 0, 0}) * noRoll));
+        wt.SetRotation(root * Quaternion::Euler(spin, w->steers_ ? steerDeg_ : 0, 0));
     }
 }
 
