@@ -11,6 +11,11 @@ namespace engine {
 
 namespace {
 
+// The same three numbers, to the bit.
+bool Same(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a.x(), &b.x(), 3 * sizeof(btScalar)) == 0;
+}
+
 // The object's box where it is now, widened as the broadphase widens it.
 StaticRayGrid::Box BoxOf(const btCollisionObject* o) {
     StaticRayGrid::Box b;
@@ -96,13 +101,10 @@ bool FewTriangles(const btCollisionObject* o, std::vector<StaticRayGrid::Triangl
     data->unLockReadOnlyVertexBase(0);
     // A triangle with the box and plane of the one before it (the other half of a box's side)
     // runs on from it: the ray meets that plane once.
-    auto same = [](const btVector3& a, const btVector3& b) {
-        return std::memcmp(&a.x(), &b.x(), 3 * sizeof(btScalar)) == 0;
-    };
     for (size_t k = out.size(); k-- > first + 1;) {
         const StaticRayGrid::Triangle& t = out[k];
         StaticRayGrid::Triangle& before = out[k - 1];
-        if (same(t.lo, before.lo) && same(t.hi, before.hi) && same(t.normal, before.normal) &&
+        if (Same(t.lo, before.lo) && Same(t.hi, before.hi) && Same(t.normal, before.normal) &&
             std::memcmp(&t.dist, &before.dist, sizeof(btScalar)) == 0)
             before.run = t.run + 1;
     }
@@ -299,9 +301,6 @@ void StaticRayGrid::BoxBodies(const std::vector<btCollisionObject*>& bodies) {
     }
     bodyBoxes_.resize(bodies.size());
     bodyPoses_.resize(bodies.size());
-    auto same = [](const btVector3& a, const btVector3& b) {
-        return std::memcmp(&a.x(), &b.x(), 3 * sizeof(btScalar)) == 0;
-    };
     for (size_t i = 0; i < bodies.size(); ++i) {
         const btCollisionObject* o = bodies[i];
         const btCollisionShape* shape = o->getCollisionShape();
@@ -311,10 +310,10 @@ void StaticRayGrid::BoxBodies(const std::vector<btCollisionObject*>& bodies) {
         const btTransform& pose = o->getWorldTransform();
         BodyPose& last = bodyPoses_[i];
         if (bodyBoxes_[i].object == o && last.shape == shape && last.revision == revision &&
-            same(last.pose.getOrigin(), pose.getOrigin()) &&
-            same(last.pose.getBasis()[0], pose.getBasis()[0]) &&
-            same(last.pose.getBasis()[1], pose.getBasis()[1]) &&
-            same(last.pose.getBasis()[2], pose.getBasis()[2]))
+            Same(last.pose.getOrigin(), pose.getOrigin()) &&
+            Same(last.pose.getBasis()[0], pose.getBasis()[0]) &&
+            Same(last.pose.getBasis()[1], pose.getBasis()[1]) &&
+            Same(last.pose.getBasis()[2], pose.getBasis()[2]))
             continue;
         bodyBoxes_[i] = BoxOf(o);
         last = {shape, revision, pose};
