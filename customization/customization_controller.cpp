@@ -1,10 +1,9 @@
 #include "customization/customization_controller.h"
 
-#include <algorithm>
-#include <climits>
 #include <string>
 
 #include "engine/analytics.h"
+#include "engine/saturating.h"
 #include "engine/scene_util.h"
 #include "garage/change_car.h"
 #include "garage/manager_menu.h"
@@ -43,11 +42,6 @@ void ShowCounter(const engine::Ref<engine::Text>& text, std::string value) {
 engine::Image* ImageOf(const engine::Ref<engine::Button>& button) {
     auto* b = button.get();
     return b ? b->gameObject().GetComponent<engine::Image>() : nullptr;
-}
-
-// A balance minus a price, kept inside the int range.
-int Less(int coins, int price) {
-    return static_cast<int>(std::max<long long>(static_cast<long long>(coins) - price, INT_MIN));
 }
 
 std::string CoinText(int coins) {
@@ -390,7 +384,7 @@ void CustomizationController::SelectAleron() {
 // The copy only enables the buy buttons; a purchase charges the balance as stored now, so
 // coins another writer added while the garage was open are kept.
 void CustomizationController::Pay(int price) {
-    coins = Less(rt().store().GetInt("coins"), price);
+    coins = engine::SaturatingSub(rt().store().GetInt("coins"), price);
     StoreCoins();
 }
 
@@ -427,7 +421,7 @@ void CustomizationController::ComprarPintar() {
         (IntTypeColorNOW == IntTypeColor && ColorNOW == Color))
         return;
     const int price = PaintPrice(IntTypeColorNOW);
-    coins = Less(rt().store().GetInt("coins"), price);
+    coins = engine::SaturatingSub(rt().store().GetInt("coins"), price);
     StoreInt(record::kColor, ColorNOW);
     StoreInt(record::kIntTypeColor, IntTypeColorNOW);
     StoreCoins();

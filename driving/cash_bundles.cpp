@@ -6,6 +6,7 @@
 #include "engine/animator.h"
 #include "engine/minimap.h"
 #include "engine/physics.h"
+#include "engine/saturating.h"
 #include "shell/sounds_effects.h"
 
 namespace brontavel {
@@ -55,10 +56,10 @@ void RewardCash::OnTriggerEnter(engine::Collider& other) {
     recompensasEncontradas = store.GetInt("recompensasEncontradas");
     if (auto* anim = panel->GetComponent<engine::Animator>()) anim->Play("RewardCash");
     SoundsEffects::PlaySounds(rt(), "reward_collect");
-    ++recompensasEncontradas;
+    recompensasEncontradas = engine::SaturatingAdd(recompensasEncontradas, 1);
     count->text = std::to_string(recompensasEncontradas) + "/50";
     store.SetInt("recompensasEncontradas", recompensasEncontradas);
-    coins = store.GetInt("coins") + 500;
+    coins = engine::SaturatingAdd(store.GetInt("coins"), 500);
     store.SetInt("coins", coins);
     store.SetString(key, "collected");
     auto& analytics = rt().Get<engine::Analytics>();

@@ -11,6 +11,7 @@
 #include "engine/animator.h"
 #include "engine/device.h"
 #include "engine/numbers.h"
+#include "engine/saturating.h"
 #include "engine/render.h"
 #include "engine/rigid_body.h"
 #include "engine/scene_util.h"
@@ -219,7 +220,7 @@ void ChallengeCourse::LogStart() {
     const std::string n = std::to_string(number());
     rt().Get<engine::Analytics>().LogEvent(std::string(typeName()) + "_" + n + "_Start");
     challengeComplete =
-        rt().store().GetInt(std::string(typeName()) + n + "completed") + 1;
+        engine::SaturatingAdd(rt().store().GetInt(std::string(typeName()) + n + "completed"), 1);
 }
 
 // ---- the course
@@ -414,7 +415,7 @@ void ChallengeCourse::CollectReward(bool withBonus) {
     const std::string n = std::to_string(number());
     store.SetInt(std::string(typeName()) + n + "completed", challengeComplete);
     if (withBonus) RewardCoins += 500;
-    coins = store.GetInt("coins") + RewardCoins;
+    coins = engine::SaturatingAdd(store.GetInt("coins"), RewardCoins);
     store.SetInt("coins", coins);
     engine::PlayState(PanelFinish, "RecogerDineroAnimation");
     collected = 1;

@@ -6,6 +6,7 @@
 #include "engine/analytics.h"
 #include "engine/numbers.h"
 #include "engine/physics.h"
+#include "engine/saturating.h"
 #include "engine/scene_util.h"
 #include "shell/localization.h"
 
@@ -74,7 +75,7 @@ void GhostPlayer::FixedUpdate() {
 void GhostPlayer::PayJump() {
     rewardAirInt = engine::RoundToInt(rewardAir);
     auto& store = rt().store();
-    coins = store.GetInt("coins") + rewardAirInt;
+    coins = engine::SaturatingAdd(store.GetInt("coins"), rewardAirInt);
     store.SetInt("coins", coins);
     totalCoins += rewardAirInt;
 }
@@ -198,10 +199,11 @@ void GhostPlayer::Update() {
     if (tiempoJugando < 185 && tiempoJugando / 15 > static_cast<float>(multiplica) &&
         store.GetInt("firts" + std::to_string(multiplica)) == 0) {
         store.SetInt("firts" + std::to_string(multiplica), 1);
-        const std::string event = "First_" + std::to_string(15 * multiplica) + "_Seconds";
+        const std::string event =
+            "First_" + std::to_string(engine::SaturatingMul(15, multiplica)) + "_Seconds";
         rt().log().Write(event);
         analytics.LogEvent(event);
-        ++multiplica;
+        multiplica = engine::SaturatingAdd(multiplica, 1);
         store.SetInt("multiplica", multiplica);
     }
     if (tiempoJugando < 365 && tiempoJugando / 120 > static_cast<float>(multiplicaM) &&
@@ -210,7 +212,7 @@ void GhostPlayer::Update() {
         const std::string event = "First_" + std::to_string(multiplicaM) + "_2Minutes";
         rt().log().Write(event);
         analytics.LogEvent(event);
-        ++multiplicaM;
+        multiplicaM = engine::SaturatingAdd(multiplicaM, 1);
         store.SetInt("multiplicaM", multiplicaM);
     }
 

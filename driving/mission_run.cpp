@@ -7,6 +7,7 @@
 #include "driving/car_additions.h"
 #include "driving/race.h"
 #include "engine/numbers.h"
+#include "engine/saturating.h"
 #include "engine/rigid_body.h"
 #include "engine/scene_util.h"
 #include "shell/ads.h"
@@ -259,7 +260,7 @@ void MissionRun::Pay(bool withBonus) {
     completedCopy() = 1;
     store.SetInt(completedKey(), 1);
     if (withBonus) RewardCoins += kBonus;
-    coins = store.GetInt("coins") + RewardCoins;
+    coins = engine::SaturatingAdd(store.GetInt("coins"), RewardCoins);
     store.SetInt("coins", coins);
     engine::PlayState(PanelFinish, "RecogerDineroAnimation");
     collected = 1;

@@ -2,6 +2,7 @@
 
 #include "driving/car_nitro.h"
 #include "engine/analytics.h"
+#include "engine/saturating.h"
 #include "engine/scene_util.h"
 #include "shell/ads.h"
 
@@ -86,7 +87,7 @@ void NitroCityManager::showAd() {
 
 void NitroCityManager::nitroFinishVideo(int carN) {
     if (RosterAt(carN)) {
-        NitroNumber += 1;
+        NitroNumber = engine::SaturatingAdd(NitroNumber, 1);
         rt().store().SetInt(NitroCounterKey(carN), NitroNumber);
     }
     rt().Get<engine::Analytics>().LogEvent("Nitro_Desbloqueado_City");

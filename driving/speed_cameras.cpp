@@ -7,6 +7,7 @@
 #include "engine/animator.h"
 #include "engine/numbers.h"
 #include "engine/physics.h"
+#include "engine/saturating.h"
 #include "engine/scene_util.h"
 #include "shell/sounds_effects.h"
 
@@ -31,7 +32,7 @@ void DistanceReward::Start() {
     const int n = distanciasSuperadas;
     objetivo =
         static_cast<float>(engine::RoundToInt(multiplicador * 25.0f * static_cast<float>(n)));
-    reward = 500 * n;
+    reward = engine::SaturatingMul(500, n);
     distance = playerInfo ? playerInfo->distance * multiplicador : 0;
     ShowDistance();
     if (auto* t = RewardText.get()) t->text = "+ $" + std::to_string(reward);
@@ -51,20 +52,20 @@ void DistanceReward::Update() {
 void DistanceReward::PassMilestone() {
     const int n = distanciasSuperadas;
     objetivoYaSuperado = multiplicador * 25.0f * static_cast<float>(n);
-    rewardRecienObtenida = 500 * n;
+    rewardRecienObtenida = engine::SaturatingMul(500, n);
     if (auto* t = RewardText.get()) t->text = "+$" + std::to_string(rewardRecienObtenida);
     if (auto* t = TextDistancesuperada.get())
         t->text = engine::FormatF0(objetivoYaSuperado) + " " + typeUnit;
     SoundsEffects::PlaySounds(rt(), "reward_collect");
     if (auto* a = anim.get()) a->Play("DistanceReward");
     auto& store = rt().store();
-    coins = store.GetInt("coins") + reward;
+    coins = engine::SaturatingAdd(store.GetInt("coins"), reward);
     store.SetInt("coins", coins);
-    distanciasSuperadas = n + 1;
+    distanciasSuperadas = engine::SaturatingAdd(n, 1);
     store.SetInt("distanciasSuperadas", distanciasSuperadas);
     objetivo = static_cast<float>(
         engine::RoundToInt(multiplicador * 25.0f * static_cast<float>(distanciasSuperadas)));
-    reward = 500 * distanciasSuperadas;
+    reward = engine::SaturatingMul(500, distanciasSuperadas);
 }
 
 // ---- speed cameras
@@ -176,7 +177,7 @@ void Radar::OnTriggerEnter(engine::Collider& other) {
             if (completed.empty()) {
                 totalRadar = store.GetInt("totalRadar");
                 store.SetString(key + "A", "completed");
-                store.SetInt("totalRadar", totalRadar + 1);
+                store.SetInt("totalRadar", engine::SaturatingAdd(totalRadar, 1));
             }
         } else if (a >= speedObjetivo2) {
             store.SetString(key, "radar2");
@@ -194,7 +195,7 @@ void Radar::OnTriggerEnter(engine::Collider& other) {
     rewardFloat = kmh * 1.12f;
     reward = engine::RoundToInt(rewardFloat);
     rt().Get<engine::Analytics>().LogEarnVirtualCurrency("money", reward);
-    coins = balance + reward;
+    coins = engine::SaturatingAdd(balance, reward);
     store.SetInt("coins", coins);
 
     if (auto* t = TextSpeed.get()) t->text = engine::FormatF0(a) + typeSpeed;

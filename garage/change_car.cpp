@@ -9,6 +9,7 @@
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/numbers.h"
+#include "engine/saturating.h"
 #include "engine/scene_util.h"
 #include "engine/settings.h"
 #include "garage/bloqueo_aleron.h"
@@ -477,7 +478,7 @@ void ChangeCar::BuyCar() {
         case Unlock::Coins:
         case Unlock::CoinsWithGoals: {
             int cost = price[static_cast<size_t>(n)];
-            coins -= cost;
+            coins = engine::SaturatingSub(coins, cost);
             store.SetInt(UnlockKey(n), 1);
             analytics.LogEvent(std::string(car->unlockEvent));
             analytics.LogSpendVirtualCurrency("Car", "money", cost);

@@ -1,6 +1,7 @@
 #include "garage/nitro_manager.h"
 
 #include "engine/analytics.h"
+#include "engine/saturating.h"
 #include "engine/scene_util.h"
 #include "garage/change_car.h"
 #include "garage/manager_menu.h"
@@ -67,7 +68,7 @@ void NitroManager::checkNitro(int car) {
 
 void NitroManager::nitroFinishVideo(int car) {
     if (RosterAt(car)) {
-        NitroNumber += 1;
+        NitroNumber = engine::SaturatingAdd(NitroNumber, 1);
         rt().store().SetInt(NitroCounterKey(car), NitroNumber);
     }
     rt().Get<engine::Analytics>().LogEvent("Nitro_Desbloqueado_Garaje");

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 #include "engine/analytics.h"
 #include "engine/device.h"
 #include "engine/numbers.h"
+#include "engine/saturating.h"
 
 namespace brontavel {
 
@@ -58,10 +57,7 @@ float ManagerCoins::DeviceDiagonalSizeInInches(engine::Runtime& rt) {
 }
 
 void ManagerCoins::AddMoney() {
-    // Saturates at the largest balance an int holds.
-    const std::int32_t stored = rt().store().GetInt("coins");
-    const std::int32_t sum =
-        stored > std::numeric_limits<std::int32_t>::max() - 5000 ? std::numeric_limits<std::int32_t>::max() : stored + 5000;
+    const int sum = engine::SaturatingAdd(rt().store().GetInt("coins"), 5000);
     rt().store().SetInt("coins", sum);
     coins = sum;
     ShowCoins();

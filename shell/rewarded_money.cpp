@@ -2,6 +2,7 @@
 
 #include "engine/analytics.h"
 #include "engine/numbers.h"
+#include "engine/saturating.h"
 #include "engine/scene_util.h"
 #include "shell/ads.h"
 
@@ -27,7 +28,7 @@ void RewardedButtonMoney::Update() {
     if (AdmobManagerRewarded* holder = AdRewarded.get()) {
         if (holder->VideoCompleto == 1 && rewardAD && !oneTimeReward) {
             auto& store = rt().store();
-            coins = store.GetInt("coins") + rewardAmount;
+            coins = engine::SaturatingAdd(store.GetInt("coins"), rewardAmount);
             store.SetInt("coins", coins);
             engine::Show(PanelVideoCompleto, true);
             auto& analytics = rt().Get<engine::Analytics>();
@@ -43,7 +44,7 @@ void RewardedButtonMoney::Update() {
     }
     if (rewardCogida) {
         coins = rt().store().GetInt("coins");
-        coinsFloat = static_cast<float>(coins - rewardAmount);
+        coinsFloat = static_cast<float>(engine::SaturatingSub(coins, rewardAmount));
         timerSumaCoins = 0.1f;
         rewardCogida = false;
     } else if (timerSumaCoins < 0.1f) {
