@@ -1,11 +1,21 @@
-// brontavel: the game's executable.
+// brontavel: the game's executable. Built twice: `brontavel` loads no window library and
+// hands a run that needs the window to `brontavel-window` beside it, which is the same game
+// with the window installed.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "app/runner.h"
+#include "app/window_port.h"
 #include "engine/numbers.h"
-#include "window/front_end.h"
+#ifdef BRONTAVEL_WINDOWED
+#include "play/window.h"
+#endif
 
 namespace {
 
@@ -43,9 +53,25 @@ bool ParseWindow(const std::string& s, brontavel::RunnerOptions& o) {
     return true;
 }
 
+#ifndef BRONTAVEL_WINDOWED
+// Runs this command line again as brontavel-window; returns only when that cannot start.
+std::string RunWindowed(char** argv) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "cannot find the game's executable: " + ec.message();
+    const std::string windowed = (self.parent_path() / "brontavel-window").string();
+    argv[0] = const_cast<char*>(windowed.c_str());
+    execv(windowed.c_str(), argv);
+    return windowed + ": " + std::strerror(errno);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef BRONTAVEL_WINDOWED
+    brontavel::InstallWindow(brontavel::play::Window());
+#endif
     brontavel::RunnerOptions options;
     options.headless = false;
     std::string script;
@@ -94,8 +120,20 @@ int main(int argc, char** argv) {
         return Usage("--prompt is the text prompt; it takes no --headless or --script");
     // Without --headless a script runs in the window, and play opens the window when there is
     // a display; without one a person plays at the text prompt.
-    const bool windowed = !options.headless && !prompt &&
-                          (!script.empty() || window::FrontEnd::DisplayAvailable());
+    bool windowed = !options.headless && !prompt &&
+                          (!script.empty() || brontavel::DisplayAvailable());
+#ifndef BRONTAVEL_WINDOWED
+    if (windowed) {
+        // Nothing is opened yet (not even the save file): the windowed build starts afresh.
+        const std::string why = RunWindowed(argv);
+        if (!script.empty()) {
+            std::cerr << "brontavel: no window (" << why << "); --headless runs a script without one\n";
+            return 2;
+        }
+        std::cerr << "brontavel: no window (" << why << "); playing at the prompt\n";
+        windowed = false;
+    }
+#endif
 
     brontavel::Runner runner(options);
     if (!runner.refusal().empty()) {

@@ -39,8 +39,6 @@
 #include "engine/ui.h"
 #include "engine/vehicle.h"
 #include "garage/manager_menu.h"
-#include "models/front_end_looks.h"
-#include "window/front_end.h"
 #include "scenes/scenes.h"
 #include "shell/ads.h"
 #include "shell/interstitial.h"
@@ -338,19 +336,13 @@ void Runner::RunFrames(long long n) {
 
 bool Runner::OpenWindow(std::string* why) {
     if (window_) return true;
-    models::InstallLooks(*rt_);
-    window::FrontEndOptions o;
-    o.width = options_.windowWidth;
-    o.height = options_.windowHeight;
-    o.title = "Brontavel";
-    auto w = std::make_unique<window::FrontEnd>(*rt_, o);
-    if (!w->error().empty()) {
-        if (why) *why = w->error();
+    const WindowSupport* support = InstalledWindow();
+    if (!support) {
+        if (why) *why = "this build draws no window";
         return false;
     }
-    w->bindings = models::Controls();
-    window_ = std::move(w);
-    return true;
+    window_ = support->open(*rt_, {options_.windowWidth, options_.windowHeight}, why);
+    return window_ != nullptr;
 }
 
 int Runner::Play(std::ostream& err) {
@@ -712,8 +704,8 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         std::snprintf(ms, sizeof ms, "%.2f", stats.msPerFrame);
         out << "window " << window_->width() << "x" << window_->height() << " frames=" << stats.frames
             << " ms=" << ms;
-        if (window::Sound* sound = window_->sound(); sound && sound->open())
-            out << " sound=on voices=" << sound->voices();
+        if (const int voices = window_->Voices(); voices >= 0)
+            out << " sound=on voices=" << voices;
         else
             out << " sound=off";
         out << "\n";

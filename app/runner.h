@@ -4,11 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "app/window_port.h"
 #include "engine/runtime.h"
-
-namespace window {
-class FrontEnd;
-}
 
 namespace brontavel {
 
@@ -82,7 +79,7 @@ class Runner {
 
     RunnerOptions options_;
     std::unique_ptr<engine::Runtime> rt_;
-    std::unique_ptr<window::FrontEnd> window_;
+    std::unique_ptr<WindowPort> window_;
     bool windowClosed_ = false;
     bool launched_ = false;
     bool paused_ = false;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "play/window.h"
 #include "tests/harness.h"
 #include "tools/map_image.h"
 
@@ -164,6 +165,7 @@ TEST(Window, ClicksKeysDragsAndThePadReachTheGameAndTheEngineIsHeard) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);  // a sound device that plays to nowhere
     // Another window on the same display may hold the focus; the pad's events still count.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    InstallWindow(play::Window());
     Session s({.storePath = ":memory:", .windowWidth = 640, .windowHeight = 360});
     std::string why;
     ASSERT_TRUE(s.runner.OpenWindow(&why)) << why;
