@@ -275,9 +275,15 @@ void ChallengeCourse::Update() {
             VideoLoad = r->VideoCargado;
             VideoVisto = r->VideoCompleto;
         }
-        if (VideoVisto == 1 && showVideo) {
-            Show(PanelX2, true);
-            showVideo = false;
+        // Only the challenge's own bonus video opens the confirmation.
+        if (showVideo) {
+            if (bonusVideo_.TakeReward()) {
+                bonusEarned_ = true;
+                Show(PanelX2, true);
+                showVideo = false;
+            } else if (!bonusVideo_.open()) {
+                showVideo = false;  // closed without the reward
+            }
         }
         BeforeCountdown();
         if (Countdown >= -0.5f) Countdown -= dt;
@@ -439,12 +445,11 @@ void ChallengeCourse::RecogerRecompensa() {
 
 void ChallengeCourse::RewardedCoinsX2() {
     if (collected != 0) return;
-    showVideo = true;
-    if (AdmobManagerRewarded* r = rewarded()) r->ShowRewardBasedVideo();
+    showVideo = bonusVideo_.Ask(rewarded());
 }
 
 void ChallengeCourse::RecogerRecompensaX2() {
-    if (VideoVisto != 1 || collected != 0 || !finished() || !Won()) return;
+    if (!bonusEarned_ || collected != 0 || !finished() || !Won()) return;
     CollectReward(true);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "engine/vehicle.h"
+#include "shell/rewarded_request.h"
 
 namespace brontavel {
 
@@ -138,6 +139,8 @@ class ChallengeCourse : public engine::Component {
     engine::Ref<engine::Collider> coll;
 
   private:
+    RewardedRequest bonusVideo_;  // the bonus video asked for by "BCollectx2"
+    bool bonusEarned_ = false;    // and its reward earned
     void CollectReward(bool withBonus);
     void FinishScreen(float dt);
     void LeaveClock(float dt);

@@ -8,7 +8,10 @@
 namespace brontavel {
 
 void LoadMissionScene(engine::Runtime& rt, Mission m) {
-    rt.Get<MissionRequest>().next = m;
+    MissionRequest& request = rt.Get<MissionRequest>();
+    request.next = m;
+    if (request.loading) return;
+    request.loading = true;
     if (auto* races = rt.FindObjectOfType<CreateRaces>())
         races->LoadScene(kSceneDriving);
     else

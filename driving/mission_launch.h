@@ -13,16 +13,20 @@ enum class Mission { None = 0, Delivery = 1, Police = 2 };
 // The mission the next driving scene carries.
 struct MissionRequest {
     Mission next = Mission::None;
+    // A driving scene is on its way for the request: a second press before it is built changes
+    // only what it carries.
+    bool loading = false;
     // Returns the request and clears it.
     Mission Take() {
         Mission m = next;
         next = Mission::None;
+        loading = false;
         return m;
     }
 };
 
-// Reloads the driving scene with the City, carrying `m` (None: free roam). The tracker's
-// clocks are stored first.
+// Reloads the driving scene with the City, carrying `m` (None: free roam); called again before
+// that scene is built, it only replaces `m`. The tracker's clocks are stored first.
 void LoadMissionScene(engine::Runtime& rt, Mission m);
 
 // A marker volume: shows its panel while the player car is inside; its button starts the

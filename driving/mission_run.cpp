@@ -149,8 +149,14 @@ void MissionRun::VideoFlags() {
         VideoLoad = r->VideoCargado;
         VideoVisto = r->VideoCompleto;
     }
+    if (videoPedido && !bonusEarned) {
+        if (bonusVideo.TakeReward())
+            bonusEarned = true;
+        else if (!bonusVideo.open())
+            videoPedido = false;  // closed without the reward
+    }
     // Only the run's own bonus video opens the confirmation, and only for a reward still due.
-    if (VideoVisto == 1 && videoPedido && won() && collected == 0) Show(PanelX2, true);
+    if (bonusEarned && won() && collected == 0) Show(PanelX2, true);
 }
 
 void MissionRun::CountdownStep(float dt) {
@@ -266,6 +272,7 @@ void MissionRun::Pay(bool withBonus) {
     collected = 1;
     if (AdmobManagerRewarded* r = RewardScript.get()) r->ReiniciarTodo();
     videoPedido = false;
+    bonusVideo.Drop();
     Show(PanelX2, false);
 }
 
@@ -277,13 +284,12 @@ void MissionRun::RecogerRecompensa() {
 
 void MissionRun::RewardedCoinsX2() {
     if (!won() || collected != 0) return;
-    videoPedido = true;
-    if (AdmobManagerRewarded* r = RewardScript.get()) r->ShowRewardBasedVideo();
+    videoPedido = bonusVideo.Ask(RewardScript.get());
 }
 
 void MissionRun::RecogerRecompensaX2() {
     // Only after a win, with this run's bonus video watched, and once.
-    if (!won() || collected != 0 || !videoPedido || VideoVisto != 1) return;
+    if (!won() || collected != 0 || !bonusEarned) return;
     Pay(true);
 }
 

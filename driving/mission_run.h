@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "engine/vehicle.h"
+#include "shell/rewarded_request.h"
 
 namespace brontavel {
 
@@ -59,8 +60,10 @@ class MissionRun : public engine::Component {
     int coins = 0;
     int completed = 0, noCompleted = 0;
     int VideoLoad = 0, VideoVisto = 0;
-    // The bonus video was asked for by this run (after its win).
+    // The bonus video was asked for by this run (after its win), and its reward earned.
     bool videoPedido = false;
+    bool bonusEarned = false;
+    RewardedRequest bonusVideo;
 
     // Buttons.
     void RecogerRecompensa();

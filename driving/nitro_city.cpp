@@ -36,19 +36,16 @@ void NitroCityManager::Update() {
             closePanel = 0;
         }
     }
-    AdmobManagerRewarded* rewarded = AdRewarded.get();
-    if (!rewarded || !verVideo || oneTimeReward) return;
-    if (rewarded->VideoCompleto == 1) {
+    if (!verVideo || oneTimeReward) return;
+    if (video.TakeReward()) {
         nitroFinishVideo(CarSelected);
         checkNitro(CarSelected);
         engine::Show(PanelNitroDesbloqueado, true);
         engine::Show(PanelVerVideo, false);
         oneTimeReward = true;
         verVideo = false;
-    } else if (rewarded->VideoIncompleto == 1) {
-        // Closed without the reward (the holder raises "earned" before "closed"): this
-        // request is over, so the next video, whoever asks for it, is not ours.
-        verVideo = false;
+    } else if (!video.open()) {
+        verVideo = false;  // closed without the reward: this ask is over
     }
 }
 
@@ -81,8 +78,7 @@ void NitroCityManager::locked() {
 void NitroCityManager::showAd() {
     AdmobManagerRewarded* rewarded = AdRewarded.get();
     if (!rewarded || rewarded->VideoCargado != 1) return;
-    verVideo = true;
-    rewarded->ShowRewardBasedVideo();
+    verVideo = video.Ask(rewarded);
 }
 
 void NitroCityManager::nitroFinishVideo(int carN) {
@@ -103,6 +99,7 @@ void NitroCityManager::closePanelNitro() {
 void NitroCityManager::resetAll() {
     if (AdmobManagerRewarded* rewarded = AdRewarded.get()) rewarded->ReiniciarTodo();
     oneTimeReward = false;
+    video.Drop();
 }
 
 }  // namespace brontavel

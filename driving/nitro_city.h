@@ -6,6 +6,7 @@
 #include "engine/routine.h"
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "shell/rewarded_request.h"
 
 namespace brontavel {
 
@@ -26,6 +27,7 @@ class NitroCityManager : public engine::Component {
     // The player car's nitro switch, read by its car controller.
     engine::Ref<CarNitro> playerScript;
     bool verVideo = false;
+    RewardedRequest video;  // the video asked for by the unlock button
     bool oneTimeReward = false;
     bool nitroDesbloqueado = false;
     int closePanel = 0;

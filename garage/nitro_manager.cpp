@@ -42,17 +42,14 @@ void NitroManager::Update() {
         }
     }
 
-    auto* rewarded = AdRewarded.get();
-    if (!rewarded || !nitroAD || oneTimeReward) return;
-    if (rewarded->VideoCompleto == 1) {
+    if (!nitroAD || oneTimeReward) return;
+    if (video.TakeReward()) {
         nitroFinishVideo(carBefore);
         checkNitro(carBefore);
         Show(PanelNitroDesbloqueado, true);
         oneTimeReward = true;
-    } else if (rewarded->VideoIncompleto == 1) {
-        // Closed without the reward (the holder raises "earned" before "closed"): this
-        // request is over, so the next video, whoever asks for it, is not ours.
-        nitroAD = false;
+    } else if (!video.open()) {
+        nitroAD = false;  // closed without the reward: this ask is over
     }
 }
 
@@ -109,8 +106,7 @@ void NitroManager::showAd() {
         Show(PanelInternet, true);
         return;
     }
-    nitroAD = true;
-    rewarded->ShowRewardBasedVideo();
+    nitroAD = video.Ask(rewarded);
 }
 
 void NitroManager::closePanelInternet() {
@@ -128,6 +124,7 @@ void NitroManager::resetAll() {
     if (auto* rewarded = AdRewarded.get()) rewarded->ReiniciarTodo();
     oneTimeReward = false;
     nitroAD = false;
+    video.Drop();
 }
 
 }  // namespace brontavel

@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "engine/ui.h"
 #include "cars/nitro_target.h"
+#include "shell/rewarded_request.h"
 
 namespace brontavel {
 
@@ -23,6 +24,7 @@ class NitroManager : public engine::Component {
     int NitroObjetivo = kNitroTarget;
     bool nitroAD = false;        // the current video was asked for here
     bool oneTimeReward = false;  // and has been credited
+    RewardedRequest video;       // that video
     int closePanel = 0;
     float Timer = 0;
 

@@ -7,6 +7,7 @@
 #include "driving/world_layout.h"
 #include "engine/animator.h"
 #include "engine/resources.h"
+#include "engine/scene_restart.h"
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
 #include "scenes/challenge_templates.h"
@@ -80,6 +81,23 @@ void SetTemplates(engine::Runtime& rt, CreateCars& cars, CreateRaces& races) {
                 resources.LoadTemplate(DrivingTemplatePath(*row));
     for (const CreateRaces::Field& f : CreateRaces::Fields())
         races.*f.member = resources.LoadTemplate("Challenges/" + std::string(f.name));
+}
+
+// The restart buttons of a challenge, the finish screen's and the pause panel's (which
+// continues first): while a selector names the challenge they restart the driving scene, which
+// so starts the same challenge again. A mission binds its own restart.
+void BindChallengeRestart(engine::GameObject& hud, engine::SceneRestart& restart) {
+    engine::Runtime& rt = hud.rt();
+    auto again = [&rt, r = engine::Ref<engine::SceneRestart>(&restart)] {
+        auto& store = rt.store();
+        const bool challenge = store.GetInt("RaceInt") != 0 || store.GetInt("RadarInt") != 0 ||
+                               store.GetInt("ParkourInt") != 0;
+        if (auto* target = r.get(); target && challenge) target->RestartScene();
+    };
+    for (const char* path : {"ButtonRestart", "PanelPausa/ButtonReiniciarP"})
+        if (engine::Transform* t = hud.transform().Find(path))
+            if (auto* button = t->gameObject().GetComponent<engine::Button>())
+                button->onClick.AddListener(again);
 }
 
 }  // namespace
@@ -157,6 +175,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     scene.Create("AddIntersticialBackGarage").AddComponent<AddIntersticialBackGarage>().backGarage =
         &backGarage;
     BuildFreeRoam(scene, worldRoot, hud, ghost, pause);
+    if (engine::SceneRestart* restart = ghost.controller.get()) BindChallengeRestart(hud, *restart);
     BuildMissions(scene, worldRoot, hud, manager.gameObject(), races);
 }
 

@@ -108,18 +108,23 @@ void AdmobManagerRewarded::RequestRewardedBasedVideo() {
     // could otherwise claim a video that a press would not show.
     if (rewardedVideo && rewardedVideo != onScreen_) rewardedVideo->Destroy();
     rewardedVideo = rt().Get<ads::MobileAds>().CreateRewarded(adUnitId);
+    outcome_ = std::make_shared<RewardedOutcome>();
     VideoCargado = 0;  // it tells whether the newest video, the one a press shows, has loaded
     const ads::RewardedAd* ad = rewardedVideo.get();
     engine::Ref<AdmobManagerRewarded> self(this);
     rewardedVideo->OnUserEarnedReward.AddListener(
-        engine::WhileAlive(this, &AdmobManagerRewarded::HandleRewardBaseVideoRewarded));
+        [self, outcome = outcome_](const ads::Reward& reward) {
+            outcome->earned = true;
+            if (auto* s = self.get()) s->HandleRewardBaseVideoRewarded(reward);
+        });
     rewardedVideo->OnAdLoaded.AddListener([self, ad] {
         if (auto* s = self.get()) s->HandleRewardBasedVideoLoaded(ad);
     });
     rewardedVideo->OnAdFailedToLoad.AddListener([self, ad](const ads::AdError&) {
         if (auto* s = self.get()) s->HandleRewardBasedVideoFailedToLoad(ad);
     });
-    rewardedVideo->OnAdClosed.AddListener([self, ad] {
+    rewardedVideo->OnAdClosed.AddListener([self, ad, outcome = outcome_] {
+        outcome->closed = true;
         if (auto* s = self.get()) {
             if (s->onScreen_.get() == ad) s->onScreen_.reset();
             s->HandleRewardBasedVideoClosed();
@@ -151,12 +156,14 @@ void AdmobManagerRewarded::HandleRewardBasedVideoClosed() {
     VideoIncompleto = 1;
 }
 
-void AdmobManagerRewarded::ShowRewardBasedVideo() {
-    if (!rewardedVideo || !rewardedVideo->IsLoaded()) return;
+std::shared_ptr<const RewardedOutcome> AdmobManagerRewarded::ShowRewardBasedVideo() {
+    if (!rewardedVideo || !rewardedVideo->IsLoaded()) return nullptr;
     rewardedVideo->Show();
+    if (!rewardedVideo->IsShowing()) return nullptr;  // another ad is on screen
     onScreen_ = rewardedVideo;
     VideoCompleto = 0;
     VideoIncompleto = 0;
+    return outcome_;
 }
 
 void AdmobManagerRewarded::ReiniciarTodo() {

@@ -44,6 +44,12 @@ class AdmobManagerBanner : public engine::Component {
     void HandleAdPaidEvent(const engine::ads::AdValue& value);
 };
 
+// What became of one rewarded video; each video is shown once at most.
+struct RewardedOutcome {
+    bool earned = false;  // its reward was earned
+    bool closed = false;  // it closed, earned or not
+};
+
 class AdmobManagerRewarded : public engine::Component {
   public:
     std::shared_ptr<engine::ads::RewardedAd> rewardedVideo;
@@ -58,7 +64,9 @@ class AdmobManagerRewarded : public engine::Component {
     void Start() override;
 
     void RequestRewardedBasedVideo();
-    void ShowRewardBasedVideo();
+    // Shows the loaded video; what becomes of it, or null when none was shown. Consumers ask
+    // through a RewardedRequest.
+    std::shared_ptr<const RewardedOutcome> ShowRewardBasedVideo();
     void ReiniciarTodo();
 
     void HandleRewardBaseVideoRewarded(const engine::ads::Reward& reward);
@@ -69,6 +77,7 @@ class AdmobManagerRewarded : public engine::Component {
 
   private:
     std::shared_ptr<engine::ads::RewardedAd> onScreen_;  // shown, its closed event still to come
+    std::shared_ptr<RewardedOutcome> outcome_;            // of rewardedVideo
 };
 
 // Starts analytics collection once its dependency check completes.

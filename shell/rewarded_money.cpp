@@ -19,14 +19,13 @@ void RewardedButtonMoney::showAd() {
         engine::Show(PanelInternet, true);
         return;
     }
-    rewardAD = true;
-    holder->ShowRewardBasedVideo();
+    rewardAD = video.Ask(holder);
 }
 
 void RewardedButtonMoney::Update() {
     const float dt = rt().time().deltaTime;
-    if (AdmobManagerRewarded* holder = AdRewarded.get()) {
-        if (holder->VideoCompleto == 1 && rewardAD && !oneTimeReward) {
+    if (rewardAD && !oneTimeReward) {
+        if (video.TakeReward()) {
             auto& store = rt().store();
             coins = engine::SaturatingAdd(store.GetInt("coins"), rewardAmount);
             store.SetInt("coins", coins);
@@ -35,12 +34,9 @@ void RewardedButtonMoney::Update() {
             analytics.LogEvent("Rewarded_Menu_Dinero");
             analytics.LogEarnVirtualCurrency("money", rewardAmount);
             oneTimeReward = true;
+        } else if (!video.open()) {
+            rewardAD = false;  // closed without its reward: this button's ask is over
         }
-        // A video closed without its reward: this button's request is over, so a later video
-        // asked for elsewhere does not pay here.
-        if (rewardAD && !oneTimeReward && holder->VideoIncompleto == 1 &&
-            holder->VideoCompleto != 1)
-            rewardAD = false;
     }
     if (rewardCogida) {
         coins = rt().store().GetInt("coins");
@@ -71,6 +67,7 @@ void RewardedButtonMoney::resetAll() {
     if (AdmobManagerRewarded* holder = AdRewarded.get()) holder->ReiniciarTodo();
     oneTimeReward = false;
     rewardAD = false;
+    video.Drop();
     rewardCogida = true;
 }
 

@@ -3,6 +3,7 @@
 // once the player confirms, the shown balance counts up to the new value.
 #include "engine/runtime.h"
 #include "engine/ui.h"
+#include "shell/rewarded_request.h"
 
 namespace brontavel {
 
@@ -22,6 +23,7 @@ class RewardedButtonMoney : public engine::Component {
     float timerSumaCoins = 0;
     int coins = 0;
     engine::Ref<engine::GameObject> coinsSound;
+    RewardedRequest video;  // the video this button asked for
 
     void Start() override;
     void Update() override;

@@ -11,6 +11,7 @@
 #include "shell/ads.h"
 #include "shell/interstitial.h"
 #include "shell/notification.h"
+#include "shell/rewarded_request.h"
 #include "tests/harness.h"
 
 using brontavel::AdmobManagerBanner;
@@ -398,6 +399,43 @@ TEST_F(Rewarded, ShowTwiceWithoutANewLoadShowsOnce) {
     g.Frames(1, kDt);
     service->behaviour().loadDelay = 10;
     holder->ShowRewardBasedVideo();
+    EXPECT_EQ(Shows(g, ads::Format::Rewarded), 1);
+}
+
+// A request pays for its own video alone, once, even when the holder's shared flags were
+// cleared before it looked; its ask ends when its video closes without the reward.
+TEST_F(Rewarded, ARequestOwnsOnlyTheVideoItShowed) {
+    brontavel::RewardedRequest closed, earned;
+    ASSERT_TRUE(closed.Ask(holder));
+    EXPECT_TRUE(closed.open());
+    service->CloseShowing();
+    g.Frames(2, kDt);
+    EXPECT_FALSE(closed.open());
+    ASSERT_EQ(holder->VideoCargado, 1);
+
+    ASSERT_TRUE(earned.Ask(holder));
+    service->EarnShowing();
+    g.Frames(1, kDt);
+    holder->ReiniciarTodo();  // another consumer's confirmation, before this one looks
+    EXPECT_FALSE(closed.TakeReward());
+    EXPECT_TRUE(earned.open());
+    EXPECT_TRUE(earned.TakeReward());
+    EXPECT_FALSE(earned.TakeReward());
+    EXPECT_FALSE(earned.open());
+}
+
+TEST_F(Rewarded, NoAskWithoutAVideoOnScreen) {
+    brontavel::RewardedRequest request;
+    EXPECT_FALSE(request.Ask(nullptr));
+    auto* interstitial = g.Component<AdmobManagerInterstitial>("AdmobInterstitial");
+    ASSERT_TRUE(interstitial->interstitial && interstitial->interstitial->IsLoaded());
+    interstitial->interstitial->Show();  // another ad is on screen
+    EXPECT_FALSE(request.Ask(holder));
+    EXPECT_FALSE(request.open());
+    EXPECT_EQ(Shows(g, ads::Format::Rewarded), 0);
+    service->CloseShowing();
+    g.Frames(2, kDt);
+    EXPECT_TRUE(request.Ask(holder));
     EXPECT_EQ(Shows(g, ads::Format::Rewarded), 1);
 }
 
