@@ -3,9 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "engine/bounded_lines.h"
 #include "engine/crash_reporter.h"
 #include "engine/runtime.h"
 #include "engine/service_steps.h"
@@ -158,12 +157,20 @@ void Analytics::WriteOutbox(const AnalyticsEvent& e) {
     if (path.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(rt_.saveDir(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out << ToJson(e) << '\n';
-    out.flush();
-    if (out) return;
-    if (!outboxFailed_) rt_.log().Write("analytics: can't write the outbox " + path);
-    outboxFailed_ = true;
+    const std::string line = ToJson(e);
+    switch (AppendBoundedLine(path, line, kOutboxLimit)) {
+        case AppendResult::Written:
+        case AppendResult::Trimmed:
+            return;
+        case AppendResult::TooLong:
+            rt_.log().Write("analytics: event " + e.name + " (" + std::to_string(line.size()) +
+                            " bytes) is longer than the outbox holds; not written");
+            return;
+        case AppendResult::Failed:
+            if (!outboxFailed_) rt_.log().Write("analytics: can't write the outbox " + path);
+            outboxFailed_ = true;
+            return;
+    }
 }
 
 void Analytics::SetCollectionEnabled(bool on) {

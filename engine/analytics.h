@@ -1,7 +1,9 @@
 #pragma once
 // Analytics stand-in: the newest events are kept in order for tests and the runner; nothing
 // is sent. While collection is enabled each event is also written to an outbox file in the
-// run's save folder, one JSON object per line.
+// run's save folder, one JSON object per line, which keeps at most kOutboxLimit bytes of the
+// newest lines.
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <string>
@@ -71,6 +73,8 @@ class Analytics {
     static std::string ToJson(const AnalyticsEvent& e);
     // <saveDir>/analytics-outbox.jsonl; empty when the run has no save folder.
     std::string outboxPath() const;
+    // What stands in for an upload: the oldest lines go once a line would pass this.
+    static constexpr std::size_t kOutboxLimit = 512 * 1024;
 
     // ---- dependencies
     // Completion at the next service point with the status set here (read at the call).

@@ -267,7 +267,9 @@ class FileStore final : public Store {
     // Opens, checks and loads the file; on failure leaves nothing open and nothing loaded.
     std::optional<OpenError> Open() {
         if (auto error = Connect()) return error;
-        return LoadAll();
+        if (auto error = LoadAll()) return error;
+        readFile_ = true;
+        return std::nullopt;
     }
 
     // The file can't be written: play on from memory, with its values where they can be read.
@@ -275,6 +277,7 @@ class FileStore final : public Store {
         upsert_.reset();
         db_.reset();
         const bool loaded = read && LoadReadOnly();
+        readFile_ = loaded;
         NotSaving("progress is not being saved: " + path_ + " can't be used (" + why + ")" +
                   (loaded ? "; playing with the values saved in it" : ""));
     }
@@ -287,7 +290,13 @@ class FileStore final : public Store {
 
     void RetryUnsaved() override {
         if (unsaved_.empty()) return;
-        if (!db_ && Connect()) return;
+        if (!db_) {
+            if (Connect()) return;
+            if (!readFile_) {
+                ReadBack();
+                return;
+            }
+        }
         if (WriteUnsaved()) SavedAgain();
     }
 
@@ -373,6 +382,33 @@ class FileStore final : public Store {
             if (loaded) return true;
         }
         return false;
+    }
+
+    // The file can be opened at last, but this run has never read it: the sets so far were
+    // made on a fresh game's values. What the file holds wins over them and nothing is written
+    // before it was read; only the keys the file lacks are written from this run.
+    void ReadBack() {
+        std::vector<std::pair<std::string, StoredValue>> rows;
+        if (ReadRows(rows)) return;  // closed again; the next retry tries once more
+        readFile_ = true;
+        for (auto& [key, value] : rows) {
+            if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+            Seed(std::move(key), std::move(value));
+        }
+        if (rows.empty()) {
+            if (WriteUnsaved()) SavedAgain();
+            return;
+        }
+        if (WriteUnsaved()) {
+            notSaving_ = false;
+            Tell("progress is being saved again to " + path_ +
+                 "; it can be read again, and the progress saved in it replaces what this run "
+                 "played without it");
+        } else {
+            Tell("progress saved in " + path_ +
+                 " can be read again and replaces what this run played without it; it is not "
+                 "being saved yet");
+        }
     }
 
     // Writes one value; the reason when it failed.
@@ -498,9 +534,17 @@ class FileStore final : public Store {
     }
 
     std::optional<OpenError> LoadAll() {
+        std::vector<std::pair<std::string, StoredValue>> rows;
+        if (auto error = ReadRows(rows)) return error;
+        for (auto& [key, value] : rows)
+            Seed(std::move(key), std::move(value));
+        return std::nullopt;
+    }
+
+    // Every row the file holds with a known type and value, without touching the cache.
+    std::optional<OpenError> ReadRows(std::vector<std::pair<std::string, StoredValue>>& rows) {
         StmtPtr stmt;
         if (auto error = Prepare(kSelectAll, 0, stmt)) return error;
-        std::vector<std::pair<std::string, StoredValue>> rows;
         int skipped = 0;
         int rc;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -518,8 +562,6 @@ class FileStore final : public Store {
             stmt.reset();
             return Fail(rc);
         }
-        for (auto& [key, value] : rows)
-            Seed(std::move(key), std::move(value));
         if (skipped > 0) {
             log_("store: " + path_ + ": skipped " + std::to_string(skipped) +
                  " entries with an unknown type or value");
@@ -575,6 +617,7 @@ class FileStore final : public Store {
     StmtPtr upsert_;  // declared after db_, so finalized before the close
     std::set<std::string, std::less<>> unsaved_;
     bool notSaving_ = false;
+    bool readFile_ = false;  // this run holds the file's values: read at the open or since
     int lockFd_ = -1;
 };
 

@@ -33,7 +33,9 @@ class Store {
     // A store backed by an SQLite file, locked for this process by "<path>.lock" beside it.
     // Only a file that is not a database or is corrupt is moved aside (to "<path>.corrupt-N")
     // for a fresh store. A file that can't be opened or written for any other reason is left
-    // as it is: its values are read where that is possible and sets are kept in memory. A
+    // as it is: its values are read where that is possible and sets are kept in memory. One
+    // that could not be read is read first once it can be opened (RetryUnsaved): its values
+    // win over the sets made without it, and only the keys it lacks are written. A
     // file held by another process is not touched at all: the store is empty and `inUse()`.
     // Each of these gives one notice. `log` (stderr when empty) is called from the open, the
     // sets and RetryUnsaved, never from the destructor; it must outlive those calls.
@@ -59,7 +61,8 @@ class Store {
     // since the last call: the file was moved aside, can't be written, is saved again, is in
     // use. Every notice is also sent to the log sink once.
     std::vector<std::string> TakeNotices();
-    // Writes the values whose save failed once more; costs nothing when there are none.
+    // Writes the values whose save failed once more, after reading a file that could not be
+    // read before; costs nothing when there are none.
     virtual void RetryUnsaved() {}
     // How many values are only in memory: their write failed or the file can't be written.
     virtual std::size_t unsavedCount() const { return 0; }

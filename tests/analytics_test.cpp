@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +27,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using engine::Analytics;
 using engine::AnalyticsEvent;
 
@@ -281,3 +292,219 @@ TEST(AnalyticsTest, KeepsABoundedWindowOfTheNewestEvents) {
     a.LogEvent("after");
     EXPECT_EQ(Names(a.TakeNew()), std::vector<std::string>{"after"});
 }
+
+// ---- The outbox's size -------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kOutboxLimit = 512 * 1024;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Whole outbox lines of `size` bytes in all, 100 bytes each but the last (100 to 199 bytes),
+// numbered from 0. `size` is 0 or at least 100.
+std::string OldLines(std::size_t size) {
+    std::string out;
+    for (int n = 0; out.size() < size; ++n) {
+        const std::size_t left = size - out.size();
+        const std::size_t length = left < 200 ? left : 100;
+        std::string line =
+            "{\"name\":\"old\",\"params\":{\"n\":" + std::to_string(n) + ",\"pad\":\"";
+        line += std::string(length - line.size() - 4, 'p') + "\"}}\n";
+        out += line;
+    }
+    return out;
+}
+
+// Every line is a whole outbox line; `lastMayBeCut` lets the last one be cut short.
+void ExpectWholeLines(const std::string& bytes, bool lastMayBeCut = false) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) {
+            EXPECT_TRUE(lastMayBeCut) << "a last line without its end: " << bytes.substr(at, 80);
+            return;
+        }
+        const std::string line = bytes.substr(at, end - at);
+        EXPECT_TRUE(JsonReader(line).Line()) << "not an outbox line: " << line.substr(0, 80);
+        at = end + 1;
+    }
+}
+
+enum class Kept { Everything, TheNewest, Unchanged };
+
+struct OutboxCase {
+    const char* name;
+    // The file at the start, and the size of the event's padding.
+    std::function<std::string(std::size_t eventSize)> before;
+    std::size_t pad;
+    Kept kept;
+};
+
+void PrintTo(const OutboxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OutboxLimit : public ::testing::TestWithParam<OutboxCase> {};
+
+TEST_P(OutboxLimit, KeepsWholeLinesWithinTheLimitOldestDroppedFirst) {
+    const OutboxCase& c = GetParam();
+    brontavel::testing::TempDir dir;
+    engine::RuntimeOptions options;
+    options.saveDir = dir.File("");
+    engine::Runtime rt(std::move(options));
+    auto& a = rt.Get<Analytics>();
+    const AnalyticsEvent event{"cycle", {{"n", 7LL}, {"pad", std::string(c.pad, 'q')}}};
+    const std::string line = Analytics::ToJson(event) + "\n";
+    const std::string before = c.before(line.size());
+    if (!before.empty()) WriteAll(a.outboxPath(), before);
+
+    a.SetCollectionEnabled(true);
+    a.LogEvent(event.name, event.params);
+    const std::string after = ReadAll(a.outboxPath());
+    EXPECT_LE(after.size(), kOutboxLimit);
+    ExpectWholeLines(after);
+    const std::string whole = before.substr(0, before.rfind('\n') + 1);  // a cut line goes
+    switch (c.kept) {
+        case Kept::Everything:
+            EXPECT_TRUE(after == whole + line) << after.size();
+            break;
+        case Kept::TheNewest: {
+            ASSERT_GE(after.size(), line.size());
+            ASSERT_EQ(after.substr(after.size() - line.size()), line);
+            const std::string kept = after.substr(0, after.size() - line.size());
+            // A run of the newest old lines, from the start of one of them.
+            ASSERT_LT(kept.size(), whole.size());
+            EXPECT_EQ(whole.substr(whole.size() - kept.size()), kept);
+            EXPECT_EQ(whole[whole.size() - kept.size() - 1], '\n');
+            // Well below the limit, so the next writes are plain appends.
+            EXPECT_LE(after.size(), kOutboxLimit / 4 * 3);
+            EXPECT_GE(after.size(), kOutboxLimit / 2);
+            break;
+        }
+        case Kept::Unchanged:
+            EXPECT_TRUE(after == before) << after.size();
+            EXPECT_TRUE(rt.log().Contains("analytics:")) << "the dropped event is not logged";
+            break;
+    }
+    EXPECT_FALSE(fs::exists(a.outboxPath() + ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutboxLimit,
+    ::testing::Values(
+        OutboxCase{"NoFileYet", [](std::size_t) { return std::string(); }, 10, Kept::Everything},
+        OutboxCase{"UnderTheLimit", [](std::size_t) { return OldLines(1000); }, 10,
+                   Kept::Everything},
+        OutboxCase{"ExactlyAtTheLimit",
+                   [](std::size_t event) { return OldLines(kOutboxLimit - event); }, 10,
+                   Kept::Everything},
+        OutboxCase{"OneLineWouldPassIt",
+                   [](std::size_t event) { return OldLines(kOutboxLimit - event + 1); }, 10,
+                   Kept::TheNewest},
+        OutboxCase{"ALineLongerThanTheLimit", [](std::size_t) { return OldLines(1000); },
+                   kOutboxLimit, Kept::Unchanged},
+        OutboxCase{"OverTheLimitAtTheStart",
+                   [](std::size_t) { return OldLines(3 * kOutboxLimit + 50); }, 10,
+                   Kept::TheNewest},
+        OutboxCase{"LastLineCutShortByAKill",
+                   [](std::size_t) { return OldLines(1000) + "{\"name\":\"cut\",\"par"; }, 10,
+                   Kept::Everything}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Long play: the outbox stays within the limit, and trimming comes once in many events.
+TEST(AnalyticsOutbox, TrimsSeldomOverALongPlay) {
+    brontavel::testing::TempDir dir;
+    engine::RuntimeOptions options;
+    options.saveDir = dir.File("");
+    engine::Runtime rt(std::move(options));
+    auto& a = rt.Get<Analytics>();
+    a.SetCollectionEnabled(true);
+    constexpr int kEvents = 6000;  // about 2.1 MB of lines
+    std::size_t written = 0, largest = 0;
+    int rewrites = 0;
+    ino_t inode = 0;
+    for (int n = 0; n < kEvents; ++n) {
+        AnalyticsEvent e{"cycle",
+                         {{"n", static_cast<long long>(n)}, {"pad", std::string(320, 'c')}}};
+        written += Analytics::ToJson(e).size() + 1;
+        a.LogEvent(e.name, e.params);
+        struct stat st {};
+        ASSERT_EQ(::stat(a.outboxPath().c_str(), &st), 0);
+        largest = std::max(largest, static_cast<std::size_t>(st.st_size));
+        if (n > 0 && st.st_ino != inode) ++rewrites;
+        inode = st.st_ino;
+    }
+    EXPECT_LE(largest, kOutboxLimit);
+    EXPECT_GE(rewrites, 1);
+    EXPECT_LE(rewrites, static_cast<int>(written / (kOutboxLimit / 4)) + 1);
+    const std::string bytes = ReadAll(a.outboxPath());
+    ExpectWholeLines(bytes);
+    EXPECT_NE(bytes.find("\"n\":" + std::to_string(kEvents - 1) + ","), std::string::npos);
+}
+
+// A process killed at any moment, trimming or not, leaves whole lines behind; a line its
+// last write cut short goes with the next write.
+TEST(AnalyticsOutbox, AKillAtAnyMomentLeavesWholeLines) {
+    brontavel::testing::TempDir dir;
+    const std::string saveDir = dir.File("");
+    const std::string path = saveDir + "/analytics-outbox.jsonl";
+    WriteAll(path, OldLines(kOutboxLimit - 2000));
+    for (int round = 0; round < 8; ++round) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            engine::RuntimeOptions options;
+            options.saveDir = saveDir;
+            engine::Runtime rt(std::move(options));
+            auto& a = rt.Get<Analytics>();
+            a.SetCollectionEnabled(true);
+            for (long long n = 0;; ++n)
+                a.LogEvent("cycle", {{"n", n}, {"pad", std::string(330, 'k')}});
+        }
+        ASSERT_GT(pid, 0);
+        ::usleep(static_cast<useconds_t>(3000 + 7000 * round));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        const std::string bytes = ReadAll(path);
+        EXPECT_LE(bytes.size(), kOutboxLimit);
+        ExpectWholeLines(bytes, true);
+    }
+    engine::RuntimeOptions options;
+    options.saveDir = saveDir;
+    engine::Runtime rt(std::move(options));
+    auto& a = rt.Get<Analytics>();
+    a.SetCollectionEnabled(true);
+    a.LogEvent("after");
+    ExpectWholeLines(ReadAll(path));
+}
+
+// As a player gets there: an outbox near its limit from earlier play, and the events of
+// accepting the privacy policy.
+TEST(AnalyticsOutbox, TheGameKeepsItWithinTheLimit) {
+    brontavel::testing::TempDir dir;
+    const std::string outbox = dir.File("analytics-outbox.jsonl");
+    const std::string before = OldLines(kOutboxLimit - 60);
+    WriteAll(outbox, before);
+    {
+        brontavel::Runner runner({.storePath = dir.File("store.db")});
+        std::istringstream in("wait 1\nclick aceptPrivacy\nwait 2\n");
+        std::ostringstream out, err;
+        ASSERT_EQ(runner.RunScript(in, out, err), 0) << err.str();
+    }
+    const std::string bytes = ReadAll(outbox);
+    EXPECT_LT(bytes.size(), before.size()) << "the oldest lines made room";
+    ExpectWholeLines(bytes);
+    EXPECT_EQ(bytes.rfind("{\"name\":\"old\"", 0), 0u) << "the newest old lines are kept";
+    EXPECT_NE(bytes.find("\"paid_ad_impression\""), std::string::npos);
+}
+
+}  // namespace

@@ -285,6 +285,67 @@ TEST(RunnerPrompt, SaysOnceThatProgressIsNotBeingSaved) {
     EXPECT_TRUE(fs::is_directory(path + "/inside"));
 }
 
+// ---- A save file that comes back ---------------------------------------------------------
+
+// The game starts while a folder stands where the save file belongs (root can't open that
+// either), plays a fresh game for a few seconds, and then the real file is put in its place.
+// The progress saved in it survives, and the game shows it from then on.
+TEST(RunnerSaveFile, ProgressThatCouldNotBeReadAtTheStartSurvivesItsComeback) {
+    brontavel::testing::TempDir dir;
+    const std::string path = dir.File("store.db");
+    const std::string saved = dir.File("saved.db");
+    {
+        auto store = Store::OpenFile(saved, {});
+        for (const char* flag : {"Privacy", "firstCoins", "initialVol", "firtsCheck"})
+            store->SetInt(flag, 1);
+        store->SetInt("coins", 50000);
+        store->SetInt("CarSelected", 5);
+        store->SetString("classCar", "M");
+        store->SetInt("unlockCar5", 1);
+    }
+    fs::create_directories(path + "/inside");
+
+    auto runner = std::make_unique<Runner>(RunnerOptions{.storePath = path});
+    auto run = [&](const std::string& script, std::string* told = nullptr) {
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        EXPECT_EQ(runner->RunScript(in, out, err), 0) << err.str();
+        if (told != nullptr) {
+            *told = err.str();
+        } else {
+            EXPECT_EQ(err.str(), "");
+        }
+        return out.str();
+    };
+    std::string told;
+    // A fresh game: no consent, so the menu goes straight on to driving.
+    EXPECT_EQ(run("wait 3\nget coins\nget CarSelected\nautopilot on\nwait 3\n", &told),
+              "coins=int:5000\nCarSelected=int:0\n");
+    ASSERT_EQ(Lines(told).size(), 1u) << told;
+    EXPECT_TRUE(Has(told, "brontavel: progress is not being saved: " + path)) << told;
+    EXPECT_TRUE(fs::is_directory(path + "/inside"));
+
+    fs::remove_all(path);
+    fs::rename(saved, path);
+    run("wait 2\n", &told);
+    ASSERT_EQ(Lines(told).size(), 1u) << told;
+    EXPECT_TRUE(Has(told, "brontavel: progress is being saved again to " + path)) << told;
+    EXPECT_TRUE(runner->runtime().log().Contains("store: " + Lines(told)[0].substr(11)));
+    EXPECT_EQ(run("get coins\nget CarSelected\nget unlockCar5\n"),
+              "coins=int:50000\nCarSelected=int:5\nunlockCar5=int:1\n");
+
+    // Back in the garage, which reads the store as it opens: the saved balance and car.
+    EXPECT_EQ(run("autopilot off\nclick backGarage\nwait 2\nclick ClickGarage\nwait 1\n"
+                  "text TextCoins\nfind Car5\n"),
+              "TextCoins: \"$ 50000\"\nCar5 active\n");
+    runner.reset();
+
+    auto store = Store::OpenFile(path, {});
+    EXPECT_EQ(store->GetInt("coins"), 50000);
+    EXPECT_EQ(store->GetInt("CarSelected"), 5);
+    EXPECT_EQ(store->GetInt("unlockCar5"), 1);
+}
+
 // ---- Another process ---------------------------------------------------------------------
 
 // A second process that holds the save file: `hold` runs in a forked child and returns what

@@ -434,6 +434,80 @@ TEST_F(StoreFile, DirectoryInTheWayIsLeftAloneAndTheGamePlaysFromMemory) {
     EXPECT_EQ(log_.lines.size(), 1u);
 }
 
+// The save file can't be opened at the start (a folder stands in its place, which keeps root
+// out as well) and comes back later. This run played a fresh game meanwhile: nothing may be
+// written before the file was read, and what it holds wins over those values.
+struct ComebackCase {
+    const char* name;
+    bool savedFileReturns;  // else the folder just goes away
+};
+void PrintTo(const ComebackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoreComeback : public ::testing::TestWithParam<ComebackCase> {
+  protected:
+    TempDir dir_;
+    std::string path_ = dir_.File("store.db");
+    Log log_;
+};
+
+TEST_P(StoreComeback, FileIsReadBeforeAnythingIsWrittenToIt) {
+    const std::string saved = dir_.File("saved.db");
+    {
+        auto store = Store::OpenFile(saved, {});
+        store->SetInt("firstCoins", 1);
+        store->SetInt("coins", 50000);
+        store->SetInt("CarSelected", 5);
+        store->SetInt("unlockCar5", 1);
+        store->SetString("driver", "Ada");
+    }
+    fs::create_directories(path_ + "/inside");
+    auto store = Store::OpenFile(path_, log_.Sink());
+    ASSERT_EQ(store->TakeNotices().size(), 1u);
+    // A fresh game's first values, and one key the saved file does not have.
+    store->SetInt("firstCoins", 1);
+    store->SetInt("coins", 5000);
+    store->SetInt("CarSelected", 0);
+    store->SetFloat("tiempoJugando", 4.5f);
+    store->RetryUnsaved();  // still the folder
+    EXPECT_TRUE(store->TakeNotices().empty());
+
+    fs::remove_all(path_);
+    if (GetParam().savedFileReturns) fs::rename(saved, path_);
+    store->RetryUnsaved();
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    std::vector<std::string> notices = store->TakeNotices();
+    ASSERT_EQ(notices.size(), 1u) << "told once";
+    EXPECT_NE(notices[0].find("saved again to " + path_), std::string::npos) << notices[0];
+    EXPECT_NE(log_.lines.back().find(notices[0]), std::string::npos) << log_.lines.back();
+    store->RetryUnsaved();
+    EXPECT_TRUE(store->TakeNotices().empty());
+
+    const bool back = GetParam().savedFileReturns;
+    EXPECT_EQ(store->GetInt("coins"), back ? 50000 : 5000);
+    EXPECT_EQ(store->GetInt("CarSelected"), back ? 5 : 0);
+    EXPECT_EQ(store->GetInt("unlockCar5"), back ? 1 : 0);
+    EXPECT_EQ(store->GetString("driver"), back ? "Ada" : "");
+    EXPECT_EQ(store->GetFloat("tiempoJugando"), 4.5f);
+    // From now on the sets are this run's and go through.
+    store->SetInt("unlockCar2", 1);
+    store.reset();
+
+    auto reopened = Store::OpenFile(path_, log_.Sink());
+    EXPECT_EQ(reopened->GetInt("coins"), back ? 50000 : 5000);
+    EXPECT_EQ(reopened->GetInt("CarSelected"), back ? 5 : 0);
+    EXPECT_EQ(reopened->GetInt("unlockCar5"), back ? 1 : 0);
+    EXPECT_EQ(reopened->GetFloat("tiempoJugando"), 4.5f);
+    EXPECT_EQ(reopened->GetInt("unlockCar2"), 1);
+    EXPECT_EQ(reopened->GetInt("firstCoins"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Comebacks, StoreComeback,
+                         ::testing::Values(ComebackCase{"TheSavedFile", true},
+                                           ComebackCase{"NothingInItsPlace", false}),
+                         [](const auto& param_info) { return param_info.param.name; });
+
 TEST_F(StoreFile, UnusablePathStillGivesAWorkingStore) {
     const std::string blocker = dir_.File("not-a-dir");
     WriteBytes(blocker, "x");
