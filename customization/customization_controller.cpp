@@ -317,8 +317,9 @@ void CustomizationController::LoadDesing() {
         SetText(TextNumberDesing, "---");
         Show(BPrevDesing, false);
         Show(BNextDesing, true);
-    } else if (InRange(Desing, 1, kDesignCount)) {
+    } else if (Desing > 0) {
         SetText(TextNumberDesing, std::to_string(DesingNOW) + "/" + std::to_string(kDesignCount));
+        if (Desing > kDesignCount) return;  // no such design: the arrows stay as they are
         Show(BPrevDesing, true);
         Show(BNextDesing, Desing != kDesignCount);
     }

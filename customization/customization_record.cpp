@@ -139,7 +139,8 @@ void CustomizationRecord<B>::LoadDesing() {
         DsgnYesNo = 0;
         ApplyNoDesignMap(
             look, scene_ == RecordScene::Garage ? row_->garageNoDesign : row_->drivingNoDesign);
-    } else if (InRange(Desing, 1, kDesignCount)) {
+    } else if (Desing > 0) {
+        // A design past the last counts as on, with nothing to put on the car.
         DsgnYesNo = 1;
         ApplyDesign(look, Desing);
     }

@@ -242,6 +242,33 @@ TEST(ApplierApply, ADesignAboveFifteenShowsNoDesignAndNoMapAndStillSkipsThePaint
     }
 }
 
+// The design flag after the apply, by the saved design and the stored flag: any design above
+// 0 counts as on, 0 as off, and a design below 0 leaves the stored flag as it is.
+TEST(ApplierApply, TheDesignFlagFollowsTheSavedDesignWhateverItsRange) {
+    const struct {
+        int design, storedFlag, flag;
+    } cases[] = {
+        {0, 1, 0},  {1, 0, 1},       {15, 0, 1}, {16, 0, 1},
+        {16, 1, 1}, {INT_MAX, 0, 1}, {-1, 0, 0}, {-1, 1, 1},
+    };
+    for (const CarDefinition& row : CustomizableCars()) {
+        if (!row.driving.paint) continue;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(row.model) + " design " + std::to_string(c.design) + " flag " +
+                         std::to_string(c.storedFlag));
+            Drive d;
+            d.rt.store().SetInt(row.MarkerKey(), 1);
+            d.Store(row, record::kDesing, c.design);
+            d.Store(row, record::kDsgnYesNo, c.storedFlag);
+            DrivingApplier* a = d.Spawn(row);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->DsgnYesNo, c.flag);
+            EXPECT_EQ(d.rt.store().GetInt(row.Key(record::kDsgnYesNo)), c.storedFlag)
+                << "the apply writes no design key";
+        }
+    }
+}
+
 TEST(ApplierNitro, OnFromTheTargetAndNeverSwitchedOff) {
     struct Case {
         int counter;

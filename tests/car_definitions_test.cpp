@@ -1,7 +1,7 @@
 // The car definitions: one per model, the roster order, what derives from them (tab locks,
-// class letters, badges, the menu's script slots, the spawner's template fields), the checks
-// every definition passes, the handling defaults and overrides, and the reward of purchases
-// made while another writer raises the balance.
+// class letters, badges, the menu's script slots, the spawner's template fields, the garage's
+// stat bars), the checks every definition passes, the handling defaults and overrides, and the
+// reward of purchases made while another writer raises the balance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +58,7 @@ struct RosterRow {
     Unlock unlock;
     int price;
     const char* event;
+    float power, speed;  // 0-100 km/h in s, top speed in km/h: the garage's bars
     const char* classCar;
     char badge;
     const char* templateField;
@@ -66,30 +67,38 @@ struct RosterRow {
 };
 
 constexpr RosterRow kRosterTable[kRosterSize] = {
-    {"Skyline", Unlock::Owned, 0, "", "D", 'D', "Skyline", "SkylineScript", ""},
-    {"GT86", Unlock::Coins, 4000, "Compra_GT86", "M", 'M', "GT86", "GT86Script", ""},
-    {"M3", Unlock::Coins, 5000, "Compra_M3", "M", 'M', "M3", "M3Script", ""},
-    {"Challenger", Unlock::Coins, 7000, "Compra_Challenger", "M", 'M', "Challenger",
+    {"Skyline", Unlock::Owned, 0, "", 7.6f, 225, "D", 'D', "Skyline", "SkylineScript", ""},
+    {"GT86", Unlock::Coins, 4000, "Compra_GT86", 7.6f, 230, "M", 'M', "GT86", "GT86Script", ""},
+    {"M3", Unlock::Coins, 5000, "Compra_M3", 6.8f, 230, "M", 'M', "M3", "M3Script", ""},
+    {"Challenger", Unlock::Coins, 7000, "Compra_Challenger", 4.3f, 275, "M", 'M', "Challenger",
      "ChallengerScript", ""},
-    {"Mustang", Unlock::Coins, 6500, "Compra_Mustang", "M", 'M', "Mustang", "MustangScript", "A"},
-    {"Camaro", Unlock::Coins, 8500, "Compra_Camaro", "M", 'M', "Camaro", "CamaroScript", "A"},
-    {"M4", Unlock::Coins, 7500, "Compra_M4", "C", 'C', "M4", "M4Script", ""},
-    {"Viper", Unlock::Coins, 10000, "Compra_Corvette", "C", 'C', "Corvette", "ViperScript", "A"},
-    {"GTR", Unlock::Coins, 11000, "Compra_GTR", "C", 'C', "GTR", "GTRScript", "A"},
-    {"R8", Unlock::Coins, 15000, "Compra_R8", "B", 'B', "R8", "R8Script", "A"},
-    {"Porsche911", Unlock::Coins, 14000, "Compra_911", "B", 'B', "P911", "P911Script", ""},
-    {"F458", Unlock::Coins, 17000, "Compra_F458", "B", 'B', "F458", "F458Script", ""},
-    {"SVJ", Unlock::Coins, 25000, "Compra_Aventador", "A", 'A', "Aventador", "SVJScript", "A"},
-    {"Bugatti", Unlock::Coins, 30000, "Compra_Chiron", "A", 'A', "Bugatti", "BugattiScript", ""},
-    {"Regera", Unlock::Coins, 45000, "Compra_Regera", "A", 'A', "Regera", "RegeraScript", "A"},
-    {"STO", Unlock::CoinsWithGoals, 50000, "Desbloqueado_Huracan", "A", 'S', "STO", "STOScript",
-     "APL"},
-    {"CanAm", Unlock::Review, 0, "Desbloqueado_CanAm", "CA", 'Z', "CanAm", "CanAmScript", "APL"},
-    {"HotRod", Unlock::Distance1, 0, "Desbloqueado_HotRod", "HR", 'Z', "HotRod", "HotRodScript",
-     "AL"},
-    {"Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", "D", 'Z', "Cayenne", "CayenneScript",
+    {"Mustang", Unlock::Coins, 6500, "Compra_Mustang", 4.6f, 250, "M", 'M', "Mustang",
+     "MustangScript", "A"},
+    {"Camaro", Unlock::Coins, 8500, "Compra_Camaro", 5.2f, 250, "M", 'M', "Camaro", "CamaroScript",
      "A"},
-    {"Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", "M", 'Z', "Wrangler",
+    {"M4", Unlock::Coins, 7500, "Compra_M4", 4.3f, 250, "C", 'C', "M4", "M4Script", ""},
+    {"Viper", Unlock::Coins, 10000, "Compra_Corvette", 3.5f, 315, "C", 'C', "Corvette",
+     "ViperScript", "A"},
+    {"GTR", Unlock::Coins, 11000, "Compra_GTR", 3.0f, 310, "C", 'C', "GTR", "GTRScript", "A"},
+    {"R8", Unlock::Coins, 15000, "Compra_R8", 3.9f, 310, "B", 'B', "R8", "R8Script", "A"},
+    {"Porsche911", Unlock::Coins, 14000, "Compra_911", 3.25f, 315, "B", 'B', "P911", "P911Script",
+     ""},
+    {"F458", Unlock::Coins, 17000, "Compra_F458", 3.3f, 325, "B", 'B', "F458", "F458Script", ""},
+    {"SVJ", Unlock::Coins, 25000, "Compra_Aventador", 2.75f, 360, "A", 'A', "Aventador",
+     "SVJScript", "A"},
+    {"Bugatti", Unlock::Coins, 30000, "Compra_Chiron", 2.5f, 430, "A", 'A', "Bugatti",
+     "BugattiScript", ""},
+    {"Regera", Unlock::Coins, 45000, "Compra_Regera", 2.15f, 410, "A", 'A', "Regera",
+     "RegeraScript", "A"},
+    {"STO", Unlock::CoinsWithGoals, 50000, "Desbloqueado_Huracan", 2.15f, 435, "A", 'S', "STO",
+     "STOScript", "APL"},
+    {"CanAm", Unlock::Review, 0, "Desbloqueado_CanAm", 4.0f, 160, "CA", 'Z', "CanAm", "CanAmScript",
+     "APL"},
+    {"HotRod", Unlock::Distance1, 0, "Desbloqueado_HotRod", 3.0f, 300, "HR", 'Z', "HotRod",
+     "HotRodScript", "AL"},
+    {"Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", 6.0f, 245, "D", 'Z', "Cayenne",
+     "CayenneScript", "A"},
+    {"Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", 4.5f, 270, "M", 'Z', "Wrangler",
      "WranglerScript", "ALB"},
 };
 
@@ -104,6 +113,8 @@ TEST(CarDefinitions, RosterDataAndEverythingDerivedMatchTheGameTables) {
         EXPECT_EQ(d.unlock, want.unlock);
         EXPECT_EQ(d.price, want.price);
         EXPECT_EQ(d.unlockEvent, want.event);
+        EXPECT_EQ(d.power, want.power);
+        EXPECT_EQ(d.speed, want.speed);
         EXPECT_STREQ(ChangeCar::ClassOf(i), want.classCar);
         EXPECT_EQ(d.badge, want.badge);
         EXPECT_EQ(fields[static_cast<size_t>(i)], want.templateField);
@@ -119,6 +130,33 @@ TEST(CarDefinitions, RosterDataAndEverythingDerivedMatchTheGameTables) {
     }
     EXPECT_STREQ(ChangeCar::ClassOf(-3), "D");
     EXPECT_EQ(ChangeCar::ClassOf(20), nullptr);
+}
+
+// The garage's two bars, eased to the car on display as the player steps to it: power is the
+// quickest 0-100 km/h time (2.15 s) over the car's, speed the car's top speed over the
+// fastest one (435 km/h).
+TEST(CarDefinitions, TheGaragesBarsShowTheStatsOfTheCarOnDisplay) {
+    const struct {
+        int index;
+        float power, speed;
+    } cars[] = {{0, 7.6f, 225}, {13, 2.5f, 430}, {16, 4.0f, 160}, {18, 6.0f, 245}};
+    auto fillOf = [](const std::string& out, const std::string& bar) {
+        const size_t at = out.find(bar + ": fill ");
+        return at == std::string::npos ? -1.0f : std::stof(out.substr(at + bar.size() + 7));
+    };
+    brontavel::testing::Session s;
+    s.Run("set Privacy int:1\nset firstCoins int:1\nwait 1\nclick ClickGarage\nwait 1\n");
+    int shown = 0;
+    for (const auto& c : cars) {
+        SCOPED_TRACE(RosterAt(c.index)->model);
+        std::string steps;
+        for (; shown < c.index; ++shown)
+            steps += "click BNextCar\nwait 0.2\n";
+        const std::string out = s.Run(steps + "wait 4\nfill PowerImg\nfill SpeedImg\n");
+        // The bars stop within 0.01 of their targets.
+        EXPECT_NEAR(fillOf(out, "PowerImg"), 2.15f / c.power, 0.011f) << out;
+        EXPECT_NEAR(fillOf(out, "SpeedImg"), c.speed / 435, 0.011f) << out;
+    }
 }
 
 TEST(CarDefinitions, FamilyNamesAndMenuSlotsComeFromTheDefinitions) {

@@ -1,13 +1,15 @@
 // Every roster car as a player meets it through the runner: bought or unlocked in the real
 // garage (its goals stored where one stands in the way), customized in each category it
 // offers with the other tabs locked, then driven; `looks` shows what was bought, first on the
-// garage car and then on the driven one.
+// garage car and then on the driven one. And a saved design inside and outside 1..15, as the
+// design panel and both cars show it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/runner.h"
 #include "cars/definitions.h"
@@ -160,7 +162,94 @@ TEST_P(CustomizedCarRun, BoughtCustomizedAndDrivenTheCarShowsWhatWasBought) {
     EXPECT_EQ(out.str(), want.str());
 }
 
+// ---- a saved design outside 1..15
+
+// The value after "design=" in a `looks` line.
+std::string DesignIn(const std::string& looks) {
+    const size_t at = looks.find(" design=");
+    return at == std::string::npos ? "" : looks.substr(at + 8, looks.find(' ', at + 8) - at - 8);
+}
+
+struct SavedDesign {
+    int value;
+    const char* counter;  // the design panel's counter
+    bool on;              // the remove button and the paint panel's notice show
+    bool prev, next;      // the arrows
+    const char* design;   // what `looks` shows, in the garage and driven
+};
+
+// Stored with no design flag while the garage shows the car without a design, then re-applied
+// as leaving a panel does. Above 15 the design counts as on but nothing is put on the car;
+// below 0 nothing changes, so the panel keeps showing no design.
+const SavedDesign kSavedDesigns[] = {
+    {0, "---", false, false, true, "none"},
+    {1, "1/15", true, true, true, "1"},
+    {15, "15/15", true, true, false, "15"},
+    {16, "16/15", true, false, true, "none"},
+    {2147483647, "2147483647/15", true, false, true, "none"},
+    {-1, "---", false, false, true, "none"},
+};
+
+class SavedDesignRun : public ::testing::TestWithParam<CarRun> {};
+
+// The cars with a design tab.
+std::vector<CarRun> DesignRuns() {
+    std::vector<CarRun> runs;
+    for (const CarRun& run : kRuns)
+        if (run.paint) runs.push_back(run);
+    return runs;
+}
+
+TEST_P(SavedDesignRun, ASavedDesignShowsItsNumberAndIsOnOnlyInsideItsRange) {
+    const CarRun& run = GetParam();
+    const CarDefinition& car = RequireDefinition(run.model);
+    const std::string garageCar = "Car" + std::to_string(car.rosterIndex);
+    for (const SavedDesign& c : kSavedDesigns) {
+        SCOPED_TRACE(c.value);
+        std::string script = "set Privacy int:1\nset firstCoins int:1\nset coins int:100000\n";
+        if (car.rosterIndex > 0)
+            script += "set unlockCar" + std::to_string(car.rosterIndex) + " int:1\n";
+        script += "wait 1\nclick ClickGarage\nwait 1\n";
+        for (int i = 0; i < car.rosterIndex; ++i)
+            script += "click BNextCar\nwait 0.5\n";
+        script += "click BCustomize\nwait 1\nset " + car.Key(record::kDesing) +
+                  " int:" + std::to_string(c.value) + "\n";
+        script +=
+            "click ClickPintura\nwait 1\nback\nwait 1\nclick ClickPintura\nwait 1\n"
+            "find PanelPintarConVinilo\nback\nwait 1\nclick ClickDiseño\nwait 1\n"
+            "text TextNumberDesing\nfind BQuitarDiseño\n"
+            "find BPrevDesing\nfind BNextDesing\nlooks " +
+            garageCar +
+            "\nback\nwait 1\nback\nwait 1\nclick selectCarButton\nclick driveButton\nwait 1\n"
+            "looks Player(Clone)\n";
+
+        Runner runner({.storePath = ":memory:"});
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        ASSERT_EQ(runner.RunScript(in, out, err), 0) << err.str() << "\n" << script;
+
+        std::istringstream lines(out.str());
+        std::string notice, counter, remove, prev, next, garage, driven;
+        for (std::string* line : {&notice, &counter, &remove, &prev, &next, &garage, &driven})
+            std::getline(lines, *line);
+        auto shown = [](const char* name, bool on) {
+            return std::string(name) + (on ? " active" : " inactive");
+        };
+        EXPECT_EQ(notice, shown("PanelPintarConVinilo", c.on));
+        EXPECT_EQ(counter, std::string("TextNumberDesing: \"") + c.counter + "\"");
+        EXPECT_EQ(remove, shown("BQuitarDiseño", c.on));
+        EXPECT_EQ(prev, shown("BPrevDesing", c.prev));
+        EXPECT_EQ(next, shown("BNextDesing", c.next));
+        EXPECT_EQ(DesignIn(garage), c.design) << garage;
+        EXPECT_EQ(DesignIn(driven), c.design) << driven;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryCar, CustomizedCarRun, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<CarRun>& param) {
+                             return std::string(param.param.model);
+                         });
+INSTANTIATE_TEST_SUITE_P(EveryCar, SavedDesignRun, ::testing::ValuesIn(DesignRuns()),
                          [](const ::testing::TestParamInfo<CarRun>& param) {
                              return std::string(param.param.model);
                          });

@@ -1,8 +1,10 @@
 // The delivery run as a player reaches it: the marker's start button, the countdown, stops at
 // the three points, the time-out, the pay-outs with and without the bonus video, and the
 // guards that keep a reward from being paid twice or without a win.
+#include <cmath>
 #include <string>
 
+#include "driving/car_additions.h"
 #include "driving/delivery.h"
 #include "engine/rigid_body.h"
 #include "scenes/mission_scenes.h"
@@ -189,6 +191,38 @@ TEST(Delivery, ADropCountsOnceTheCarIsBelowFifteenInsideTheZone) {
     EXPECT_FALSE(run.Marca2->activeSelf());
     EXPECT_TRUE(run.Marca1->activeSelf());
     EXPECT_EQ(s.Run("find BienHecho\n"), "BienHecho active\n");
+}
+
+// Held inside the zone at the speeds the car reports on either side of 15 km/h, through the
+// zone's pulses: only the slower one is a drop. (No velocity of the car reads exactly 15: the
+// nearest speeds are these two.)
+TEST(Delivery, ADropNeedsASpeedBelowFifteenToTheLastStep) {
+    const float at15 = 15 / 3.6f;  // m/s; the car reads 15.000001 km/h
+    const struct {
+        const char* name;
+        float metresPerSecond;
+        bool drop;
+    } cases[] = {
+        {"just over 15", at15, false},
+        {"just under 15", std::nextafter(at15, 0.0f), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        s.Run(std::string(kToDelivery) + "wait 8\n");
+        Entrega1& run = TheRun(s);
+        auto* car = s.rt().Find("Player(Clone)");
+        auto* body = car->GetComponent<engine::RigidBody>();
+        auto* controller = car->GetComponent<brontavel::GameCarController>();
+        body->Teleport({-672, 0.6f, -598}, engine::Quaternion::Euler(0, 0, 0), true);
+        for (int i = 0; i < 30; ++i) {
+            body->SetVelocity({0, 0, c.metresPerSecond});
+            s.Run("frames 1\n");
+        }
+        EXPECT_EQ(controller->speed() > 15, !c.drop) << controller->speed();
+        EXPECT_EQ(run.objetivosRecogidos, c.drop ? 1 : 0);
+        EXPECT_EQ(run.objetivo2recogido, c.drop ? 1 : 0);
+    }
 }
 
 TEST(Delivery, AnEvenDistanceLeavesTheZoneWhereItStands) {

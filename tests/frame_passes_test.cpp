@@ -232,6 +232,7 @@ TEST(PassLists, SwitchingObjectsDuringAPassKeepsItsOrder) {
         {"itself off", B, B, false, "A B C ", "A C "},
         {"an earlier one back on", B, A, true, "B C ", "A B C "},
         {"a later one back on", A, C, true, "A B C ", "A B C "},
+        {"the next one back on", A, B, true, "A B C ", "A B C "},
     };
     struct Actor : Component {
         std::string* journal = nullptr;

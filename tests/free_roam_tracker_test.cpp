@@ -232,6 +232,40 @@ TEST(RewardCars, FifteenKilometresOfferTheHotRodWhoseButtonKeepsTheDistanceAndRe
               true);
 }
 
+// The offer's text in each language and unit: the goal is given once, by the number the
+// tracker appends.
+TEST(RewardCars, TheOfferNamesTheGoalOnceInEveryLanguageAndUnit) {
+    const struct {
+        int language;      // "intLanguage"
+        const char* text;  // before the goal
+    } languages[] = {
+        {0, "Belohnung für gefahrene"},  {1, "Reward for driving"},
+        {2, "Recompensa por conducir"},  {3, "Récompense pour avoir roulé"},
+        {4, "Premio per aver percorso"}, {5, "Recompensa por dirigir"},
+    };
+    const struct {
+        float distance;  // "distance", km
+        int units;       // "intUnits"
+        const char* goal;
+    } goals[] = {
+        {15.5f, 0, "15.0 KM"},
+        {15.5f, 1, "9.3 MI"},
+        {30.5f, 0, "30.0 KM"},
+        {30.5f, 1, "18.6 MI"},
+    };
+    for (const auto& l : languages)
+        for (const auto& g : goals) {
+            SCOPED_TRACE(std::to_string(l.language) + " " + g.goal);
+            Session s({.storePath = ":memory:", .scene = "Driving"});
+            const std::string out = s.Run(
+                Drive("set initialVol int:1\nset intLanguage int:" + std::to_string(l.language) +
+                      "\nset intUnits int:" + std::to_string(g.units) +
+                      "\nset distance float:" + std::to_string(g.distance) + "\n") +
+                "wait 1.5\ntext TextoDesbloqueado\n");
+            EXPECT_EQ(out, std::string("TextoDesbloqueado: \"") + l.text + " " + g.goal + "\"\n");
+        }
+}
+
 TEST(RewardCars, BothGoalsPassedInOneStepOfferTheCayenneOnce) {
     Flight f;
     f.ghost->distance = 30.5f;

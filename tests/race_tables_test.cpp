@@ -69,6 +69,58 @@ TEST(ChallengeTables, RankingByWaypointsPassedAndTheTieForFirst) {
     EXPECT_EQ(Posiciones6Player::TieForFirst(30, {29, 30, 31, 20, 20}), -1);
 }
 
+// The ranking as it runs in a race: the player and one opponent tied for first by waypoints
+// passed, the others behind; the one nearer the race's two reference points ranks first. A
+// tiny scene: the race is there for its points and cars only, the cars stand where they are
+// put and nobody counts their waypoints.
+TEST(ChallengeTables, ATieForFirstGoesToTheCarNearerTheReferencePoints) {
+    const struct {
+        const char* name;
+        float playerZ, opponentZ;  // along the line to the points at z 100 and 110
+        const char* position;      // the HUD's text
+    } cases[] = {
+        {"the player nearer", 60, 40, "1"},
+        {"the opponent nearer", 40, 60, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.rt().RegisterScene("Tiny", [](engine::Scene& s) {
+            s.Create("Player(Clone)").AddComponent<brontavel::PosicionPlayer>().SetEnabled(false);
+            for (int k = 1; k <= 5; ++k)
+                s.Create("CarAI" + std::to_string(k) + "(Clone)")
+                    .AddComponent<brontavel::GameAiCarController>()
+                    .SetEnabled(false);
+            s.Create("Check1").transform().SetPosition({0, 0, 100});
+            s.Create("Check2").transform().SetPosition({0, 0, 110});
+            s.Create("CheckpointPlayer").AddComponent<brontavel::Race>().SetEnabled(false);
+            s.Create("TextPosition").AddComponent<engine::Text>();
+            s.Create("RaceManager").AddComponent<Posiciones6Player>();
+        });
+        g.rt().LoadScene("Tiny");
+        g.Frames(1);
+        engine::Runtime& rt = g.rt();
+        auto* race = rt.Find("CheckpointPlayer")->GetComponent<brontavel::Race>();
+        race->numTotalCheckpoints = 12;  // under way
+        race->Check1 = rt.Find("Check1");
+        race->Check2 = rt.Find("Check2");
+        race->Car = rt.Find("Player(Clone)");
+        engine::Ref<engine::GameObject>* opponents[] = {&race->Car2, &race->Car3, &race->Car4,
+                                                        &race->Car5, &race->Car6};
+        for (int k = 1; k <= 5; ++k) {
+            engine::GameObject* car = rt.Find("CarAI" + std::to_string(k) + "(Clone)");
+            *opponents[k - 1] = car;
+            car->GetComponent<brontavel::GameAiCarController>()->totalWaypointPassed =
+                k == 1 ? 7 : 3;
+            car->transform().SetPosition({k == 1 ? 0.0f : 20.0f, 0, k == 1 ? c.opponentZ : 0});
+        }
+        race->Car->GetComponent<brontavel::PosicionPlayer>()->totalWaypointPassed = 7;
+        race->Car->transform().SetPosition({0, 0, c.playerZ});
+        g.Frames(6);  // more than 0.05 s
+        EXPECT_EQ(g.TextOf("TextPosition"), c.position);
+    }
+}
+
 TEST(ChallengeTables, TimeScaleInsideAMarkerBySpeed) {
     const std::pair<float, float> cases[] = {{160, 0.1f}, {150.01f, 0.1f}, {150, 0.15f},
                                              {100.5f, 0.15f}, {100, 0.2f}, {51, 0.2f},
