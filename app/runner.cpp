@@ -758,7 +758,7 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         if (!arg.empty()) return fail("audio takes no argument");
         out << "audio volume: " << Num(rt_->Get<engine::Audio>().listenerVolume()) << "\n"
             << "audio paused: " << (rt_->time().timeScale == 0 ? "yes" : "no") << "\n"
-            << "audio app: " << (paused_ ? "background" : "foreground") << "\n";
+            << "audio app: " << (rt_->applicationPaused() ? "background" : "foreground") << "\n";
         return Outcome::Ok;
     }
     if (cmd == "controller") {
@@ -771,11 +771,9 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     }
     if (cmd == "app") {
         if (arg == "pause") {
-            if (!paused_) rt_->ApplicationPause(true);
-            paused_ = true;
+            if (!rt_->applicationPaused()) rt_->ApplicationPause(true);
         } else if (arg == "resume") {
-            if (paused_) rt_->ApplicationPause(false);
-            paused_ = false;
+            if (rt_->applicationPaused()) rt_->ApplicationPause(false);
         } else if (arg == "quit") {
             rt_->ApplicationQuit();
             return Outcome::Quit;

@@ -85,7 +85,6 @@ class Runner {
     std::unique_ptr<window::FrontEnd> window_;
     bool windowClosed_ = false;
     bool launched_ = false;
-    bool paused_ = false;
     std::string refusal_;
     // What the "since the last call" reports have already shown.
     unsigned long long soundsShown_ = 0, openedShown_ = 0;
