@@ -150,6 +150,36 @@ bool ParseBounded(std::string_view text, long long lo, long long hi, long long& 
     return true;
 }
 
+// A word that reads as a number of any size or form ("1e39", "0x10", "+5", "inf"), in range
+// or not.
+bool ReadsAsNumber(std::string_view w) {
+    if (!w.empty() && (w[0] == '+' || w[0] == '-')) w.remove_prefix(1);
+    auto format = std::chars_format::general;
+    if (w.size() > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
+        w.remove_prefix(2);
+        format = std::chars_format::hex;
+    }
+    if (w.empty() || w[0] == '+' || w[0] == '-') return false;
+    double d;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), d, format);
+    return end == w.data() + w.size() &&
+           (ec == std::errc() || ec == std::errc::result_out_of_range);
+}
+
+// Every word of the line reads as a number (an empty line does not).
+bool AllNumbers(std::string_view line) {
+    bool any = false;
+    while (true) {
+        const size_t b = line.find_first_not_of(" \t");
+        if (b == std::string_view::npos) return any;
+        line.remove_prefix(b);
+        const size_t e = std::min(line.find_first_of(" \t"), line.size());
+        if (!ReadsAsNumber(line.substr(0, e))) return false;
+        any = true;
+        line.remove_prefix(e);
+    }
+}
+
 // A number for a report: three decimals at most, in the shortest form ("0.65", "-3.5", "40").
 std::string Num(float v) {
     if (!std::isfinite(v)) return engine::FloatToString(v);
@@ -247,6 +277,16 @@ const char* ModeName(engine::ControlMode m) {
 std::string DefaultAssetDir() {
     if (const char* dir = std::getenv("BRONTAVEL_ASSETS"); dir && *dir) return dir;
     return BRONTAVEL_ASSET_DIR;
+}
+
+std::string StartSceneRefusal(std::string_view name) {
+    const auto& starts = StartSceneNames();
+    if (std::find(starts.begin(), starts.end(), name) != starts.end()) return "";
+    std::string why = OpensBesideDriving(name) ? "it opens only beside the driving scene"
+                                               : "no scene has that name";
+    why += "; the scenes a run starts with:";
+    for (size_t i = 0; i < starts.size(); ++i) why += (i ? ", " : " ") + starts[i];
+    return why;
 }
 
 std::string DefaultStorePath() {
@@ -502,9 +542,9 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     }
     if (cmd == "teleport") {
         float v[4];
-        // "teleport NAME" (not starting with a number): onto an active object, a name or a
+        // "teleport NAME" (a line that is not numbers): onto an active object, a name or a
         // path, facing its heading.
-        if (float x; !engine::ParseFloat(Head(arg).first, x)) {
+        if (!AllNumbers(arg)) {
             if (arg.empty()) return fail("expected: teleport X Y Z YAW | teleport NAME");
             std::string why;
             if (!TeleportToObject(*rt_, arg, why)) return fail(why);

@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/runtime.h"
 
@@ -30,6 +31,10 @@ constexpr int kExitInUse = 3;
 
 // The game's asset folder: $BRONTAVEL_ASSETS when set, else the one this build was made from.
 std::string DefaultAssetDir();
+
+// Why the scene `name` can't start a run, "" when it can: no scene has that name, or it
+// opens only beside the driving scene. The reason lists the scenes a run starts with.
+std::string StartSceneRefusal(std::string_view name);
 
 // The default save file: $XDG_DATA_HOME/brontavel/store.db (~/.local/share when unset).
 std::string DefaultStorePath();
