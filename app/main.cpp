@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     brontavel::Runner runner(options);
     if (!runner.refusal().empty()) {
         std::cerr << "brontavel: " << runner.refusal() << "\n";
-        return brontavel::kExitInUse;
+        return runner.refusalCode();
     }
     if (windowed) {
         std::string why;

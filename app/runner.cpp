@@ -28,6 +28,7 @@
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "engine/minimap.h"
+#include "engine/notices.h"
 #include "engine/notifications.h"
 #include "engine/numbers.h"
 #include "engine/physics.h"
@@ -310,17 +311,39 @@ std::string SaveFolder(const std::string& storePath) {
 
 constexpr float kRetrySeconds = 1.0f;
 
+// Why the asset folder can't be used, "" when it can.
+std::string AssetFolderProblem(const std::string& dir) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(dir, ec);
+    if (!std::filesystem::exists(status)) return "is missing";
+    if (!std::filesystem::is_directory(status)) return "is not a folder";
+    if (!std::filesystem::is_directory(std::filesystem::path(dir) / "Resources", ec))
+        return "has no Resources folder";
+    return "";
+}
+
 }  // namespace
 
 Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     engine::RuntimeOptions ro;
     ro.headless = options_.headless;
     ro.assetDir = options_.assetDir.empty() ? DefaultAssetDir() : options_.assetDir;
+    // Without its asset folder the game has no texts, settings or lists: it does not start,
+    // and the save file is left alone.
+    if (std::string why = AssetFolderProblem(ro.assetDir); !why.empty()) {
+        const char* env = std::getenv("BRONTAVEL_ASSETS");
+        const char* from = !options_.assetDir.empty() ? "as given"
+                           : env && *env              ? "from $BRONTAVEL_ASSETS"
+                                                      : "where the game was built";
+        refusal_ = "the asset folder " + ro.assetDir + " " + why + " (" + from +
+                   "); the game can't start without it";
+        refusalCode_ = kExitNoAssets;
+    }
     const std::string path = options_.storePath.empty() ? DefaultStorePath() : options_.storePath;
     const bool inMemory = path == ":memory:";
     if (!inMemory) ro.saveDir = SaveFolder(path);
     rt_ = std::make_unique<engine::Runtime>(std::move(ro));
-    if (!inMemory) {
+    if (!inMemory && refusal_.empty()) {
         // The store lives inside the runtime, so the runtime outlives every call of its log.
         engine::Runtime* rt = rt_.get();
         rt_->SetStore(
@@ -383,6 +406,7 @@ bool Runner::OpenWindow(std::string* why) {
     o.width = options_.windowWidth;
     o.height = options_.windowHeight;
     o.title = "Brontavel";
+    o.fonts = options_.fonts;
     auto w = std::make_unique<window::FrontEnd>(*rt_, o);
     if (!w->error().empty()) {
         if (why) *why = w->error();
@@ -394,15 +418,15 @@ bool Runner::OpenWindow(std::string* why) {
 }
 
 int Runner::Play(std::ostream& err) {
-    if (Refuse(err)) return kExitInUse;
-    ReportStore(err, nullptr);
+    if (Refuse(err)) return refusalCode_;
+    ReportNotices(err, nullptr);
     EnsureLaunched();
     constexpr float kLongestFrame = 0.25f;  // a stall is not played as one long step
     while (!rt_->quitRequested() && window_ && window_->PumpEvents()) {
         const float dt = window_->Pace(rt_->Get<engine::Device>().targetFrameRate);
         rt_->Tick(std::clamp(dt, 0.001f, kLongestFrame));
         window_->Present();
-        ReportStore(err, nullptr);
+        ReportNotices(err, nullptr);
     }
     return 0;
 }
@@ -896,21 +920,25 @@ bool Runner::Refuse(std::ostream& err) {
     return true;
 }
 
-void Runner::ReportStore(std::ostream& err, std::ostream* out) {
-    for (const std::string& notice : rt_->store().TakeNotices()) {
-        if (out) *out << "brontavel: " << notice << "\n";
-        err << "brontavel: " << notice << "\n";
-    }
+void Runner::ReportNotices(std::ostream& err, std::ostream* out) {
+    auto say = [&](const std::vector<std::string>& notices) {
+        for (const std::string& notice : notices) {
+            if (out) *out << "brontavel: " << notice << "\n";
+            err << "brontavel: " << notice << "\n";
+        }
+    };
+    say(rt_->store().TakeNotices());
+    say(rt_->Get<engine::Notices>().Take());
 }
 
 int Runner::RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
-    if (Refuse(err)) return kExitInUse;
-    ReportStore(err, nullptr);
+    if (Refuse(err)) return refusalCode_;
+    ReportNotices(err, nullptr);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string error;
         Outcome o = Execute(line, out, error);
-        ReportStore(err, nullptr);
+        ReportNotices(err, nullptr);
         if (o == Outcome::Error) {
             out.flush();
             err << "line " << number << ": " << error << "\n";
@@ -1166,16 +1194,16 @@ void Runner::DescribeScreen(std::ostream& out) {
 }
 
 int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) {
-    if (Refuse(err)) return kExitInUse;
+    if (Refuse(err)) return refusalCode_;
     out << "brontavel: type commands (wait, frames, fps, click, select, slide, press, release, "
            "tap, drag, key, back, get, set, scene, where, find, text, anim, fill, alpha, "
            "buttons, objects, map, camera, car, dashboard, looks, traffic, tilt, teleport, "
            "autopilot, race, graphics, audio, controller, sounds, events, opened, services, ads, "
            "notifications, clock, app), 'app quit' to leave\n";
-    ReportStore(err, &out);
+    ReportNotices(err, &out);
     EnsureLaunched();
     RunFrames(1);
-    ReportStore(err, &out);
+    ReportNotices(err, &out);
     DescribeScreen(out);
     std::string line;
     while (out << "> " << std::flush, std::getline(in, line)) {
@@ -1184,12 +1212,12 @@ int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) 
         Outcome o = Execute(line, out, error);
         if (o == Outcome::Error) err << error << "\n";
         if (o == Outcome::Quit || rt_->quitRequested()) {
-            ReportStore(err, &out);
+            ReportNotices(err, &out);
             break;
         }
         // A person acts on what the game shows after the command has taken effect.
         if (rt_->time().frameCount == before) RunFrames(1);
-        ReportStore(err, &out);
+        ReportNotices(err, &out);
         DescribeScreen(out);
     }
     return 0;

@@ -18,6 +18,7 @@
 #include "scenes/proving_ground.h"
 #include "scenes/race_templates.h"
 #include "scenes/settings_ui.h"
+#include "scenes/shipped_lists.h"
 #include "scenes/world_scene.h"
 #include "scenes/zone_scenes.h"
 #include "shell/change_scene.h"
@@ -26,6 +27,7 @@
 #include "shell/manager_coins.h"
 #include "shell/notification.h"
 #include "shell/scene_ids.h"
+#include "shell/scene_streaming.h"
 #include "shell/settings_pause.h"
 #include "shell/sounds_effects.h"
 
@@ -39,6 +41,9 @@ constexpr const char* kZoneScenes[] = {"City", "Industry", "OffRoad", "Port"};
 }  // namespace
 
 void InstallScenes(engine::Runtime& rt) {
+    auto& resources = rt.Get<engine::Resources>();
+    resources.SetBuiltInText(ProjectSceneList::kResource, std::string(ShippedSceneList()));
+    resources.SetBuiltInText("clips", std::string(ShippedClipList()));
     RegisterDrivingCarTemplates(rt);
     std::vector<engine::SceneEntry> build = {{"Menu", BuildMenuScene},
                                              {"Driving", BuildDrivingScene}};
