@@ -115,7 +115,8 @@ std::shared_ptr<const TextAsset> Resources::LoadText(std::string_view path) {
     return nullptr;
 }
 
-std::string Resources::TextProblem(std::string_view path, std::string* file) const {
+std::string Resources::TextProblem(std::string_view path, std::string* file,
+                                   std::string_view usual) const {
     for (const char* ext : {".txt", ".csv", ".json"}) {
         const fs::path candidate = fs::path(root_) / (std::string(path) + ext);
         std::error_code ec;
@@ -123,7 +124,7 @@ std::string Resources::TextProblem(std::string_view path, std::string* file) con
         if (file) *file = candidate.string();
         return FileProblem(candidate);
     }
-    if (file) *file = (fs::path(root_) / (std::string(path) + ".txt")).string();
+    if (file) *file = (fs::path(root_) / (std::string(path) + std::string(usual))).string();
     return "is missing";
 }
 

@@ -34,8 +34,9 @@ class Resources {
 
     // Why the text file of `path` can't be used, "" when it can: "is missing", "is not a
     // file", "can't be read", "is empty" or "is not text" (a NUL byte or bad UTF-8). `file`
-    // gets the file looked at (<path>.txt when there is none).
-    std::string TextProblem(std::string_view path, std::string* file = nullptr) const;
+    // gets the file looked at (<path><usual> when there is none).
+    std::string TextProblem(std::string_view path, std::string* file = nullptr,
+                            std::string_view usual = ".txt") const;
     // The text the game ships at `path`, built into it, for when the file can't be used.
     void SetBuiltInText(std::string path, std::string text);
     std::shared_ptr<const TextAsset> BuiltInText(std::string_view path) const;

@@ -34,11 +34,13 @@ struct Outcome {
 };
 
 // The game run headless on `script`, its asset folder taken from $BRONTAVEL_ASSETS.
-Outcome RunGame(const TempDir& dir, const std::string& assets, const std::string& script) {
+Outcome RunGame(const TempDir& dir, const std::string& assets, const std::string& script,
+               const std::string& args = "") {
     const std::string file = dir.File("script.txt"), err = dir.File("err.txt");
     std::ofstream(file) << script;
     auto [status, out] = RunCommand("BRONTAVEL_ASSETS='" + assets + "' " + BRONTAVEL_EXE +
-                                    " --headless --store :memory: --script '" + file + "' 2>'" +
+                                    " --headless --store :memory: " + args + " --script '" +
+                                    file + "' 2>'" +
                                     err + "'");
     // What the game said (the leak checker may add its report after it).
     std::ifstream in(err);
@@ -138,4 +140,17 @@ TEST(AssetFallback, AMissingClipListPlaysTheBuiltInClipsAndSaysSoOnce) {
                              (folder ? " is not a file" : " is missing") +
                              "; the game plays the clip list built into it\n");
     }
+}
+
+TEST(AssetFallback, AMissingLanguageTableLeavesItsTextsUntranslatedAndSaysSoOnce) {
+    Assets assets;
+    const fs::path table = assets.Resource("Localization/French/translation.csv");
+    fs::remove(table);
+    const Outcome r = RunGame(assets.dir, assets.root.string(),
+                              "set Privacy int:1\nwait 1\nclick ClickGarage\nwait 1\nbuttons\n",
+                              "--lang fr");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("driveButton"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "brontavel: " + table.string() +
+                         " is missing; the texts in French stay untranslated\n");
 }
