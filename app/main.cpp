@@ -28,13 +28,20 @@ int Usage(const std::string& why) {
     return 2;
 }
 
+// A device screen: each side and the dots per inch within what devices have.
+constexpr int kMinScreenSide = 120, kMaxScreenSide = 16384;
+constexpr float kMinDpi = 50, kMaxDpi = 1000;
+
 bool ParseScreen(const std::string& s, brontavel::RunnerOptions& o) {
     size_t x = s.find('x'), at = s.find('@');
     if (x == std::string::npos || at == std::string::npos || at < x) return false;
     std::int32_t w, h;
     float dpi;
     if (!engine::ParseInt(s.substr(0, x), w) || !engine::ParseInt(s.substr(x + 1, at - x - 1), h) ||
-        !engine::ParseFloat(s.substr(at + 1), dpi) || w < 0 || h < 0 || dpi < 0)
+        !engine::ParseFloat(s.substr(at + 1), dpi))
+        return false;
+    if (w < kMinScreenSide || w > kMaxScreenSide || h < kMinScreenSide || h > kMaxScreenSide ||
+        !(dpi >= kMinDpi && dpi <= kMaxDpi))
         return false;
     o.screenWidth = w;
     o.screenHeight = h;
@@ -100,13 +107,17 @@ int main(int argc, char** argv) {
                 options.dt > 1)
                 return Usage("--dt needs seconds above 0, at most 1");
         } else if (a == "--screen") {
-            if (!value(v) || !ParseScreen(v, options)) return Usage("--screen needs WxH@DPI");
+            if (!value(v) || !ParseScreen(v, options))
+                return Usage("--screen needs WxH@DPI: each side 120 to 16384 pixels, 50 to 1000 "
+                             "dots per inch");
         } else if (a == "--lang") {
             if (!value(options.language)) return Usage("--lang needs a code");
         } else if (a == "--region") {
             if (!value(options.region)) return Usage("--region needs a code");
         } else if (a == "--scene") {
             if (!value(options.scene) || options.scene.empty()) return Usage("--scene needs a name");
+            if (std::string why = brontavel::StartSceneRefusal(options.scene); !why.empty())
+                return Usage("--scene " + options.scene + ": " + why);
         } else if (a == "--fps") {
             if (!value(v) || !engine::ParseInt(v, options.fps) || options.fps < 1 ||
                 options.fps > 1000)
@@ -138,7 +149,7 @@ int main(int argc, char** argv) {
     brontavel::Runner runner(options);
     if (!runner.refusal().empty()) {
         std::cerr << "brontavel: " << runner.refusal() << "\n";
-        return brontavel::kExitInUse;
+        return runner.refusalCode();
     }
     if (windowed) {
         std::string why;

@@ -28,6 +28,7 @@
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "engine/minimap.h"
+#include "engine/notices.h"
 #include "engine/notifications.h"
 #include "engine/numbers.h"
 #include "engine/physics.h"
@@ -148,6 +149,36 @@ bool ParseBounded(std::string_view text, long long lo, long long hi, long long& 
     return true;
 }
 
+// A word that reads as a number of any size or form ("1e39", "0x10", "+5", "inf"), in range
+// or not.
+bool ReadsAsNumber(std::string_view w) {
+    if (!w.empty() && (w[0] == '+' || w[0] == '-')) w.remove_prefix(1);
+    auto format = std::chars_format::general;
+    if (w.size() > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
+        w.remove_prefix(2);
+        format = std::chars_format::hex;
+    }
+    if (w.empty() || w[0] == '+' || w[0] == '-') return false;
+    double d;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), d, format);
+    return end == w.data() + w.size() &&
+           (ec == std::errc() || ec == std::errc::result_out_of_range);
+}
+
+// Every word of the line reads as a number (an empty line does not).
+bool AllNumbers(std::string_view line) {
+    bool any = false;
+    while (true) {
+        const size_t b = line.find_first_not_of(" \t");
+        if (b == std::string_view::npos) return any;
+        line.remove_prefix(b);
+        const size_t e = std::min(line.find_first_of(" \t"), line.size());
+        if (!ReadsAsNumber(line.substr(0, e))) return false;
+        any = true;
+        line.remove_prefix(e);
+    }
+}
+
 // A number for a report: three decimals at most, in the shortest form ("0.65", "-3.5", "40").
 std::string Num(float v) {
     if (!std::isfinite(v)) return engine::FloatToString(v);
@@ -247,6 +278,16 @@ std::string DefaultAssetDir() {
     return BRONTAVEL_ASSET_DIR;
 }
 
+std::string StartSceneRefusal(std::string_view name) {
+    const auto& starts = StartSceneNames();
+    if (std::find(starts.begin(), starts.end(), name) != starts.end()) return "";
+    std::string why = OpensBesideDriving(name) ? "it opens only beside the driving scene"
+                                               : "no scene has that name";
+    why += "; the scenes a run starts with:";
+    for (size_t i = 0; i < starts.size(); ++i) why += (i ? ", " : " ") + starts[i];
+    return why;
+}
+
 std::string DefaultStorePath() {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
@@ -268,17 +309,39 @@ std::string SaveFolder(const std::string& storePath) {
 
 constexpr float kRetrySeconds = 1.0f;
 
+// Why the asset folder can't be used, "" when it can.
+std::string AssetFolderProblem(const std::string& dir) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(dir, ec);
+    if (!std::filesystem::exists(status)) return "is missing";
+    if (!std::filesystem::is_directory(status)) return "is not a folder";
+    if (!std::filesystem::is_directory(std::filesystem::path(dir) / "Resources", ec))
+        return "has no Resources folder";
+    return "";
+}
+
 }  // namespace
 
 Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     engine::RuntimeOptions ro;
     ro.headless = options_.headless;
     ro.assetDir = options_.assetDir.empty() ? DefaultAssetDir() : options_.assetDir;
+    // Without its asset folder the game has no texts, settings or lists: it does not start,
+    // and the save file is left alone.
+    if (std::string why = AssetFolderProblem(ro.assetDir); !why.empty()) {
+        const char* env = std::getenv("BRONTAVEL_ASSETS");
+        const char* from = !options_.assetDir.empty() ? "as given"
+                           : env && *env              ? "from $BRONTAVEL_ASSETS"
+                                                      : "where the game was built";
+        refusal_ = "the asset folder " + ro.assetDir + " " + why + " (" + from +
+                   "); the game can't start without it";
+        refusalCode_ = kExitNoAssets;
+    }
     const std::string path = options_.storePath.empty() ? DefaultStorePath() : options_.storePath;
     const bool inMemory = path == ":memory:";
     if (!inMemory) ro.saveDir = SaveFolder(path);
     rt_ = std::make_unique<engine::Runtime>(std::move(ro));
-    if (!inMemory) {
+    if (!inMemory && refusal_.empty()) {
         // The store lives inside the runtime, so the runtime outlives every call of its log.
         engine::Runtime* rt = rt_.get();
         rt_->SetStore(
@@ -341,20 +404,20 @@ bool Runner::OpenWindow(std::string* why) {
         if (why) *why = "this build draws no window";
         return false;
     }
-    window_ = support->open(*rt_, {options_.windowWidth, options_.windowHeight}, why);
+    window_ = support->open(*rt_, {options_.windowWidth, options_.windowHeight, options_.fonts}, why);
     return window_ != nullptr;
 }
 
 int Runner::Play(std::ostream& err) {
-    if (Refuse(err)) return kExitInUse;
-    ReportStore(err, nullptr);
+    if (Refuse(err)) return refusalCode_;
+    ReportNotices(err, nullptr);
     EnsureLaunched();
     constexpr float kLongestFrame = 0.25f;  // a stall is not played as one long step
     while (!rt_->quitRequested() && window_ && window_->PumpEvents()) {
         const float dt = window_->Pace(rt_->Get<engine::Device>().targetFrameRate);
         rt_->Tick(std::clamp(dt, 0.001f, kLongestFrame));
         window_->Present();
-        ReportStore(err, nullptr);
+        ReportNotices(err, nullptr);
     }
     return 0;
 }
@@ -494,9 +557,9 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     }
     if (cmd == "teleport") {
         float v[4];
-        // "teleport NAME" (not starting with a number): onto an active object, a name or a
+        // "teleport NAME" (a line that is not numbers): onto an active object, a name or a
         // path, facing its heading.
-        if (float x; !engine::ParseFloat(Head(arg).first, x)) {
+        if (!AllNumbers(arg)) {
             if (arg.empty()) return fail("expected: teleport X Y Z YAW | teleport NAME");
             std::string why;
             if (!TeleportToObject(*rt_, arg, why)) return fail(why);
@@ -750,7 +813,7 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
         if (!arg.empty()) return fail("audio takes no argument");
         out << "audio volume: " << Num(rt_->Get<engine::Audio>().listenerVolume()) << "\n"
             << "audio paused: " << (rt_->time().timeScale == 0 ? "yes" : "no") << "\n"
-            << "audio app: " << (paused_ ? "background" : "foreground") << "\n";
+            << "audio app: " << (rt_->applicationPaused() ? "background" : "foreground") << "\n";
         return Outcome::Ok;
     }
     if (cmd == "controller") {
@@ -763,11 +826,9 @@ Runner::Outcome Runner::Execute(const std::string& raw, std::ostream& out, std::
     }
     if (cmd == "app") {
         if (arg == "pause") {
-            if (!paused_) rt_->ApplicationPause(true);
-            paused_ = true;
+            if (!rt_->applicationPaused()) rt_->ApplicationPause(true);
         } else if (arg == "resume") {
-            if (paused_) rt_->ApplicationPause(false);
-            paused_ = false;
+            if (rt_->applicationPaused()) rt_->ApplicationPause(false);
         } else if (arg == "quit") {
             rt_->ApplicationQuit();
             return Outcome::Quit;
@@ -850,21 +911,25 @@ bool Runner::Refuse(std::ostream& err) {
     return true;
 }
 
-void Runner::ReportStore(std::ostream& err, std::ostream* out) {
-    for (const std::string& notice : rt_->store().TakeNotices()) {
-        if (out) *out << "brontavel: " << notice << "\n";
-        err << "brontavel: " << notice << "\n";
-    }
+void Runner::ReportNotices(std::ostream& err, std::ostream* out) {
+    auto say = [&](const std::vector<std::string>& notices) {
+        for (const std::string& notice : notices) {
+            if (out) *out << "brontavel: " << notice << "\n";
+            err << "brontavel: " << notice << "\n";
+        }
+    };
+    say(rt_->store().TakeNotices());
+    say(rt_->Get<engine::Notices>().Take());
 }
 
 int Runner::RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
-    if (Refuse(err)) return kExitInUse;
-    ReportStore(err, nullptr);
+    if (Refuse(err)) return refusalCode_;
+    ReportNotices(err, nullptr);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string error;
         Outcome o = Execute(line, out, error);
-        ReportStore(err, nullptr);
+        ReportNotices(err, nullptr);
         if (o == Outcome::Error) {
             out.flush();
             err << "line " << number << ": " << error << "\n";
@@ -1120,16 +1185,16 @@ void Runner::DescribeScreen(std::ostream& out) {
 }
 
 int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) {
-    if (Refuse(err)) return kExitInUse;
+    if (Refuse(err)) return refusalCode_;
     out << "brontavel: type commands (wait, frames, fps, click, select, slide, press, release, "
            "tap, drag, key, back, get, set, scene, where, find, text, anim, fill, alpha, "
            "buttons, objects, map, camera, car, dashboard, looks, traffic, tilt, teleport, "
            "autopilot, race, graphics, audio, controller, sounds, events, opened, services, ads, "
            "notifications, clock, app), 'app quit' to leave\n";
-    ReportStore(err, &out);
+    ReportNotices(err, &out);
     EnsureLaunched();
     RunFrames(1);
-    ReportStore(err, &out);
+    ReportNotices(err, &out);
     DescribeScreen(out);
     std::string line;
     while (out << "> " << std::flush, std::getline(in, line)) {
@@ -1138,12 +1203,12 @@ int Runner::Interactive(std::istream& in, std::ostream& out, std::ostream& err) 
         Outcome o = Execute(line, out, error);
         if (o == Outcome::Error) err << error << "\n";
         if (o == Outcome::Quit || rt_->quitRequested()) {
-            ReportStore(err, &out);
+            ReportNotices(err, &out);
             break;
         }
         // A person acts on what the game shows after the command has taken effect.
         if (rt_->time().frameCount == before) RunFrames(1);
-        ReportStore(err, &out);
+        ReportNotices(err, &out);
         DescribeScreen(out);
     }
     return 0;

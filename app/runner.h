@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/window_port.h"
 #include "engine/runtime.h"
@@ -20,13 +22,20 @@ struct RunnerOptions {
     int fps = 0;        // above 0: the frame rate the render-scale component reports
     std::string scene;  // the scene to start with, by name; empty: build scene 0
     int windowWidth = 1280, windowHeight = 720;  // the window's size, when one opens
+    std::vector<std::string> fonts;  // the window's font files; empty: its default ones
 };
 
 // The exit code when the save file is in use by another process.
 constexpr int kExitInUse = 3;
+// The exit code when the asset folder is missing.
+constexpr int kExitNoAssets = 4;
 
 // The game's asset folder: $BRONTAVEL_ASSETS when set, else the one this build was made from.
 std::string DefaultAssetDir();
+
+// Why the scene `name` can't start a run, "" when it can: no scene has that name, or it
+// opens only beside the driving scene. The reason lists the scenes a run starts with.
+std::string StartSceneRefusal(std::string_view name);
 
 // The default save file: $XDG_DATA_HOME/brontavel/store.db (~/.local/share when unset).
 std::string DefaultStorePath();
@@ -51,9 +60,11 @@ class Runner {
     int Play(std::ostream& err);
 
     engine::Runtime& runtime() { return *rt_; }
-    // Set when the game must not start, because another process holds the save file: the
-    // message ("<path> is in use by another process"). Both runs then return kExitInUse.
+    // Set when the game must not start: the message, because the asset folder can't be used
+    // ("the asset folder <dir> is missing ...") or another process holds the save file
+    // ("<path> is in use by another process"). The runs then return refusalCode().
     const std::string& refusal() const { return refusal_; }
+    int refusalCode() const { return refusalCode_; }
 
   private:
     enum class Outcome { Ok, Error, Quit };
@@ -65,7 +76,8 @@ class Runner {
     void DescribeScreen(std::ostream& out);
     void DescribeAds(std::ostream& out);
     bool Refuse(std::ostream& err);
-    void ReportStore(std::ostream& err, std::ostream* out);
+    // What the player must hear about the save file and the game's own files.
+    void ReportNotices(std::ostream& err, std::ostream* out);
     void DescribeCamera(std::ostream& out);
     void DescribeGraphics(std::ostream& out);
     void DescribeSounds(std::ostream& out);
@@ -82,8 +94,8 @@ class Runner {
     std::unique_ptr<WindowPort> window_;
     bool windowClosed_ = false;
     bool launched_ = false;
-    bool paused_ = false;
     std::string refusal_;
+    int refusalCode_ = kExitInUse;
     // What the "since the last call" reports have already shown.
     unsigned long long soundsShown_ = 0, openedShown_ = 0;
 };

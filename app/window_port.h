@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/runtime.h"
 
@@ -41,6 +42,7 @@ class WindowPort {
 
 struct WindowPortOptions {
     int width = 1280, height = 720;
+    std::vector<std::string> fonts;  // the font files; empty: the window's default ones
 };
 
 // What a build that draws brings: its window and its test for a display.

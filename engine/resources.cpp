@@ -7,6 +7,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/notices.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -25,6 +27,43 @@ bool ReadFile(const fs::path& file, std::string& out) {
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// Well-formed UTF-8 without NUL bytes (no overlong forms, surrogates or code points past
+// U+10FFFF).
+bool IsText(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                         : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        const auto c1 = static_cast<unsigned char>(s[i + 1]);
+        const unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+        if (c1 < lo || c1 > hi) return false;
+        for (size_t k = 2; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Why the file can't be used as a text, "" when it can.
+std::string FileProblem(const fs::path& file) {
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (!fs::exists(status)) return "is missing";
+    if (!fs::is_regular_file(status)) return "is not a file";
+    std::string text;
+    if (!ReadFile(file, text)) return "can't be read";
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "is empty";
+    if (!IsText(text)) return "is not text";
+    return "";
 }
 
 std::string_view Trim(std::string_view s) {
@@ -76,10 +115,43 @@ std::shared_ptr<const TextAsset> Resources::LoadText(std::string_view path) {
     return nullptr;
 }
 
+std::string Resources::TextProblem(std::string_view path, std::string* file,
+                                   std::string_view usual) const {
+    for (const char* ext : {".txt", ".csv", ".json"}) {
+        const fs::path candidate = fs::path(root_) / (std::string(path) + ext);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec))) continue;
+        if (file) *file = candidate.string();
+        return FileProblem(candidate);
+    }
+    if (file) *file = (fs::path(root_) / (std::string(path) + std::string(usual))).string();
+    return "is missing";
+}
+
+void Resources::SetBuiltInText(std::string path, std::string text) {
+    auto asset = std::make_shared<const TextAsset>(TextAsset{LastSegment(path), std::move(text)});
+    builtIn_.insert_or_assign(std::move(path), std::move(asset));
+}
+
+std::shared_ptr<const TextAsset> Resources::BuiltInText(std::string_view path) const {
+    auto it = builtIn_.find(path);
+    return it == builtIn_.end() ? nullptr : it->second;
+}
+
 void Resources::ReadClipList() {
     clipListRead_ = true;
+    const fs::path file = fs::path(root_) / "clips.txt";
     std::string text;
-    if (!ReadFile(fs::path(root_) / "clips.txt", text)) return;
+    if (std::string problem = FileProblem(file); !problem.empty()) {
+        auto builtIn = BuiltInText("clips");
+        rt_.Get<Notices>().Say(file.string() + " " + problem +
+                               (builtIn ? "; the game plays the clip list built into it"
+                                        : "; the game plays without its sound clips"));
+        if (!builtIn) return;
+        text = builtIn->text;
+    } else if (!ReadFile(file, text)) {
+        return;
+    }
     std::istringstream lines(text);
     std::string raw;
     int lineNo = 0;

@@ -28,8 +28,18 @@ class Resources {
     // A leading UTF-8 byte order mark is dropped. Loaded files are kept for later calls.
     std::shared_ptr<const TextAsset> LoadText(std::string_view path);
     // A code-registered AudioClip first, then a name in Resources/clips.txt, then <path>.wav.
-    // The same path gives the same clip object.
+    // The same path gives the same clip object. When clips.txt can't be used (see TextProblem)
+    // the built-in text "clips" stands in for it, and a notice says so.
     ClipRef LoadClip(std::string_view path);
+
+    // Why the text file of `path` can't be used, "" when it can: "is missing", "is not a
+    // file", "can't be read", "is empty" or "is not text" (a NUL byte or bad UTF-8). `file`
+    // gets the file looked at (<path><usual> when there is none).
+    std::string TextProblem(std::string_view path, std::string* file = nullptr,
+                            std::string_view usual = ".txt") const;
+    // The text the game ships at `path`, built into it, for when the file can't be used.
+    void SetBuiltInText(std::string path, std::string text);
+    std::shared_ptr<const TextAsset> BuiltInText(std::string_view path) const;
 
     void RegisterTemplate(std::string path, Template t);
     // Stays valid for the run; registering the path again changes what it points at.
@@ -65,6 +75,7 @@ class Resources {
     Runtime& rt_;
     std::string root_;  // <assetDir>/Resources
     std::map<std::string, std::shared_ptr<const TextAsset>, std::less<>> texts_;
+    std::map<std::string, std::shared_ptr<const TextAsset>, std::less<>> builtIn_;
     std::map<std::string, ClipRef, std::less<>> clips_;
     bool clipListRead_ = false;
     std::map<std::string, Template, std::less<>> templates_;

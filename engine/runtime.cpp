@@ -103,6 +103,8 @@ void Runtime::Launch() {
 // ---- frame loop
 
 void Runtime::Tick(float dt) {
+    // In the background the app's loop stands: the frames that come run nothing of the game.
+    if (appPaused_) return;
     ++time_.frameCount;
     float scaled = dt * time_.timeScale;
     timeD_ += scaled;
@@ -757,6 +759,7 @@ std::vector<Ref<Component>> Runtime::AwakeComponents() const {
 }
 
 void Runtime::ApplicationPause(bool paused) {
+    appPaused_ = paused;
     for (auto& t : AwakeComponents())
         if (Component* c = t.get()) c->OnApplicationPause(paused);
 }

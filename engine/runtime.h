@@ -160,7 +160,10 @@ class Runtime {
                        bool includeKeepAlive = true) const;
 
     // ---- app events
+    // The app goes to the background (true) or comes back (false). In the background Tick
+    // runs nothing of the game (see engine/README.md, the frame).
     void ApplicationPause(bool paused);
+    bool applicationPaused() const { return appPaused_; }
     void ApplicationQuit();
     bool quitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
@@ -336,6 +339,7 @@ class Runtime {
     double timeD_ = 0, unscaledD_ = 0, fixedAcc_ = 0;
     bool inFixed_ = false;
     bool quit_ = false;
+    bool appPaused_ = false;
 
     std::vector<SceneEntry> buildList_;
     std::map<std::string, SceneBuilder, std::less<>> named_;

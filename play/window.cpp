@@ -41,6 +41,7 @@ std::unique_ptr<WindowPort> Open(engine::Runtime& rt, const WindowPortOptions& o
     o.width = options.width;
     o.height = options.height;
     o.title = "Brontavel";
+    o.fonts = options.fonts;
     auto w = std::make_unique<window::FrontEnd>(rt, o);
     if (!w->error().empty()) {
         if (why) *why = w->error();

@@ -19,6 +19,7 @@
 #include "scenes/proving_ground.h"
 #include "scenes/race_templates.h"
 #include "scenes/settings_ui.h"
+#include "scenes/shipped_lists.h"
 #include "scenes/world_scene.h"
 #include "scenes/zone_scenes.h"
 #include "shell/change_scene.h"
@@ -27,27 +28,48 @@
 #include "shell/manager_coins.h"
 #include "shell/notification.h"
 #include "shell/scene_ids.h"
+#include "shell/scene_streaming.h"
 #include "shell/settings_pause.h"
 #include "shell/sounds_effects.h"
 
 namespace brontavel {
 
+namespace {
+
+// Build scenes 2 to 5.
+constexpr const char* kZoneScenes[] = {"City", "Industry", "OffRoad", "Port"};
+
+}  // namespace
+
 void InstallScenes(engine::Runtime& rt) {
+    auto& resources = rt.Get<engine::Resources>();
+    resources.SetBuiltInText(ProjectSceneList::kResource, std::string(ShippedSceneList()));
+    resources.SetBuiltInText("clips", std::string(ShippedClipList()));
     RegisterDrivingCarTemplates(rt);
-    rt.SetBuildList({
-        {"Menu", BuildMenuScene},
-        {"Driving", BuildDrivingScene},
-        {"City", [](engine::Scene& s) { BuildZoneScene(s, "City"); }},
-        {"Industry", [](engine::Scene& s) { BuildZoneScene(s, "Industry"); }},
-        {"OffRoad", [](engine::Scene& s) { BuildZoneScene(s, "OffRoad"); }},
-        {"Port", [](engine::Scene& s) { BuildZoneScene(s, "Port"); }},
-    });
+    std::vector<engine::SceneEntry> build = {{"Menu", BuildMenuScene},
+                                             {"Driving", BuildDrivingScene}};
+    for (const char* zone : kZoneScenes)
+        build.push_back({zone, [zone](engine::Scene& s) { BuildZoneScene(s, zone); }});
+    rt.SetBuildList(std::move(build));
     RegisterStreamedScenes(rt);
     RegisterPhysicsCarTemplates(rt);
     RegisterRaceTemplates(rt);
     RegisterChallengeTemplates(rt);
     rt.RegisterScene("ProvingGround", BuildProvingGround);
     rt.RegisterScene("DeCeroACien", BuildZeroToHundred);
+}
+
+const std::vector<std::string>& StartSceneNames() {
+    static const std::vector<std::string> names = {"Menu", "Driving", "ProvingGround",
+                                                   "DeCeroACien"};
+    return names;
+}
+
+bool OpensBesideDriving(std::string_view name) {
+    for (const char* zone : kZoneScenes)
+        if (name == zone) return true;
+    const auto parts = StreamedSceneNames();
+    return std::find(parts.begin(), parts.end(), name) != parts.end();
 }
 
 namespace {

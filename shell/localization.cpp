@@ -8,6 +8,7 @@
 
 #include "engine/device.h"
 #include "engine/numbers.h"
+#include "engine/notices.h"
 #include "engine/resources.h"
 
 namespace brontavel {
@@ -220,13 +221,19 @@ LocalizationData::LocalizationData(engine::Runtime& rt, Language lang) : languag
 
 void LocalizationData::Init() {
     const std::string path = TablePath(language);
-    auto asset = rt_->Get<engine::Resources>().LoadText(path);
-    if (!asset) {
-        rt_->log().Write("localization: no table at " + path);
+    auto& resources = rt_->Get<engine::Resources>();
+    std::string file, problem;
+    if (!resources.Load<engine::TextAsset>(path))
+        problem = resources.TextProblem(path, &file, ".csv");
+    if (!problem.empty()) {
+        // The texts keep the words their scenes were built with.
+        rt_->Get<engine::Notices>().Say(file + " " + problem + "; the texts in " +
+                                        LanguageName(language) + " stay untranslated");
         csv = CSVObject{};
         return;
     }
-    csv = CSVReader::Read(asset->text);
+    auto asset = resources.LoadText(path);
+    csv = asset ? CSVReader::Read(asset->text) : CSVObject{};
 }
 
 std::string LocalizationData::GetValueByCode(std::string_view code, std::string_view defaultString,

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/graphics.h"
+#include "engine/notices.h"
 #include "engine/resources.h"
 #include "engine/settings.h"
 
@@ -68,15 +69,47 @@ bool ListHoldsScene(const SceneControllerSettingsObject& list, std::string_view 
     return false;
 }
 
+namespace {
+
+// The list streams and keeps open every scene `needed` does.
+bool Covers(const SceneControllerSettingsObject& list, const SceneControllerSettingsObject& needed) {
+    auto all = [](const std::vector<std::string>& have, const std::vector<std::string>& want) {
+        return std::all_of(want.begin(), want.end(),
+                           [&](const std::string& name) { return Holds(have, name); });
+    };
+    return all(list.scenes, needed.scenes) && all(list.persistentScenes, needed.persistentScenes);
+}
+
+}  // namespace
+
 ProjectSceneList::ProjectSceneList(engine::Runtime& rt) {
     auto& resources = rt.Get<engine::Resources>();
     if (auto typed = resources.Load<SceneControllerSettingsObject>(kResource)) {
         settings_ = std::make_shared<SceneControllerSettingsObject>(*typed);
-    } else if (auto text = resources.LoadText(kResource)) {
-        settings_ = std::make_shared<SceneControllerSettingsObject>(
-            SceneControllerSettingsObject::Parse(text->text));
+        return;
+    }
+    // The file must stream and keep open at least what the built-in list does: a list that
+    // lets the streaming close the driving scene strands the player.
+    auto builtIn = resources.BuiltInText(kResource);
+    const auto needed = builtIn ? SceneControllerSettingsObject::Parse(builtIn->text)
+                                : SceneControllerSettingsObject{};
+    std::string file;
+    std::string problem = resources.TextProblem(kResource, &file);
+    if (problem.empty()) {
+        auto text = resources.LoadText(kResource);
+        auto parsed = SceneControllerSettingsObject::Parse(text ? text->text : "");
+        if (Covers(parsed, needed)) {
+            settings_ = std::make_shared<SceneControllerSettingsObject>(std::move(parsed));
+            return;
+        }
+        problem = "leaves out scenes the game needs";
+    }
+    if (builtIn) {
+        rt.Get<engine::Notices>().Say(file + " " + problem +
+                                      "; the game plays with the scene list built into it");
+        settings_ = std::make_shared<SceneControllerSettingsObject>(needed);
     } else {
-        rt.log().Write(std::string("Scene list not found: ") + kResource);
+        rt.log().Write("Scene list " + file + " " + problem);
         settings_ = std::make_shared<SceneControllerSettingsObject>();
     }
 }

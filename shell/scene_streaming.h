@@ -24,7 +24,9 @@ struct SceneControllerSettingsObject {
 };
 
 // Class-wide access to the scene list, loaded at the first use in a run: a typed asset
-// registered at "SceneControllerSettings" first, else the text asset of that name.
+// registered at "SceneControllerSettings" first, else the text asset of that name. A text that
+// can't be used, or that streams or keeps open less than the built-in text of that name, is
+// replaced by the built-in list, and a notice says so.
 class ProjectSceneList {
   public:
     static constexpr const char* kResource = "SceneControllerSettings";

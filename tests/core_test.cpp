@@ -416,3 +416,57 @@ TEST(Lifecycle, EveryStartRunsBeforeASceneSwitchRequestedByAnEarlierStart) {
     EXPECT_NE(rt.Find("Road"), nullptr);
     EXPECT_EQ(Count(j, "late.OnDestroy"), 1);
 }
+
+namespace {
+
+// Counts the app events it is told of, and what ran of its frame while it was told.
+class PauseWatcher : public Counter {
+  public:
+    std::vector<bool> told;
+    void OnApplicationPause(bool paused) override { told.push_back(paused); }
+    void LateUpdate() override { ++lates; }
+    int lates = 0;
+};
+
+}  // namespace
+
+TEST(AppPause, InTheBackgroundNoFrameRunsAndResumeGoesOnWhereItStopped) {
+    Journal j;
+    Runtime rt;
+    FourScenes(rt);
+    rt.Launch();
+    auto& watcher = rt.CreateObject("P").AddComponent<PauseWatcher>();
+    auto& w = rt.CreateObject("W").AddComponent<Waiter>(j);
+    w.StartCoroutine(w.Seconds());
+    rt.Tick(1.0f / 64);
+    const Time before = rt.time();
+    const int updates = watcher.updates, fixed = watcher.fixed, lates = watcher.lates;
+    const size_t journal = j.size();
+
+    rt.ApplicationPause(true);
+    EXPECT_TRUE(rt.applicationPaused());
+    auto op = rt.LoadSceneAsync("Tunnel", LoadMode::Additive);
+    for (int i = 0; i < 600; ++i)  // ten seconds of frames in the background
+        rt.Tick(1.0f / 60);
+    EXPECT_EQ(rt.time().frameCount, before.frameCount);
+    EXPECT_EQ(rt.time().time, before.time);
+    EXPECT_EQ(rt.time().unscaledTime, before.unscaledTime);
+    EXPECT_EQ(watcher.updates, updates);
+    EXPECT_EQ(watcher.fixed, fixed);
+    EXPECT_EQ(watcher.lates, lates);
+    EXPECT_EQ(j.size(), journal) << "no routine resumed";
+    EXPECT_FALSE(op->isDone) << "no scene step";
+    EXPECT_EQ(OpenNames(rt), "Menu* ");
+
+    rt.ApplicationPause(false);
+    EXPECT_FALSE(rt.applicationPaused());
+    EXPECT_EQ(watcher.told, (std::vector<bool>{true, false}));
+    for (int i = 0; i < 3; ++i)
+        rt.Tick(1.0f / 64);
+    // The 0.05 s wait had 1/64 s behind it: three more frames reach it.
+    EXPECT_EQ(j.back(), "after 0.05@4");
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(OpenNames(rt), "Menu* Tunnel ");
+    EXPECT_EQ(watcher.updates, updates + 3);
+    EXPECT_FLOAT_EQ(rt.time().deltaTime, 1.0f / 64) << "the first frame back is an ordinary one";
+}

@@ -1,5 +1,7 @@
 #include "engine/resources.h"
 
+#include "engine/notices.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,6 +113,48 @@ TEST_F(ResourcesTest, ClipsComeFromTheListOrWavFiles) {
     EXPECT_EQ(res().LoadClip("Sounds/Engine")->name, "Engine");
     EXPECT_EQ(res().LoadClip("# effects"), nullptr);
     EXPECT_EQ(res().LoadClip("effects"), nullptr);
+}
+
+TEST_F(ResourcesTest, TextProblemsNameWhatIsWrongWithTheFile) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: written as a folder
+        const char* problem;
+    } cases[] = {
+        {"plain", "scenes = A\n", ""},
+        {"accents", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x97\n", ""},
+        {"blank", " \r\n\t\n", "is empty"},
+        {"nul", std::string("a\0b", 3), "is not text"},
+        {"latin1", "caf\xE9\n", "is not text"},
+        {"overlong", "\xC0\xAF", "is not text"},
+        {"surrogate", "\xED\xA0\x80", "is not text"},
+        {"beyond", "\xF4\x90\x80\x80", "is not text"},
+        {"cut", "ab\xE2\x82", "is not text"},
+        {"folder", "", "is not a file"},
+    };
+    for (const auto& c : cases) {
+        const std::string rel = std::string("Resources/") + c.name + ".txt";
+        if (c.bytes.empty())
+            fs::create_directories(dir_ / rel);
+        else
+            Write(rel, c.bytes);
+        std::string file;
+        EXPECT_EQ(res().TextProblem(c.name, &file), c.problem) << c.name;
+        EXPECT_EQ(file, (dir_ / rel).string()) << c.name;
+    }
+    std::string file;
+    EXPECT_EQ(res().TextProblem("absent", &file), "is missing");
+    EXPECT_EQ(file, (dir_ / "Resources/absent.txt").string());
+}
+
+TEST_F(ResourcesTest, AnUnusableClipListFallsBackOnTheBuiltInOneSaidOnce) {
+    Write("Resources/clips.txt", "\xFF\xFE binary\n");
+    res().SetBuiltInText("clips", "Countdown 1.25\n");
+    EXPECT_FLOAT_EQ(res().LoadClip("Countdown")->length, 1.25f);
+    EXPECT_EQ(rt().Get<engine::Notices>().Take(),
+              std::vector<std::string>{(dir_ / "Resources/clips.txt").string() +
+                                       " is not text; the game plays the clip list built into it"});
+    EXPECT_TRUE(rt().Get<engine::Notices>().Take().empty());
 }
 
 TEST(ResourcesAssetsTest, TheGameClipListIsComplete) {

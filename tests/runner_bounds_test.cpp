@@ -104,3 +104,23 @@ TEST(RunnerPrompt, AFrameRunsAfterACommandSoTheScreenIsNotStale) {
     EXPECT_NE(screens[0].find("scenes: 1:Driving* 2:City"), std::string::npos) << screens[0];
     EXPECT_NE(screens[1].find("scenes: 0:Menu*"), std::string::npos) << screens[1];
 }
+
+TEST(RunnerBounds, TeleportNumbersOutOfRangeOrFormGetTheRangeMessage) {
+    // Only a line that is not numbers names an object.
+    for (const char* line :
+         {"teleport 1e39 0 0 0", "teleport 0x10 0 0 0", "teleport 0 0 0 inf", "teleport nan 0 0 0",
+          "teleport 0 -100001 0 0", "teleport +5 0 0 0", "teleport 1 2 3", "teleport 1 2 3 4 5",
+          "teleport 1e39"}) {
+        auto r = RunLines(std::string(line) + "\n");
+        EXPECT_EQ(r.code, 2) << line;
+        EXPECT_NE(r.err.find("line 1: expected: teleport X Y Z YAW"), std::string::npos)
+            << line << " -> " << r.err;
+    }
+    for (const char* name : {"Nowhere", "1stPlace", "Path3 2", "0 0 0 Fajo1"}) {
+        auto r = RunLines("teleport " + std::string(name) + "\n");
+        EXPECT_EQ(r.code, 2) << name;
+        EXPECT_NE(r.err.find("line 1: no active object '" + std::string(name) + "'"),
+                  std::string::npos)
+            << name << " -> " << r.err;
+    }
+}

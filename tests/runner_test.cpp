@@ -1,6 +1,8 @@
 // The headless runner: its commands, their output and its errors.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <sstream>
 
@@ -130,4 +132,51 @@ TEST(Runner, TheSettingsPanelIsPlayableFromTheMenu) {
               "multiplerVolume=float:0.8\n");
     EXPECT_NE(r.err.find("line 17: no active drop-down 'VolumeSlider'"), std::string::npos)
         << r.err;
+}
+
+TEST(RunnerExecutable, BadStartScenesAndScreensAreRefusedWithTheReason) {
+    auto run = [](const std::string& args) {
+        return brontavel::testing::RunCommand(std::string(BRONTAVEL_EXE) +
+                                              " --headless --script - --store :memory: " + args +
+                                              " 2>&1 <<'EOF'\nframes 2\nscene\nEOF\n");
+    };
+    const std::string starts =
+        "the scenes a run starts with: Menu, Driving, ProvingGround, DeCeroACien";
+    struct Case {
+        const char* args;
+        std::string message;
+    } cases[] = {
+        {"--scene Nowhere", "--scene Nowhere: no scene has that name; " + starts},
+        {"--scene Menuu", "--scene Menuu: no scene has that name; " + starts},
+        {"--scene menu", "--scene menu: no scene has that name; " + starts},
+        {"--scene City", "--scene City: it opens only beside the driving scene; " + starts},
+        {"--scene CityNorth", "--scene CityNorth: it opens only beside the driving scene; " + starts},
+        {"--scene Port", "--scene Port: it opens only beside the driving scene; " + starts},
+    };
+    for (const auto& c : cases) {
+        auto [status, out] = run(c.args);
+        EXPECT_NE(status, 0) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
+        EXPECT_NE(out.find("brontavel: " + c.message + "\n"), std::string::npos)
+            << c.args << " -> " << out;
+        EXPECT_EQ(out.find("scenes:"), std::string::npos) << c.args << ": nothing ran";
+    }
+    const char* screens[] = {"1920x1080@NaN", "1920x1080@inf",   "1920x1080@0",
+                             "1920x1080@1e-30", "1920x1080@-401", "1920x1080@1e30",
+                             "0x1080@401",      "1920x0@401",      "99999x1080@401",
+                             "1920x1080@",      "1920x@401",       "1920x1080"};
+    for (const char* screen : screens) {
+        auto [status, out] = run(std::string("--screen ") + screen);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << screen;
+        EXPECT_NE(out.find("brontavel: --screen needs WxH@DPI: each side 120 to 16384 pixels, "
+                           "50 to 1000 dots per inch"),
+                  std::string::npos)
+            << screen << " -> " << out;
+    }
+    for (const char* good : {"--screen 120x16384@50", "--screen 2400x1080@1000",
+                             "--scene Driving", "--scene ProvingGround"}) {
+        auto [status, out] = run(good);
+        EXPECT_EQ(status, 0) << good << " -> " << out;
+        EXPECT_NE(out.find("scenes:"), std::string::npos) << good;
+    }
 }

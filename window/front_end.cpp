@@ -7,6 +7,7 @@
 
 #include "engine/device.h"
 #include "engine/input.h"
+#include "engine/notices.h"
 #include "engine/ui.h"
 #include "engine/vehicle.h"
 
@@ -96,11 +97,23 @@ FrontEnd::FrontEnd(engine::Runtime& rt, FrontEndOptions options) : rt_(rt), opti
     context_ = ctx;
     SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
     SDL_GL_GetDrawableSize(w, &width_, &height_);
-    renderer_ = std::make_unique<Renderer>();
+    const std::vector<std::string> fonts = options_.fonts.empty() ? DefaultFonts() : options_.fonts;
+    renderer_ = std::make_unique<Renderer>(fonts);
     if (!renderer_->ok()) {
         error_ = "the shaders did not build";
         return;
     }
+    // A window without texts can't be played; a font that stands in for another is said once.
+    const GlyphAtlas& font = renderer_->font();
+    if (!font.loaded()) {
+        error_ = "no font to draw the texts with (tried";
+        for (size_t i = 0; i < fonts.size(); ++i) error_ += (i ? ", " : " ") + fonts[i];
+        error_ += ")";
+        return;
+    }
+    for (const std::string& unread : font.unread())
+        rt_.Get<engine::Notices>().Say("font " + unread + " can't be read; the texts are drawn with " +
+                                       font.file());
     if (options_.sound) sound_ = std::make_unique<Sound>(rt_);
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_IsGameController(i))

@@ -20,6 +20,8 @@ struct FrontEndOptions {
     std::string title = "Window";
     bool sound = true;
     bool vsync = false;
+    // The font files to draw the texts with, the first that loads; empty: DefaultFonts().
+    std::vector<std::string> fonts;
 };
 
 // A key, pad button or pad axis held -> an object pressed as a touch (its pointer handlers)
@@ -41,7 +43,7 @@ class FrontEnd {
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
 
-    // Empty when the window and its GL context are open.
+    // Empty when the window and its GL context are open and a font draws the texts.
     const std::string& error() const { return error_; }
     std::vector<Binding> bindings;
 

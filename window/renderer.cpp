@@ -273,7 +273,7 @@ void InterleavedFloats(unsigned& vao, unsigned& vbo, std::initializer_list<int> 
 
 }  // namespace
 
-Renderer::Renderer() {
+Renderer::Renderer(const std::vector<std::string>& fonts) {
     lit_ = Compile(kLitVs, kLitFs);
     depth_ = Compile(kDepthVs, kDepthFs);
     ui2d_ = Compile(kUiVs, kUiFs);
@@ -325,7 +325,7 @@ Renderer::Renderer() {
     InterleavedFloats(uiVao_, uiVbo_, {2, 2, 4, 1});
     InterleavedFloats(flatVao_, flatVbo_, {3, 4, 2});
     glBindVertexArray(0);
-    font_ = std::make_unique<GlyphAtlas>();
+    font_ = std::make_unique<GlyphAtlas>(fonts);
 }
 
 Renderer::~Renderer() {

@@ -20,7 +20,8 @@ namespace window {
 
 class Renderer {
   public:
-    Renderer();
+    // Texts are drawn with the first of the font files that loads.
+    explicit Renderer(const std::vector<std::string>& fonts);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -34,6 +35,7 @@ class Renderer {
     Picture ReadPixels(int width, int height) const;
     // Whether the GL objects could be made (a 3.3 context is current).
     bool ok() const { return ok_; }
+    const GlyphAtlas& font() const { return *font_; }
 
   private:
     struct GpuMesh {

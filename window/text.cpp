@@ -33,19 +33,25 @@ std::vector<std::uint32_t> CodePoints(std::string_view s) {
     return out;
 }
 
-GlyphAtlas::GlyphAtlas() {
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) return;
-    library_ = lib;
+std::vector<std::string> DefaultFonts() {
     std::vector<std::string> paths;
     if (const char* env = std::getenv("BRONTAVEL_FONT"); env && *env) paths.emplace_back(env);
     for (const char* p : kFonts) paths.emplace_back(p);
-    for (const std::string& p : paths) {
+    return paths;
+}
+
+GlyphAtlas::GlyphAtlas(const std::vector<std::string>& fonts) {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return;
+    library_ = lib;
+    for (const std::string& p : fonts) {
         FT_Face face = nullptr;
         if (FT_New_Face(lib, p.c_str(), 0, &face) == 0) {
             face_ = face;
+            file_ = p;
             break;
         }
+        unread_.push_back(p);
     }
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);

@@ -244,5 +244,34 @@ TEST(Window, ClicksKeysDragsAndThePadReachTheGameAndTheEngineIsHeard) {
     EXPECT_GT(std::stof(padded.substr(pat + 6)), 10.0f) << padded;
 }
 
+TEST(Window, NoWindowOpensWithoutAFontAndAStandInFontIsSaidOnce) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display (scripts/test.sh starts Xvfb)";
+    InstallWindow(play::Window());
+    {
+        Session s({.storePath = ":memory:", .windowWidth = 640, .windowHeight = 360,
+                   .fonts = {"/nowhere/None.ttf", "/nowhere/Other.ttf"}});
+        std::string why;
+        EXPECT_FALSE(s.runner.OpenWindow(&why));
+        EXPECT_EQ(why, "no font to draw the texts with (tried /nowhere/None.ttf, /nowhere/Other.ttf)");
+    }
+    // A font named by $BRONTAVEL_FONT that can't be read: the texts are drawn with the next.
+    TempDir dir;
+    const std::string err = dir.File("err.txt");
+    auto [status, out] = RunCommand("BRONTAVEL_FONT=/nowhere/None.ttf SDL_AUDIODRIVER=dummy " +
+                                    std::string(BRONTAVEL_EXE) +
+                                    " --store :memory: --window 640x360 --script - 2>'" + err +
+                                    "' <<'EOF'\nset Privacy int:1\nwait 1\nonscreen TextCoins\n"
+                                    "click ClickGarage\nwait 1\nonscreen TextCoins\nEOF\n");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("TextCoins at "), std::string::npos) << out;
+    // What the game said (the leak checker may add its report after it).
+    std::ifstream in(err);
+    std::string said, line;
+    while (std::getline(in, line))
+        if (line.rfind("brontavel: ", 0) == 0) said += line + "\n";
+    EXPECT_EQ(said, "brontavel: font /nowhere/None.ttf can't be read; the texts are drawn with "
+                    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf\n");
+}
+
 }  // namespace
 }  // namespace brontavel
