@@ -81,120 +81,135 @@ void GhostPlayer::PayJump() {
 }
 
 void GhostPlayer::Update() {
+    // The frame's steps, in this order.
     const float dt = rt().time().deltaTime;
-    auto& store = rt().store();
     FindLookUps();
     GameCarController* car = playerScript.get();
     engine::GameObject* carObject = Player.get();
+    SwitchOffForChallenge();
+    if (car && carObject && !WaitForRespawn(*car, *carObject, dt)) {
+        TimeFlight(*car, dt);
+        CloseJumpPanel(dt);
+    }
+    if (car) SampleDistance(*car, dt);
+    if (timerCommentOn) timerPlaying += dt;
+    SwitchSoundOn(dt);
+    CountPlayTime(dt);
+    FadeRewardPanel(dt);
+}
 
+void GhostPlayer::SwitchOffForChallenge() {
     // Open-world props off once a challenge's scene has its traffic.
-    if (TrafficManager && CarHolder && !oneTimeCheck &&
-        (RaceInt > 0 || RadarInt > 0 || ParkourInt > 0)) {
-        for (auto* o :
-             {&TrafficManager, &CarHolder, &Radares, &PuntosPruebas, &ZoneIndicator, &UIIndicator})
-            engine::Show(*o, false);
-        Jugando = true;
-        oneTimeCheck = true;
-    }
+    const bool challenge = RaceInt > 0 || RadarInt > 0 || ParkourInt > 0;
+    if (!TrafficManager || !CarHolder || oneTimeCheck || !challenge) return;
+    for (auto* o :
+         {&TrafficManager, &CarHolder, &Radares, &PuntosPruebas, &ZoneIndicator, &UIIndicator})
+        engine::Show(*o, false);
+    Jugando = true;
+    oneTimeCheck = true;
+}
 
-    bool flightSteps = car && carObject;
-    if (car && carObject && startTimer) {
-        timer += dt;
-        if (timer > 1) {
-            car->RestartVehicle();
-            carObject->transform().SetPosition(moveTo);
-            startTimer = false;
-            timer = 0;
-        } else {
-            rewardAirInt = 0;
-            startCloseAir = false;
-            oneTimeAir = false;
-            timerInAir = 0;
-            rewardAir = 0;
-            engine::Show(PanelJumps, false);
-            flightSteps = false;
-        }
+bool GhostPlayer::WaitForRespawn(GameCarController& car, engine::GameObject& carObject, float dt) {
+    if (!startTimer) return false;
+    timer += dt;
+    if (timer > 1) {
+        car.RestartVehicle();
+        carObject.transform().SetPosition(moveTo);
+        startTimer = false;
+        timer = 0;
+        return false;
     }
+    // While the car waits for its respawn no flight is timed.
+    rewardAirInt = 0;
+    startCloseAir = false;
+    oneTimeAir = false;
+    timerInAir = 0;
+    rewardAir = 0;
+    engine::Show(PanelJumps, false);
+    return true;
+}
 
-    if (flightSteps) {
-        const bool overlap = collisionScript && collisionScript->collisionB;
-        if (!overlap) {
-            if (car->flying == 1) {
-                oneTimeAir = true;
-                timerInAir += dt;
-                if (timerInAir > kPaidAirTime) {
-                    engine::Show(PanelJumps, true);
-                    if (auto* t = timeInAirText.get())
-                        t->text = engine::FormatFixed(timerInAir, 2) + "s";
-                    rewardAir = timerInAir * kCoinsPerSecond;
-                    if (auto* t = rewardInAirText.get())
-                        t->text = "+ $" + engine::FormatF0(rewardAir);
-                    startCloseAir = false;
-                    timerCloseAir = 0;
-                }
-            } else if (oneTimeAir) {
-                if (timerInAir > kPaidAirTime) {
-                    PayJump();
-                    rt().Get<engine::Analytics>().LogEarnVirtualCurrency("money", rewardAirInt);
-                }
-                timerInAir = 0;
-                oneTimeAir = false;
-                startCloseAir = true;
+void GhostPlayer::TimeFlight(const GameCarController& car, float dt) {
+    const bool overlap = collisionScript && collisionScript->collisionB;
+    if (!overlap) {
+        if (car.flying == 1) {
+            oneTimeAir = true;
+            timerInAir += dt;
+            if (timerInAir > kPaidAirTime) {
+                engine::Show(PanelJumps, true);
+                if (auto* t = timeInAirText.get())
+                    t->text = engine::FormatFixed(timerInAir, 2) + "s";
+                rewardAir = timerInAir * kCoinsPerSecond;
+                if (auto* t = rewardInAirText.get()) t->text = "+ $" + engine::FormatF0(rewardAir);
+                startCloseAir = false;
+                timerCloseAir = 0;
             }
         } else if (oneTimeAir) {
-            if (timerInAir > kPaidAirTime) PayJump();
+            if (timerInAir > kPaidAirTime) {
+                PayJump();
+                rt().Get<engine::Analytics>().LogEarnVirtualCurrency("money", rewardAirInt);
+            }
             timerInAir = 0;
             oneTimeAir = false;
             startCloseAir = true;
         }
-
-        if (startCloseAir) {
-            timerCloseAir += dt;
-            if (timerCloseAir > 3) engine::PlayState(PanelJumps, "DegradadoNegativo");
-            if (timerCloseAir > 3.5f) {
-                engine::Show(PanelJumps, false);
-                timerCloseAir = 0;
-                startCloseAir = false;
-            }
-        }
+    } else if (oneTimeAir) {
+        // An overlap ends the flight; it is paid without the event.
+        if (timerInAir > kPaidAirTime) PayJump();
+        timerInAir = 0;
+        oneTimeAir = false;
+        startCloseAir = true;
     }
+}
 
+void GhostPlayer::CloseJumpPanel(float dt) {
+    if (!startCloseAir) return;
+    timerCloseAir += dt;
+    if (timerCloseAir > 3) engine::PlayState(PanelJumps, "DegradadoNegativo");
+    if (timerCloseAir > 3.5f) {
+        engine::Show(PanelJumps, false);
+        timerCloseAir = 0;
+        startCloseAir = false;
+    }
+}
+
+void GhostPlayer::SampleDistance(const GameCarController& car, float dt) {
     // One speed sample per elapsed second.
-    if (car) {
-        timerDistance += dt;
-        if (timerDistance > 1) {
-            timerDistance = 0;
-            const float step = car->speed() / 3600;
-            distance += step;
-            if (objetivo1win == 0 && distance > objetivo1) {
-                RecompensaMoto(1);
-                objetivo1win = 1;
-                store.SetInt("objetivo1win", 1);
-            }
-            if (objetivo2win == 0 && distance > objetivo2) {
-                RecompensaMoto(2);
-                objetivo2win = 1;
-                store.SetInt("objetivo2win", 1);
-            }
-            DistanceFirebase += step;
-            if (DistanceFirebase >= 2) {
-                store.SetFloat("distance", distance);
-                DistanceFirebase = 0;
-            }
-        }
+    timerDistance += dt;
+    if (timerDistance <= 1) return;
+    timerDistance = 0;
+    auto& store = rt().store();
+    const float step = car.speed() / 3600;
+    distance += step;
+    if (objetivo1win == 0 && distance > objetivo1) {
+        RecompensaMoto(1);
+        objetivo1win = 1;
+        store.SetInt("objetivo1win", 1);
     }
-
-    if (timerCommentOn) timerPlaying += dt;
-
-    if (timerONSound > 0) {
-        timerONSound += dt;
-        if (timerONSound > 0.5f) {
-            engine::Show(AllAudioSources, true);
-            timerONSound = -1;
-        }
+    if (objetivo2win == 0 && distance > objetivo2) {
+        RecompensaMoto(2);
+        objetivo2win = 1;
+        store.SetInt("objetivo2win", 1);
     }
+    DistanceFirebase += step;
+    if (DistanceFirebase >= 2) {
+        store.SetFloat("distance", distance);
+        DistanceFirebase = 0;
+    }
+}
 
+void GhostPlayer::SwitchSoundOn(float dt) {
+    if (timerONSound <= 0) return;
+    timerONSound += dt;
+    if (timerONSound > 0.5f) {
+        engine::Show(AllAudioSources, true);
+        timerONSound = -1;
+    }
+}
+
+void GhostPlayer::CountPlayTime(float dt) {
     tiempoJugando += dt;
+    auto& store = rt().store();
     auto& analytics = rt().Get<engine::Analytics>();
     if (tiempoJugando < 185 && tiempoJugando / 15 > static_cast<float>(multiplica) &&
         store.GetInt("firts" + std::to_string(multiplica)) == 0) {
@@ -215,14 +230,15 @@ void GhostPlayer::Update() {
         multiplicaM = engine::SaturatingAdd(multiplicaM, 1);
         store.SetInt("multiplicaM", multiplicaM);
     }
+}
 
-    if (TimerReward >= 0.1f) {
-        TimerReward += dt;
-        if (TimerReward > 20) engine::PlayState(PanelRecompensaMoto, "DegradadoNegativo");
-        if (TimerReward > 21) {
-            engine::Show(PanelRecompensaMoto, false);
-            TimerReward = 0;
-        }
+void GhostPlayer::FadeRewardPanel(float dt) {
+    if (TimerReward < 0.1f) return;
+    TimerReward += dt;
+    if (TimerReward > 20) engine::PlayState(PanelRecompensaMoto, "DegradadoNegativo");
+    if (TimerReward > 21) {
+        engine::Show(PanelRecompensaMoto, false);
+        TimerReward = 0;
     }
 }
 

@@ -100,7 +100,17 @@ class GhostPlayer : public engine::Component, public DistanceSaver {
     void destroyPlayer();
 
   private:
+    // Update's steps.
     void FindLookUps();
+    void SwitchOffForChallenge();
+    // Runs a pending respawn; true while it still waits (no flight is timed then).
+    bool WaitForRespawn(GameCarController& car, engine::GameObject& carObject, float dt);
+    void TimeFlight(const GameCarController& car, float dt);
+    void CloseJumpPanel(float dt);
+    void SampleDistance(const GameCarController& car, float dt);
+    void SwitchSoundOn(float dt);
+    void CountPlayTime(float dt);
+    void FadeRewardPanel(float dt);
     void PayJump();
     void BoxRespawn(const world::Rect& box, float height);
 };

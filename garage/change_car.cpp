@@ -71,6 +71,16 @@ bool OwnsOneOf(const std::array<int, kRosterSize>& unlockCar, int first, int las
     return false;
 }
 
+// Sold for coins (the STO once its goals are met too).
+bool ForCoins(Unlock rule) {
+    return rule == Unlock::Coins || rule == Unlock::CoinsWithGoals;
+}
+
+// A reward car for the distance driven.
+bool DistanceReward(Unlock rule) {
+    return rule == Unlock::Distance1 || rule == Unlock::Distance2;
+}
+
 void CategoryEvent(ChangeCar& carousel, const char* event) {
     engine::Runtime& rt = carousel.rt();
     rt.Get<engine::Analytics>().LogEvent(event);
@@ -221,44 +231,55 @@ void ChangeCar::Update() {
 // ---- the carousel
 
 void ChangeCar::SelectVehicle() {
+    // The refresh of the car on display, its steps in this order.
     coins = rt().store().GetInt("coins");
     locked = false;
     const int n = Carint;
     if (!RosterAt(n)) return;
-    const size_t at = static_cast<size_t>(n);
+    ShowCarOnDisplay(n);
+    const Unlock rule = UnlockOf(n);
+    const bool owned = rule == Unlock::Owned || unlockCar[static_cast<size_t>(n)] == 1;
+    BindBuyButtons(n, rule, owned);
+    ShowStoGoals(rule, owned);
+    ShowCaptions(rule, owned);
+    ShowDistanceGoal(rule, owned);
+    ShowBundleGoal(rule, owned);
+    Show(lightsON, false);
+    if (CarSelected == n) Show(lightsON, true);
+}
 
+void ChangeCar::ShowCarOnDisplay(int n) {
+    const size_t at = static_cast<size_t>(n);
     Show(Car[at], true);
     if (n > 0) Show(Car[at - 1], false);
     if (n < kRosterSize - 1) Show(Car[at + 1], false);
     Show(BackBottom, n != 0);
     Show(NextBottom, n != kRosterSize - 1);
+}
 
+void ChangeCar::BindBuyButtons(int n, Unlock rule, bool owned) {
     Unbind(BuyCarButton);
     Unbind(ConfirmBuyCarButton);
-
-    const Unlock rule = UnlockOf(n);
-    const bool forCoins = rule == Unlock::Coins || rule == Unlock::CoinsWithGoals;
-    const bool reward = rule == Unlock::Distance1 || rule == Unlock::Distance2;
-    const bool owned = rule == Unlock::Owned || unlockCar[at] == 1;
     Show(driveButton, owned);
     Show(selectCarButton, owned);
     Show(CustomizationButton, owned);
     Show(BuyCarButton, !owned);
-    if (!owned) {
-        if (forCoins) {
-            SetText(priceText, CoinText(price[at]));
-            if (coins >= price[at]) {
-                Bind(BuyCarButton, this, &ChangeCar::EnoughMoney);
-                Bind(ConfirmBuyCarButton, this, &ChangeCar::BuyCar);
-            } else {
-                Bind(BuyCarButton, this, &ChangeCar::NoMoney);
-            }
+    if (owned) return;
+    if (ForCoins(rule)) {
+        const int cost = price[static_cast<size_t>(n)];
+        SetText(priceText, CoinText(cost));
+        if (coins >= cost) {
+            Bind(BuyCarButton, this, &ChangeCar::EnoughMoney);
+            Bind(ConfirmBuyCarButton, this, &ChangeCar::BuyCar);
         } else {
-            Bind(BuyCarButton, this, GoalMet(rule) ? &ChangeCar::BuyCar : &ChangeCar::NoMoney);
+            Bind(BuyCarButton, this, &ChangeCar::NoMoney);
         }
+    } else {
+        Bind(BuyCarButton, this, GoalMet(rule) ? &ChangeCar::BuyCar : &ChangeCar::NoMoney);
     }
+}
 
-    // STO goals.
+void ChangeCar::ShowStoGoals(Unlock rule, bool owned) {
     const bool group1 = OwnsOneOf(unlockCar, 3, 5), group2 = OwnsOneOf(unlockCar, 6, 8),
                group3 = OwnsOneOf(unlockCar, 9, 11), group4 = OwnsOneOf(unlockCar, 12, 14);
     const bool farEnough = distance >= distanceSTO;
@@ -268,26 +289,27 @@ void ChangeCar::SelectVehicle() {
     if (!stoUnlockable)
         SetText(distanceSTOtext, stringDistanceSTO + " " + Rounded(distance) + "/" +
                                      Rounded(distanceSTO) + " " + typeDistance);
-    if (withGoals) {
-        Show(commentText, false);
-        if (owned) {
-            Show(PanelBlockSTO, false);
-        } else {
-            locked = true;
-            if (group1 && group2 && group3 && group4) Show(Check1, true);
-            if (allChallenges) Show(Check2, true);
-            if (farEnough) Show(Check3, true);
-            if (stoUnlockable)
-                locked = false;
-            else
-                Show(PanelBlockSTO, true);
-        }
-    } else {
+    if (!withGoals) {
         Show(PanelBlockSTO, false);
+        return;
     }
+    Show(commentText, false);
+    if (owned) {
+        Show(PanelBlockSTO, false);
+        return;
+    }
+    locked = true;
+    if (group1 && group2 && group3 && group4) Show(Check1, true);
+    if (allChallenges) Show(Check2, true);
+    if (farEnough) Show(Check3, true);
+    if (stoUnlockable)
+        locked = false;
+    else
+        Show(PanelBlockSTO, true);
+}
 
-    // Captions.
-    if (rule == Unlock::Owned || forCoins) Show(priceText, true);
+void ChangeCar::ShowCaptions(Unlock rule, bool owned) {
+    if (rule == Unlock::Owned || ForCoins(rule)) Show(priceText, true);
     if (rule == Unlock::Review) {
         Show(NewBikeSecond, false);
         if (commentInt == 0) {
@@ -304,7 +326,7 @@ void ChangeCar::SelectVehicle() {
         Show(commentText, false);
         Show(desbloquearText, false);
     }
-    if (reward) {
+    if (DistanceReward(rule)) {
         Show(panelDistance, !owned);
         Show(desbloquearText, !owned);
         Show(distanceText, !owned);
@@ -317,57 +339,55 @@ void ChangeCar::SelectVehicle() {
     } else {
         Show(RecompensasText, false);
     }
+}
 
-    // Reward-car progress.
-    if (reward) {
-        if (!owned) {
-            float goal = rule == Unlock::Distance1 ? distanceCar1 : distanceCar2;
-            SetText(distanceText, stringDistanceText + " " + Rounded(distance) + "/" +
-                                      Rounded(goal) + " " + typeDistance);
-            if (distance >= goal) {
-                if (auto* fill = fillDistance.get()) fill->SetFillAmount(1);
-                Show(panelDistance, false);
-                Show(NewBikeSecond, true);
-            } else {
-                locked = true;
-                Show(panelDistance, true);
-                if (auto* fill = fillDistance.get()) fill->SetFillAmount(distance / goal);
-                Show(NewBikeSecond, false);
-            }
-            Show(commentText, false);
-            Show(priceText, false);
-            Show(desbloquearText, true);
-        } else {
-            Show(panelDistance, false);
-        }
+void ChangeCar::ShowDistanceGoal(Unlock rule, bool owned) {
+    if (!DistanceReward(rule)) return;
+    if (owned) {
+        Show(panelDistance, false);
+        return;
     }
-    if (rule == Unlock::Bundles) {
-        if (!owned) {
-            SetText(RecompensasText, stringRecompensasText + " " +
-                                         std::to_string(recompensasEncontradas) + "/" +
-                                         std::to_string(totalRecompensas) + ".");
-            if (recompensasEncontradas < totalRecompensas) {
-                locked = true;
-                Show(panelDistance, true);
-                if (auto* fill = fillDistance.get())
-                    fill->SetFillAmount(static_cast<float>(recompensasEncontradas) /
-                                        static_cast<float>(totalRecompensas));
-                Show(NewBikeSecond, false);
-            } else {
-                if (auto* fill = fillDistance.get()) fill->SetFillAmount(1);
-                Show(panelDistance, false);
-                Show(NewBikeSecond, true);
-            }
-            Show(commentText, false);
-            Show(priceText, false);
-            Show(desbloquearText, true);
-        } else {
-            Show(panelDistance, false);
-        }
+    const float goal = rule == Unlock::Distance1 ? distanceCar1 : distanceCar2;
+    SetText(distanceText, stringDistanceText + " " + Rounded(distance) + "/" + Rounded(goal) + " " +
+                              typeDistance);
+    if (distance >= goal) {
+        if (auto* fill = fillDistance.get()) fill->SetFillAmount(1);
+        Show(panelDistance, false);
+        Show(NewBikeSecond, true);
+    } else {
+        locked = true;
+        Show(panelDistance, true);
+        if (auto* fill = fillDistance.get()) fill->SetFillAmount(distance / goal);
+        Show(NewBikeSecond, false);
     }
+    Show(commentText, false);
+    Show(priceText, false);
+    Show(desbloquearText, true);
+}
 
-    Show(lightsON, false);
-    if (CarSelected == n) Show(lightsON, true);
+void ChangeCar::ShowBundleGoal(Unlock rule, bool owned) {
+    if (rule != Unlock::Bundles) return;
+    if (owned) {
+        Show(panelDistance, false);
+        return;
+    }
+    SetText(RecompensasText, stringRecompensasText + " " + std::to_string(recompensasEncontradas) +
+                                 "/" + std::to_string(totalRecompensas) + ".");
+    if (recompensasEncontradas < totalRecompensas) {
+        locked = true;
+        Show(panelDistance, true);
+        if (auto* fill = fillDistance.get())
+            fill->SetFillAmount(static_cast<float>(recompensasEncontradas) /
+                                static_cast<float>(totalRecompensas));
+        Show(NewBikeSecond, false);
+    } else {
+        if (auto* fill = fillDistance.get()) fill->SetFillAmount(1);
+        Show(panelDistance, false);
+        Show(NewBikeSecond, true);
+    }
+    Show(commentText, false);
+    Show(priceText, false);
+    Show(desbloquearText, true);
 }
 
 void ChangeCar::NextCar() {

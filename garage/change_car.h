@@ -119,6 +119,15 @@ class ChangeCar : public engine::Component {
     bool GoalMet(Unlock rule) const;
     // The reward car of a rule has its goal met and is not owned yet.
     bool RewardWaiting(Unlock rule) const;
+
+  private:
+    // SelectVehicle's steps for the car on display n.
+    void ShowCarOnDisplay(int n);
+    void BindBuyButtons(int n, Unlock rule, bool owned);
+    void ShowStoGoals(Unlock rule, bool owned);
+    void ShowCaptions(Unlock rule, bool owned);
+    void ShowDistanceGoal(Unlock rule, bool owned);
+    void ShowBundleGoal(Unlock rule, bool owned);
 };
 
 }  // namespace brontavel

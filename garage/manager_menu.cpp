@@ -267,109 +267,140 @@ void ManagerMenu::ClickBack() {
     }
 }
 
-void ManagerMenu::Update() {
-    const float dt = rt().time().deltaTime;
+namespace {
+
+// The back key steps back unless a modal panel is open.
+void BackKey(ManagerMenu& m) {
     auto open = [](const Ref<GameObject>& o) { return o && o->activeInHierarchy(); };
-    if (!open(confirmarCompraCoche) && !open(noMoneyCompraCoche) && !open(panelThanksComment) &&
-        !open(panelNoInternet) && rt().Get<engine::Device>().GetBackKeyDown())
-        ClickBack();
+    if (!open(m.confirmarCompraCoche) && !open(m.noMoneyCompraCoche) &&
+        !open(m.panelThanksComment) && !open(m.panelNoInternet) &&
+        m.rt().Get<engine::Device>().GetBackKeyDown())
+        m.ClickBack();
+}
 
-    // Runs one transition's steps; true once it has ended.
-    auto steps = [&](auto at04, auto at055, auto at07) {
-        Timer += dt;
-        if (Timer > 0.4f) at04();
-        if (Timer > 0.55f) at055();
-        if (Timer > 0.7f) {
-            at07();
-            Timer = 0;
-            return true;
-        }
-        return false;
-    };
-    auto none = [] {};
+// Runs one transition's steps on the shared timer; true once it has ended.
+template <typename At04, typename At055, typename At07>
+bool Steps(ManagerMenu& m, float dt, At04 at04, At055 at055, At07 at07) {
+    m.Timer += dt;
+    if (m.Timer > 0.4f) at04();
+    if (m.Timer > 0.55f) at055();
+    if (m.Timer > 0.7f) {
+        at07();
+        m.Timer = 0;
+        return true;
+    }
+    return false;
+}
 
-    if (TransitionGarage == 1) {
-        bool done = steps(
-            none,
-            [&] {
-                Show(MenuPrincipal, false);
-                Show(TextMenu, false);
-                Show(BSettings, false);
-                Show(PanelGaraje, true);
-            },
-            [&] { UseViewCamera(*this, false); });
-        if (done) TransitionGarage = 0;
-    }
-    if (TransitionMenu == 1) {
-        bool done = steps([&] { View(*this, &CameraController::CameraMenu); },
-                          [&] {
-                              Show(PanelGaraje, false);
-                              Show(PanelAjustes, false);
-                              Show(BBack, false);
-                              Show(TextGarage, false);
-                          },
-                          none);
-        if (done) TransitionMenu = 0;
-    }
-    if (TransitionCustomize == 1 && ZonaMenu >= 2 && ZonaMenu <= 9) {
-        const int zone = ZonaMenu;
-        bool done = steps(
-            [&] {
-                if (zone == 2) View(*this, &CameraController::CameraCustomize);
-            },
-            [&] {
-                if (zone == 2) {
-                    Show(PanelGaraje, false);
-                    Show(TextGarage, false);
-                    Show(PanelCustomize, true);
-                } else if (zone == 9) {
-                    Show(MenuPrincipal, false);
-                    Show(PanelAjustes, true);
-                } else {
-                    const Ref<GameObject>* panels[] = {&PanelLlantas,        &PanelPintura,
-                                                       &PanelPinturaLlantas, &PanelDiseno,
-                                                       &PanelNitroColor,     &PanelAleron};
-                    Show(PanelCustomize, false);
-                    Show(*panels[zone - 3], true);
-                }
-            },
-            [&] {
-                if (zone == 4 || zone == 6) UseViewCamera(*this, false);
-            });
-        if (done) TransitionCustomize = 0;
-    }
-    if (TransitionBackToGarage == 1 && (ZonaMenu == 1 || ZonaMenu == 2)) {
-        const int zone = ZonaMenu;
-        bool done = steps(
-            [&] {
-                if (zone == 2) View(*this, &CameraController::CameraCustomize);
-            },
-            [&] {
-                if (zone == 1) {
-                    Show(PanelGaraje, true);
-                    Show(PanelCustomize, false);
-                    Show(TextCustomizacion, false);
-                } else {
-                    for (auto* p : {&PanelLlantas, &PanelPintura, &PanelPinturaLlantas,
-                                    &PanelDiseno, &PanelNitroColor, &PanelAleron})
-                        Show(*p, false);
-                }
-            },
-            [&] {
-                if (zone == 1) UseViewCamera(*this, false);
-            });
-        if (done) TransitionBackToGarage = 0;
-    }
+void NoStep() {}
 
-    if (waitTime >= 0.1f) {
-        waitTime += dt;
-        if (waitTime > 0.5f) {
-            if (auto* s = sceneChange.get()) s->noSelectChallenge();
-            if (auto* c = changeCar.get()) c->selectCar();
-            if (auto* s = sceneChange.get()) s->LevelLoader(1);
-            waitTime = -0.1f;
-        }
-    }
+void ToGarage(ManagerMenu& m, float dt) {
+    if (m.TransitionGarage != 1) return;
+    const bool done = Steps(
+        m, dt, NoStep,
+        [&] {
+            Show(m.MenuPrincipal, false);
+            Show(m.TextMenu, false);
+            Show(m.BSettings, false);
+            Show(m.PanelGaraje, true);
+        },
+        [&] { UseViewCamera(m, false); });
+    if (done) m.TransitionGarage = 0;
+}
+
+void ToMenu(ManagerMenu& m, float dt) {
+    if (m.TransitionMenu != 1) return;
+    const bool done = Steps(
+        m, dt, [&] { View(m, &CameraController::CameraMenu); },
+        [&] {
+            Show(m.PanelGaraje, false);
+            Show(m.PanelAjustes, false);
+            Show(m.BBack, false);
+            Show(m.TextGarage, false);
+        },
+        NoStep);
+    if (done) m.TransitionMenu = 0;
+}
+
+// Into the hub, a category or the settings.
+void IntoZone(ManagerMenu& m, float dt) {
+    if (m.TransitionCustomize != 1 || m.ZonaMenu < 2 || m.ZonaMenu > 9) return;
+    const int zone = m.ZonaMenu;
+    const bool done = Steps(
+        m, dt,
+        [&] {
+            if (zone == 2) View(m, &CameraController::CameraCustomize);
+        },
+        [&] {
+            if (zone == 2) {
+                Show(m.PanelGaraje, false);
+                Show(m.TextGarage, false);
+                Show(m.PanelCustomize, true);
+            } else if (zone == 9) {
+                Show(m.MenuPrincipal, false);
+                Show(m.PanelAjustes, true);
+            } else {
+                const Ref<GameObject>* panels[] = {&m.PanelLlantas,        &m.PanelPintura,
+                                                   &m.PanelPinturaLlantas, &m.PanelDiseno,
+                                                   &m.PanelNitroColor,     &m.PanelAleron};
+                Show(m.PanelCustomize, false);
+                Show(*panels[zone - 3], true);
+            }
+        },
+        [&] {
+            if (zone == 4 || zone == 6) UseViewCamera(m, false);
+        });
+    if (done) m.TransitionCustomize = 0;
+}
+
+// Back to the garage or to the hub.
+void BackToGarage(ManagerMenu& m, float dt) {
+    if (m.TransitionBackToGarage != 1 || (m.ZonaMenu != 1 && m.ZonaMenu != 2)) return;
+    const int zone = m.ZonaMenu;
+    const bool done = Steps(
+        m, dt,
+        [&] {
+            if (zone == 2) View(m, &CameraController::CameraCustomize);
+        },
+        [&] {
+            if (zone == 1) {
+                Show(m.PanelGaraje, true);
+                Show(m.PanelCustomize, false);
+                Show(m.TextCustomizacion, false);
+            } else {
+                for (auto* p : {&m.PanelLlantas, &m.PanelPintura, &m.PanelPinturaLlantas,
+                                &m.PanelDiseno, &m.PanelNitroColor, &m.PanelAleron})
+                    Show(*p, false);
+            }
+        },
+        [&] {
+            if (zone == 1) UseViewCamera(m, false);
+        });
+    if (done) m.TransitionBackToGarage = 0;
+}
+
+// The drive button's delay, then the driving scene with the car on display.
+void DriveDelay(ManagerMenu& m, float dt) {
+    if (m.waitTime < 0.1f) return;
+    m.waitTime += dt;
+    if (m.waitTime <= 0.5f) return;
+    if (auto* s = m.sceneChange.get()) s->noSelectChallenge();
+    if (auto* c = m.changeCar.get()) c->selectCar();
+    if (auto* s = m.sceneChange.get()) s->LevelLoader(1);
+    m.waitTime = -0.1f;
+}
+
+}  // namespace
+
+void ManagerMenu::Update() {
+    // The frame's steps, in this order.
+    const float dt = rt().time().deltaTime;
+    BackKey(*this);
+    ToGarage(*this, dt);
+    ToMenu(*this, dt);
+    IntoZone(*this, dt);
+    BackToGarage(*this, dt);
+    DriveDelay(*this, dt);
 }
 
 void ManagerMenu::ShowAd() {

@@ -8,12 +8,12 @@
 #include "customization/looks.h"
 #include "driving/traffic.h"
 #include "driving/world_layout.h"
+#include "driving/world_map.h"
 #include "engine/car.h"
 #include "engine/car_camera.h"
 #include "engine/vehicle.h"
 #include "engine/render.h"
 #include "models/car_models.h"
-#include "tools/map_image.h"
 #include "window/assets.h"
 #include "window/renderer.h"
 
@@ -176,7 +176,7 @@ window::Pixels Design(int k) {
 std::optional<window::Pixels> TextureFor(std::string_view name) {
     if (name == "world_map.png") {
         // The minimap's background: the world's picture, drawn from the layout.
-        const tools::Image map = tools::DrawWorldMap();
+        const world::MapImage map = world::DrawWorldMap();
         window::Pixels px{map.width, map.height, {}};
         px.rgba.reserve(map.rgb.size() / 3 * 4);
         for (size_t i = 0; i + 2 < map.rgb.size(); i += 3)

@@ -1,25 +1,19 @@
 #pragma once
-// The top-down picture of the world, drawn from the layout: land, water, roads, buildings,
-// ramps, volumes and named places, north up. It is also the minimap's background.
+// What the world_map tool writes: the world's picture as a PNG file (the picture itself is
+// drawn by driving/world_map.h) and the layout as Markdown tables.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "driving/world_layout.h"
+#include "driving/world_map.h"
 
 namespace brontavel::tools {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;  // rows from the top (north), 3 bytes a pixel
-};
+using Image = world::MapImage;
+using world::DrawWorldMap;
+using world::PixelToWorld;
 
 inline constexpr float kMetresPerPixel = world::kMapMetresPerPixel;
-
-// The picture of the whole layout.
-Image DrawWorldMap();
-// World (x, z) of a pixel's centre, and the pixel of a world point.
-void PixelToWorld(int px, int py, float& x, float& z);
 
 // The layout as Markdown tables: zones, roads, volumes and named places.
 std::string LayoutTables();
