@@ -190,24 +190,28 @@ void CashBundles(GameObject& world, GameObject& hud) {
     }
 }
 
-// The minimap on "MapCanvas": the world picture, icons, compass, the full map with its mark.
-void Minimap(GameObject& hud, Pause& pause) {
-    GameObject* canvas = Child(hud, "MapCanvas");
-    if (!canvas) return;
-    // A round window on the map at the top right; the map slides under it.
-    auto* window = canvas->GetComponent<engine::RectTransform>();
+struct MapWindowParts {
+    engine::MinimapNavigator& navigator;
+    engine::Image& background;
+    GameObject& image;  // "MapImage", the world picture
+    GameObject& playerIcon;
+};
+
+// A round window on the map at the top right; the map slides under it.
+MapWindowParts MapWindow(GameObject& canvas) {
+    auto* window = canvas.GetComponent<engine::RectTransform>();
     window->anchoredPosition = {-520, 220};
     window->sizeDelta = {240, 240};
-    canvas->AddComponent<engine::RectMask>();
-    auto& navigator = canvas->AddComponent<engine::MinimapNavigator>();
+    canvas.AddComponent<engine::RectMask>();
+    auto& navigator = canvas.AddComponent<engine::MinimapNavigator>();
     navigator.mapImage = "world_map.png";
     navigator.worldMin = {world::kMapExtent.minX, world::kMapExtent.minZ};
     navigator.worldMax = {world::kMapExtent.maxX, world::kMapExtent.maxZ};
     navigator.mapSize = {world::kMapExtent.width() / world::kMapMetresPerPixel,
                          world::kMapExtent.depth() / world::kMapMetresPerPixel};
     // The background under the map picture.
-    auto& background = build::UiObject(*canvas, "MapBackground").AddComponent<engine::Image>();
-    auto& image = build::UiObject(*canvas, "MapImage");
+    auto& background = build::UiObject(canvas, "MapBackground").AddComponent<engine::Image>();
+    auto& image = build::UiObject(canvas, "MapImage");
     auto& mapImg = image.AddComponent<engine::Image>();
     mapImg.sprite = navigator.mapImage;
     image.GetComponent<engine::RectTransform>()->sizeDelta = navigator.mapSize;
@@ -219,50 +223,67 @@ void Minimap(GameObject& hud, Pause& pause) {
     navigator.playerIcon = &playerIcon;
     navigator.iconScaleNavigator = 1;
     navigator.iconScaleMap = 1.5f;
+    return {navigator, background, image, playerIcon};
+}
 
-    auto& map = canvas->AddComponent<GameMinimapMap>();
-    map.navigator = &navigator;
+// The map component with its compass, the zone settings and their buttons, and the minimap
+// button that opens the full map.
+GameMinimapMap& MapControls(GameObject& canvas, const MapWindowParts& window, Pause& pause) {
+    auto& map = canvas.AddComponent<GameMinimapMap>();
+    map.navigator = &window.navigator;
     map.circulo = "MapCircle";
     // The round window's own image takes the circle sprite in navigator mode.
-    map.mapaImg = &canvas->AddComponent<engine::Image>();
-    map.background = &background;
-    map.Brújula = &build::UiObject(*canvas, "Brújula");
+    map.mapaImg = &canvas.AddComponent<engine::Image>();
+    map.background = &window.background;
+    map.Brújula = &build::UiObject(canvas, "Brújula");
     map.pauseScript = &pause;
-    auto& settings = build::UiObject(*canvas, "CanvasSettings");
+    auto& settings = build::UiObject(canvas, "CanvasSettings");
     build::UiButton(settings, "BackZone")
         .onClick.AddListener(engine::WhileAlive(&map, &GameMinimapMap::BackZone));
     settings.SetActive(false);
     map.CanvasSettings = &settings;
-    auto& addZone = build::UiButton(*canvas, "AddZone");
+    auto& addZone = build::UiButton(canvas, "AddZone");
     addZone.onClick.AddListener(
         [m = engine::Ref<GameMinimapMap>(&map), s = engine::Ref<GameObject>(&settings)] {
             if (auto* target = m.get()) target->AddZone();
             engine::Show(s, true);
         });
-    if (GameObject* button = Child(*canvas, "ButtonMinimap"))
+    if (GameObject* button = Child(canvas, "ButtonMinimap"))
         if (auto* b = button->GetComponent<engine::Button>())
             b->onClick.AddListener([m = engine::Ref<GameMinimapMap>(&map)] {
                 if (auto* target = m.get()) target->SwitchToFullMap();
             });
+    return map;
+}
 
-    // The full map's tappable area, the mark on it, its small copy and the arrow toward it.
-    auto& area = build::UiObject(image, "FullMap");
-    area.GetComponent<engine::RectTransform>()->sizeDelta = navigator.mapSize;
+// The full map's tappable area, the mark on it, its small copy and the arrow toward it.
+void MapMark(GameObject& canvas, const MapWindowParts& window, GameMinimapMap& map) {
+    auto& area = build::UiObject(window.image, "FullMap");
+    area.GetComponent<engine::RectTransform>()->sizeDelta = window.navigator.mapSize;
     auto& marca = area.AddComponent<CrearMarca>();
     auto& mark = build::UiObject(area, "Marca");
     mark.AddComponent<engine::Image>().sprite = "MapMark";
     mark.GetComponent<engine::RectTransform>()->sizeDelta = {24, 24};
     marca.marcaMapa = &mark;
     marca.MapaScript = &map;
-    auto& mini = build::UiObject(*canvas, "MarcaMini");
+    auto& mini = build::UiObject(canvas, "MarcaMini");
     mini.SetActive(false);
     marca.MarcaMini = &mini;
-    auto& arrow = build::UiObject(image, "ArrowMarca");
+    auto& arrow = build::UiObject(window.image, "ArrowMarca");
     arrow.AddComponent<engine::Image>().sprite = "MapArrow";
     arrow.GetComponent<engine::RectTransform>()->sizeDelta = {24, 24};
     auto& lookAt = arrow.AddComponent<MinimapLookAt>();
     lookAt.Marca = &mark;
-    lookAt.PlayerIcon = &playerIcon;
+    lookAt.PlayerIcon = &window.playerIcon;
+}
+
+// The minimap on "MapCanvas": the world picture, icons, compass, the full map with its mark.
+void Minimap(GameObject& hud, Pause& pause) {
+    GameObject* canvas = Child(hud, "MapCanvas");
+    if (!canvas) return;
+    const MapWindowParts window = MapWindow(*canvas);
+    GameMinimapMap& map = MapControls(*canvas, window, pause);
+    MapMark(*canvas, window, map);
 }
 
 // The guidance arrow, following the car, and the first-entry checks on the zone entries.
