@@ -104,58 +104,79 @@ const world::Road* RoadAt(const engine::Vector3& p) {
     return nullptr;
 }
 
-void SpeedCameras(GameObject& world, GameObject& hud) {
-    auto& flash = *Child(hud, "PanelRadar");
+// The HUD's result panel of a speed camera, shared by all of them.
+struct RadarResult {
+    GameObject& panel;  // "PanelRadar2"
+    engine::Text& speedText;
+    engine::Text& rewardText;
+    engine::Image* stars[3];
+};
+
+RadarResult RadarResultPanel(GameObject& hud) {
     auto& result = Panel(hud, "PanelRadar2");
     auto& speedText = build::UiText(result, "RadarTextSpeed", "");
     auto& rewardText = build::UiText(result, "RadarTextReward", "");
-    engine::Image* stars[3];
+    RadarResult out{result, speedText, rewardText, {}};
     for (int i = 0; i < 3; ++i)
-        stars[i] =
+        out.stars[i] =
             &build::UiObject(result, "Star" + std::to_string(i + 1)).AddComponent<engine::Image>();
+    return out;
+}
+
+// The camera's trigger spans its road across, 4 m along it.
+void CameraTrigger(GameObject& camera) {
+    camera.SetLayer(kVolumeLayer);
+    const engine::Vector3 at = camera.transform().position();
+    engine::Vector3 centre{0, 3, 0}, size{4, 6, 4};
+    if (const world::Road* road = RoadAt(at)) {
+        const auto c = road->area().center();
+        if (road->alongX()) {
+            centre.z = c.y - at.z;
+            size.z = road->width + 2;
+        } else {
+            centre.x = c.x - at.x;
+            size.x = road->width + 2;
+        }
+    }
+    camera.AddComponent<engine::BoxCollider>(centre, size).SetTrigger(true);
+}
+
+// The camera's radar with its sign "Canvas" (the target and three stars) 4 m up.
+void CameraRadar(GameObject& camera, float base, GameObject& flash, const RadarResult& result) {
+    auto& sign = camera.CreateChild("Canvas");
+    sign.transform().SetLocalPosition({0, 4, 0});
+    auto& target = build::UiText(sign, "textObjetivo", "");
+    auto& radar = camera.AddComponent<Radar>();
+    radar.speedObjetivo1 = base;
+    radar.Canvas = &sign;
+    radar.textObjetivo = &target;
+    radar.PanelRadar = &flash;
+    radar.PanelRadar2 = &result.panel;
+    radar.TextSpeed = &result.speedText;
+    radar.TextReward = &result.rewardText;
+    radar.star = "StarFull";
+    radar.starEmpty = "StarEmpty";
+    engine::Ref<engine::Image>* signStars[] = {&radar.RadarStar1, &radar.RadarStar2,
+                                               &radar.RadarStar3};
+    engine::Ref<engine::Image>* panelStars[] = {&radar.Star1, &radar.Star2, &radar.Star3};
+    for (int i = 0; i < 3; ++i) {
+        auto& img = build::UiObject(sign, "RadarStar" + std::to_string(i + 1))
+                        .AddComponent<engine::Image>();
+        img.sprite = radar.starEmpty;
+        *signStars[i] = &img;
+        *panelStars[i] = result.stars[i];
+    }
+}
+
+void SpeedCameras(GameObject& world, GameObject& hud) {
+    auto& flash = *Child(hud, "PanelRadar");
+    const RadarResult result = RadarResultPanel(hud);
     GameObject* holder = Child(world, "Radares");
     if (!holder) return;
     size_t n = 0;
     for (GameObject* camera : holder->children()) {
-        const float base = kCameraSpeeds[n++ % std::size(kCameraSpeeds)];
-        camera->SetLayer(kVolumeLayer);
-        // The trigger spans the road across, 4 m along it.
-        const engine::Vector3 at = camera->transform().position();
-        engine::Vector3 centre{0, 3, 0}, size{4, 6, 4};
-        if (const world::Road* road = RoadAt(at)) {
-            const auto c = road->area().center();
-            if (road->alongX()) {
-                centre.z = c.y - at.z;
-                size.z = road->width + 2;
-            } else {
-                centre.x = c.x - at.x;
-                size.x = road->width + 2;
-            }
-        }
-        camera->AddComponent<engine::BoxCollider>(centre, size).SetTrigger(true);
-        auto& sign = camera->CreateChild("Canvas");
-        sign.transform().SetLocalPosition({0, 4, 0});
-        auto& target = build::UiText(sign, "textObjetivo", "");
-        auto& radar = camera->AddComponent<Radar>();
-        radar.speedObjetivo1 = base;
-        radar.Canvas = &sign;
-        radar.textObjetivo = &target;
-        radar.PanelRadar = &flash;
-        radar.PanelRadar2 = &result;
-        radar.TextSpeed = &speedText;
-        radar.TextReward = &rewardText;
-        radar.star = "StarFull";
-        radar.starEmpty = "StarEmpty";
-        engine::Ref<engine::Image>* signStars[] = {&radar.RadarStar1, &radar.RadarStar2,
-                                                   &radar.RadarStar3};
-        engine::Ref<engine::Image>* panelStars[] = {&radar.Star1, &radar.Star2, &radar.Star3};
-        for (int i = 0; i < 3; ++i) {
-            auto& img = build::UiObject(sign, "RadarStar" + std::to_string(i + 1))
-                            .AddComponent<engine::Image>();
-            img.sprite = radar.starEmpty;
-            *signStars[i] = &img;
-            *panelStars[i] = stars[i];
-        }
+        CameraTrigger(*camera);
+        CameraRadar(*camera, kCameraSpeeds[n++ % std::size(kCameraSpeeds)], flash, result);
     }
 }
 
