@@ -302,6 +302,7 @@ void MapMark(GameObject& canvas, const MapWindowParts& window, GameMinimapMap& m
 void Minimap(GameObject& hud, Pause& pause) {
     GameObject* canvas = Child(hud, "MapCanvas");
     if (!canvas) return;
+    // In this order, so the canvas's components and the map's children keep theirs.
     const MapWindowParts window = MapWindow(*canvas);
     GameMinimapMap& map = MapControls(*canvas, window, pause);
     MapMark(*canvas, window, map);

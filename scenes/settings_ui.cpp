@@ -172,7 +172,8 @@ void QualityAndPrivacy(engine::Scene& scene, GameObject& hud, GameObject& camera
 }  // namespace
 
 Pause& BuildDrivingShell(engine::Scene& scene, GameObject& hud, GameObject& camera) {
-    // Top balance panel (also the challenges' balance display).
+    // In the HUD's order: the balance panel (also the challenges' balance display), the pause
+    // menu, the settings (whose button comes last in the pause menu), quality and privacy.
     auto& top = build::UiObject(hud, "PanelSuperior");
     auto& coins = build::UiText(top, "TextCoinsSuperior", "");
     Pause& pause = PauseMenu(scene, hud, top, coins);
