@@ -115,6 +115,73 @@ void BuildRadarTemplate(GameObject& root, const RadarCourse& c) {
     radar.posPlayerObj = &Point(root, "posPlayerObj", start.position, start.yaw);
 }
 
+namespace {
+
+// The jumps: table-tops on the world layer, each the kick up, the flat top and the landing
+// slope down.
+void Jumps(GameObject& course, const ParkourCourse& c, const ChallengeMaterials& mats) {
+    const engine::Quaternion heading = engine::Quaternion::Euler(0, c.yaw, 0);
+    int n = 0;
+    for (const ParkourCourse::Jump& j : c.jumps) {
+        GameObject& o = course.CreateChild("Jump" + std::to_string(++n));
+        o.SetLayer(kWorldLayer);
+        Vector3 foot = c.At(j.at);
+        foot.y = 0;
+        o.transform().SetLocalPosition(foot);
+        o.transform().SetLocalRotation(heading);
+        auto& mesh = o.AddComponent<engine::MeshCollider>();
+        const float w = j.width / 2, h = j.height;
+        const float top = j.length, land = top + ParkourCourse::kJumpTable,
+                    end = land + ParkourCourse::kJumpLanding;
+        mesh.vertices = {{-w, 0, 0}, {-w, h, top}, {-w, h, land}, {-w, 0, end},
+                         {w, 0, 0},  {w, h, top},  {w, h, land},  {w, 0, end}};
+        mesh.triangles = {0, 1, 5, 0, 5, 4,  // kick
+                          1, 2, 6, 1, 6, 5,  // top
+                          2, 3, 7, 2, 7, 6,  // landing
+                          0, 4, 7, 0, 7, 3,  // bottom
+                          0, 2, 1, 0, 3, 2,  // sides
+                          4, 5, 6, 4, 6, 7};
+        auto& r = o.AddComponent<engine::MeshRenderer>();
+        r.shape = engine::MeshRenderer::Shape::Mesh;
+        r.meshName = o.name();
+        r.materials = {mats.ramp};
+    }
+}
+
+// The obstacles: boxes on the road, static colliders on the world layer.
+void Obstacles(GameObject& course, const ParkourCourse& c, const ChallengeMaterials& mats) {
+    const engine::Quaternion heading = engine::Quaternion::Euler(0, c.yaw, 0);
+    int n = 0;
+    for (const ParkourCourse::Obstacle& b : c.obstacles) {
+        GameObject& o = course.CreateChild("Obstacle" + std::to_string(++n));
+        o.SetLayer(kWorldLayer);
+        Vector3 at = c.At(b.at, b.right);
+        at.y = world::kRoadTop + b.height / 2;
+        o.transform().SetLocalPosition(at);
+        o.transform().SetLocalRotation(heading);
+        o.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{b.width, b.height, b.length});
+        auto& r = o.AddComponent<engine::MeshRenderer>();
+        r.shape = engine::MeshRenderer::Shape::Box;
+        r.materials = {mats.obstacle};
+    }
+}
+
+// The speed zones: triggers across the road that tell the trial the car is inside.
+void SpeedZones(GameObject& course, const ParkourCourse& c, const ChallengeMaterials& mats,
+                Parkour& parkour) {
+    const engine::Quaternion heading = engine::Quaternion::Euler(0, c.yaw, 0);
+    int n = 0;
+    for (const ParkourCourse::Span& s : c.speedZones) {
+        GameObject& o = course.CreateChild("SpeedZone" + std::to_string(++n));
+        o.transform().SetLocalPosition(c.At((s.from + s.to) / 2));
+        o.transform().SetLocalRotation(heading);
+        TriggerBox(o, {c.width, 6, s.to - s.from}, mats.zone);
+        o.AddComponent<FasterZone>().parkourScript = &parkour;
+    }
+}
+
+}  // namespace
+
 void BuildParkourTemplate(GameObject& root, const ParkourCourse& c) {
     if (std::string why = ParkourCourseProblem(c); !why.empty())
         throw std::invalid_argument("parkour " + std::to_string(c.number) + ": " + why);
@@ -135,56 +202,11 @@ void BuildParkourTemplate(GameObject& root, const ParkourCourse& c) {
     start.y += 0.5f;
     parkour.posPlayerObj = &Point(root, "posPlayerObj", start, c.yaw);
 
-    // The course: static colliders on the world layer.
+    // The course: static colliders on the world layer and the speed zones' triggers.
     GameObject& course = root.CreateChild("Course");
-    const engine::Quaternion heading = engine::Quaternion::Euler(0, c.yaw, 0);
-    int n = 0;
-    for (const ParkourCourse::Jump& j : c.jumps) {
-        GameObject& o = course.CreateChild("Jump" + std::to_string(++n));
-        o.SetLayer(kWorldLayer);
-        Vector3 foot = c.At(j.at);
-        foot.y = 0;
-        o.transform().SetLocalPosition(foot);
-        o.transform().SetLocalRotation(heading);
-        // A table-top: the kick up, the flat top and the landing slope down.
-        auto& mesh = o.AddComponent<engine::MeshCollider>();
-        const float w = j.width / 2, h = j.height;
-        const float top = j.length, land = top + ParkourCourse::kJumpTable,
-                    end = land + ParkourCourse::kJumpLanding;
-        mesh.vertices = {{-w, 0, 0}, {-w, h, top}, {-w, h, land}, {-w, 0, end},
-                         {w, 0, 0},  {w, h, top},  {w, h, land},  {w, 0, end}};
-        mesh.triangles = {0, 1, 5, 0, 5, 4,  // kick
-                          1, 2, 6, 1, 6, 5,  // top
-                          2, 3, 7, 2, 7, 6,  // landing
-                          0, 4, 7, 0, 7, 3,  // bottom
-                          0, 2, 1, 0, 3, 2,  // sides
-                          4, 5, 6, 4, 6, 7};
-        auto& r = o.AddComponent<engine::MeshRenderer>();
-        r.shape = engine::MeshRenderer::Shape::Mesh;
-        r.meshName = o.name();
-        r.materials = {mats.ramp};
-    }
-    n = 0;
-    for (const ParkourCourse::Obstacle& b : c.obstacles) {
-        GameObject& o = course.CreateChild("Obstacle" + std::to_string(++n));
-        o.SetLayer(kWorldLayer);
-        Vector3 at = c.At(b.at, b.right);
-        at.y = world::kRoadTop + b.height / 2;
-        o.transform().SetLocalPosition(at);
-        o.transform().SetLocalRotation(heading);
-        o.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{b.width, b.height, b.length});
-        auto& r = o.AddComponent<engine::MeshRenderer>();
-        r.shape = engine::MeshRenderer::Shape::Box;
-        r.materials = {mats.obstacle};
-    }
-    n = 0;
-    for (const ParkourCourse::Span& s : c.speedZones) {
-        GameObject& o = course.CreateChild("SpeedZone" + std::to_string(++n));
-        o.transform().SetLocalPosition(c.At((s.from + s.to) / 2));
-        o.transform().SetLocalRotation(heading);
-        TriggerBox(o, {c.width, 6, s.to - s.from}, mats.zone);
-        o.AddComponent<FasterZone>().parkourScript = &parkour;
-    }
+    Jumps(course, c, mats);
+    Obstacles(course, c, mats);
+    SpeedZones(course, c, mats, parkour);
 }
 
 void RegisterChallengeTemplates(engine::Runtime& rt) {

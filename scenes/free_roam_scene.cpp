@@ -104,58 +104,79 @@ const world::Road* RoadAt(const engine::Vector3& p) {
     return nullptr;
 }
 
-void SpeedCameras(GameObject& world, GameObject& hud) {
-    auto& flash = *Child(hud, "PanelRadar");
+// The HUD's result panel of a speed camera, shared by all of them.
+struct RadarResult {
+    GameObject& panel;  // "PanelRadar2"
+    engine::Text& speedText;
+    engine::Text& rewardText;
+    engine::Image* stars[3];
+};
+
+RadarResult RadarResultPanel(GameObject& hud) {
     auto& result = Panel(hud, "PanelRadar2");
     auto& speedText = build::UiText(result, "RadarTextSpeed", "");
     auto& rewardText = build::UiText(result, "RadarTextReward", "");
-    engine::Image* stars[3];
+    RadarResult out{result, speedText, rewardText, {}};
     for (int i = 0; i < 3; ++i)
-        stars[i] =
+        out.stars[i] =
             &build::UiObject(result, "Star" + std::to_string(i + 1)).AddComponent<engine::Image>();
+    return out;
+}
+
+// The camera's trigger spans its road across, 4 m along it.
+void CameraTrigger(GameObject& camera) {
+    camera.SetLayer(kVolumeLayer);
+    const engine::Vector3 at = camera.transform().position();
+    engine::Vector3 centre{0, 3, 0}, size{4, 6, 4};
+    if (const world::Road* road = RoadAt(at)) {
+        const auto c = road->area().center();
+        if (road->alongX()) {
+            centre.z = c.y - at.z;
+            size.z = road->width + 2;
+        } else {
+            centre.x = c.x - at.x;
+            size.x = road->width + 2;
+        }
+    }
+    camera.AddComponent<engine::BoxCollider>(centre, size).SetTrigger(true);
+}
+
+// The camera's radar with its sign "Canvas" (the target and three stars) 4 m up.
+void CameraRadar(GameObject& camera, float base, GameObject& flash, const RadarResult& result) {
+    auto& sign = camera.CreateChild("Canvas");
+    sign.transform().SetLocalPosition({0, 4, 0});
+    auto& target = build::UiText(sign, "textObjetivo", "");
+    auto& radar = camera.AddComponent<Radar>();
+    radar.speedObjetivo1 = base;
+    radar.Canvas = &sign;
+    radar.textObjetivo = &target;
+    radar.PanelRadar = &flash;
+    radar.PanelRadar2 = &result.panel;
+    radar.TextSpeed = &result.speedText;
+    radar.TextReward = &result.rewardText;
+    radar.star = "StarFull";
+    radar.starEmpty = "StarEmpty";
+    engine::Ref<engine::Image>* signStars[] = {&radar.RadarStar1, &radar.RadarStar2,
+                                               &radar.RadarStar3};
+    engine::Ref<engine::Image>* panelStars[] = {&radar.Star1, &radar.Star2, &radar.Star3};
+    for (int i = 0; i < 3; ++i) {
+        auto& img = build::UiObject(sign, "RadarStar" + std::to_string(i + 1))
+                        .AddComponent<engine::Image>();
+        img.sprite = radar.starEmpty;
+        *signStars[i] = &img;
+        *panelStars[i] = result.stars[i];
+    }
+}
+
+void SpeedCameras(GameObject& world, GameObject& hud) {
+    auto& flash = *Child(hud, "PanelRadar");
+    const RadarResult result = RadarResultPanel(hud);
     GameObject* holder = Child(world, "Radares");
     if (!holder) return;
     size_t n = 0;
     for (GameObject* camera : holder->children()) {
-        const float base = kCameraSpeeds[n++ % std::size(kCameraSpeeds)];
-        camera->SetLayer(kVolumeLayer);
-        // The trigger spans the road across, 4 m along it.
-        const engine::Vector3 at = camera->transform().position();
-        engine::Vector3 centre{0, 3, 0}, size{4, 6, 4};
-        if (const world::Road* road = RoadAt(at)) {
-            const auto c = road->area().center();
-            if (road->alongX()) {
-                centre.z = c.y - at.z;
-                size.z = road->width + 2;
-            } else {
-                centre.x = c.x - at.x;
-                size.x = road->width + 2;
-            }
-        }
-        camera->AddComponent<engine::BoxCollider>(centre, size).SetTrigger(true);
-        auto& sign = camera->CreateChild("Canvas");
-        sign.transform().SetLocalPosition({0, 4, 0});
-        auto& target = build::UiText(sign, "textObjetivo", "");
-        auto& radar = camera->AddComponent<Radar>();
-        radar.speedObjetivo1 = base;
-        radar.Canvas = &sign;
-        radar.textObjetivo = &target;
-        radar.PanelRadar = &flash;
-        radar.PanelRadar2 = &result;
-        radar.TextSpeed = &speedText;
-        radar.TextReward = &rewardText;
-        radar.star = "StarFull";
-        radar.starEmpty = "StarEmpty";
-        engine::Ref<engine::Image>* signStars[] = {&radar.RadarStar1, &radar.RadarStar2,
-                                                   &radar.RadarStar3};
-        engine::Ref<engine::Image>* panelStars[] = {&radar.Star1, &radar.Star2, &radar.Star3};
-        for (int i = 0; i < 3; ++i) {
-            auto& img = build::UiObject(sign, "RadarStar" + std::to_string(i + 1))
-                            .AddComponent<engine::Image>();
-            img.sprite = radar.starEmpty;
-            *signStars[i] = &img;
-            *panelStars[i] = stars[i];
-        }
+        CameraTrigger(*camera);
+        CameraRadar(*camera, kCameraSpeeds[n++ % std::size(kCameraSpeeds)], flash, result);
     }
 }
 
@@ -190,24 +211,28 @@ void CashBundles(GameObject& world, GameObject& hud) {
     }
 }
 
-// The minimap on "MapCanvas": the world picture, icons, compass, the full map with its mark.
-void Minimap(GameObject& hud, Pause& pause) {
-    GameObject* canvas = Child(hud, "MapCanvas");
-    if (!canvas) return;
-    // A round window on the map at the top right; the map slides under it.
-    auto* window = canvas->GetComponent<engine::RectTransform>();
+struct MapWindowParts {
+    engine::MinimapNavigator& navigator;
+    engine::Image& background;
+    GameObject& image;  // "MapImage", the world picture
+    GameObject& playerIcon;
+};
+
+// A round window on the map at the top right; the map slides under it.
+MapWindowParts MapWindow(GameObject& canvas) {
+    auto* window = canvas.GetComponent<engine::RectTransform>();
     window->anchoredPosition = {-520, 220};
     window->sizeDelta = {240, 240};
-    canvas->AddComponent<engine::RectMask>();
-    auto& navigator = canvas->AddComponent<engine::MinimapNavigator>();
+    canvas.AddComponent<engine::RectMask>();
+    auto& navigator = canvas.AddComponent<engine::MinimapNavigator>();
     navigator.mapImage = "world_map.png";
     navigator.worldMin = {world::kMapExtent.minX, world::kMapExtent.minZ};
     navigator.worldMax = {world::kMapExtent.maxX, world::kMapExtent.maxZ};
     navigator.mapSize = {world::kMapExtent.width() / world::kMapMetresPerPixel,
                          world::kMapExtent.depth() / world::kMapMetresPerPixel};
     // The background under the map picture.
-    auto& background = build::UiObject(*canvas, "MapBackground").AddComponent<engine::Image>();
-    auto& image = build::UiObject(*canvas, "MapImage");
+    auto& background = build::UiObject(canvas, "MapBackground").AddComponent<engine::Image>();
+    auto& image = build::UiObject(canvas, "MapImage");
     auto& mapImg = image.AddComponent<engine::Image>();
     mapImg.sprite = navigator.mapImage;
     image.GetComponent<engine::RectTransform>()->sizeDelta = navigator.mapSize;
@@ -219,50 +244,68 @@ void Minimap(GameObject& hud, Pause& pause) {
     navigator.playerIcon = &playerIcon;
     navigator.iconScaleNavigator = 1;
     navigator.iconScaleMap = 1.5f;
+    return {navigator, background, image, playerIcon};
+}
 
-    auto& map = canvas->AddComponent<GameMinimapMap>();
-    map.navigator = &navigator;
+// The map component with its compass, the zone settings and their buttons, and the minimap
+// button that opens the full map.
+GameMinimapMap& MapControls(GameObject& canvas, const MapWindowParts& window, Pause& pause) {
+    auto& map = canvas.AddComponent<GameMinimapMap>();
+    map.navigator = &window.navigator;
     map.circulo = "MapCircle";
     // The round window's own image takes the circle sprite in navigator mode.
-    map.mapaImg = &canvas->AddComponent<engine::Image>();
-    map.background = &background;
-    map.Brújula = &build::UiObject(*canvas, "Brújula");
+    map.mapaImg = &canvas.AddComponent<engine::Image>();
+    map.background = &window.background;
+    map.Brújula = &build::UiObject(canvas, "Brújula");
     map.pauseScript = &pause;
-    auto& settings = build::UiObject(*canvas, "CanvasSettings");
+    auto& settings = build::UiObject(canvas, "CanvasSettings");
     build::UiButton(settings, "BackZone")
         .onClick.AddListener(engine::WhileAlive(&map, &GameMinimapMap::BackZone));
     settings.SetActive(false);
     map.CanvasSettings = &settings;
-    auto& addZone = build::UiButton(*canvas, "AddZone");
+    auto& addZone = build::UiButton(canvas, "AddZone");
     addZone.onClick.AddListener(
         [m = engine::Ref<GameMinimapMap>(&map), s = engine::Ref<GameObject>(&settings)] {
             if (auto* target = m.get()) target->AddZone();
             engine::Show(s, true);
         });
-    if (GameObject* button = Child(*canvas, "ButtonMinimap"))
+    if (GameObject* button = Child(canvas, "ButtonMinimap"))
         if (auto* b = button->GetComponent<engine::Button>())
             b->onClick.AddListener([m = engine::Ref<GameMinimapMap>(&map)] {
                 if (auto* target = m.get()) target->SwitchToFullMap();
             });
+    return map;
+}
 
-    // The full map's tappable area, the mark on it, its small copy and the arrow toward it.
-    auto& area = build::UiObject(image, "FullMap");
-    area.GetComponent<engine::RectTransform>()->sizeDelta = navigator.mapSize;
+// The full map's tappable area, the mark on it, its small copy and the arrow toward it.
+void MapMark(GameObject& canvas, const MapWindowParts& window, GameMinimapMap& map) {
+    auto& area = build::UiObject(window.image, "FullMap");
+    area.GetComponent<engine::RectTransform>()->sizeDelta = window.navigator.mapSize;
     auto& marca = area.AddComponent<CrearMarca>();
     auto& mark = build::UiObject(area, "Marca");
     mark.AddComponent<engine::Image>().sprite = "MapMark";
     mark.GetComponent<engine::RectTransform>()->sizeDelta = {24, 24};
     marca.marcaMapa = &mark;
     marca.MapaScript = &map;
-    auto& mini = build::UiObject(*canvas, "MarcaMini");
+    auto& mini = build::UiObject(canvas, "MarcaMini");
     mini.SetActive(false);
     marca.MarcaMini = &mini;
-    auto& arrow = build::UiObject(image, "ArrowMarca");
+    auto& arrow = build::UiObject(window.image, "ArrowMarca");
     arrow.AddComponent<engine::Image>().sprite = "MapArrow";
     arrow.GetComponent<engine::RectTransform>()->sizeDelta = {24, 24};
     auto& lookAt = arrow.AddComponent<MinimapLookAt>();
     lookAt.Marca = &mark;
-    lookAt.PlayerIcon = &playerIcon;
+    lookAt.PlayerIcon = &window.playerIcon;
+}
+
+// The minimap on "MapCanvas": the world picture, icons, compass, the full map with its mark.
+void Minimap(GameObject& hud, Pause& pause) {
+    GameObject* canvas = Child(hud, "MapCanvas");
+    if (!canvas) return;
+    // In this order, so the canvas's components and the map's children keep theirs.
+    const MapWindowParts window = MapWindow(*canvas);
+    GameMinimapMap& map = MapControls(*canvas, window, pause);
+    MapMark(*canvas, window, map);
 }
 
 // The guidance arrow, following the car, and the first-entry checks on the zone entries.

@@ -112,6 +112,84 @@ CustomizationController& BuildGarageCar(GameObject& carObject, const CarDefiniti
     return c;
 }
 
+namespace {
+
+// The contents of each category panel, in the order the panels are filled.
+void RimsPanel(GameObject& p, CustomizationUi& ui) {
+    ui.BPrevWheel = &build::UiButton(p, "BPrevWheel");
+    ui.BNextWheel = &build::UiButton(p, "BNextWheel");
+    ui.TextNumberWheel = &Counter(p, "TextNumberWheel");
+    ui.ComprarLlanta = &BuyButton(p, "ComprarLlanta", "PriceLlanta", "$ 250");
+}
+
+void RimPaintPanel(GameObject& p, CustomizationUi& ui, const CarPalettes& palettes) {
+    const RimColours colours = palettes.RimArray();
+    for (int k = 0; k < kRimColourCount; ++k)
+        ui.BW[static_cast<size_t>(k)] =
+            &Swatch(p, "BW" + std::to_string(k + 1), colours[static_cast<size_t>(k)]);
+    ui.ComprarPinturaLlantas =
+        &BuyButton(p, "ComprarPinturaLlantas", "PricePinturaLlantas", "$ 150");
+}
+
+void PaintPanel(GameObject& p, CustomizationUi& ui, const CarPalettes& palettes) {
+    ui.Brillo = &build::UiButton(p, "Brillo");
+    ui.Metalizada = &build::UiButton(p, "Metalizada");
+    ui.Cromada = &build::UiButton(p, "Cromada");
+    ui.Mate = &build::UiButton(p, "Mate");
+    ui.Satinado = &build::UiButton(p, "Satinado");
+    const PaintColours colours = palettes.PaintArray();
+    for (int k = 0; k < kPaintColourCount; ++k) {
+        auto& swatch = Swatch(p, "BP" + std::to_string(k + 1), colours[static_cast<size_t>(k)]);
+        ui.BP[static_cast<size_t>(k)] = &swatch;
+        auto& overlay = build::UiObject(swatch.gameObject(), "IB" + std::to_string(k + 1))
+                            .AddComponent<engine::Image>();
+        overlay.raycastTarget = false;
+        ui.IB[static_cast<size_t>(k)] = &overlay;
+    }
+    auto& buy = BuyButton(p, "ComprarPintura", "PricePaint", "$ 150");
+    ui.ComprarPintura = &buy;
+    ui.PricePaint =
+        buy.gameObject().transform().Find("PricePaint")->gameObject().GetComponent<engine::Text>();
+    // Shown over the paint panel while a design is on.
+    auto& notice = build::UiObject(p, "PanelPintarConVinilo");
+    ui.PanelPintarConVinilo = &notice;
+    ui.QuitarVinilo2 = &build::UiButton(notice, "QuitarVinilo2");
+    ui.CancelarNoPintar = &build::UiButton(notice, "CancelarNoPintar");
+    notice.SetActive(false);
+}
+
+void DesignPanel(GameObject& p, CustomizationUi& ui) {
+    ui.BPrevDesing = &build::UiButton(p, "BPrevDesing");
+    ui.BNextDesing = &build::UiButton(p, "BNextDesing");
+    ui.TextNumberDesing = &Counter(p, "TextNumberDesing");
+    ui.ComprarDiseno = &BuyButton(p, "ComprarDiseño", "PriceDiseño", "$ 250");
+    ui.BQuitarDiseno = &build::UiButton(p, "BQuitarDiseño");
+    ui.BQuitarDiseno->gameObject().SetActive(false);
+}
+
+void NitroPanel(GameObject& p, CustomizationUi& ui, const CarPalettes& palettes) {
+    const FlameColours colours = palettes.FlameArray();
+    for (int k = 0; k < kFlameColourCount; ++k) {
+        auto& b = Swatch(p, "NColor" + std::to_string(k), colours[static_cast<size_t>(k)]);
+        ui.NColor[static_cast<size_t>(k)] = &b;
+        ui.NitroImage[static_cast<size_t>(k)] =
+            &build::UiObject(b.gameObject(), "NitroImage" + std::to_string(k))
+                 .AddComponent<engine::Image>();
+    }
+    ui.ComprarColorNitro = &BuyButton(p, "ComprarColorNitro", "PriceColorNitro", "$ 200");
+}
+
+void SpoilerPanel(GameObject& p, CustomizationUi& ui) {
+    ui.BPrevAleron = &build::UiButton(p, "BPrevAleron");
+    ui.BNextAleron = &build::UiButton(p, "BNextAleron");
+    auto& buy = BuyButton(p, "ComprarAleron", "PriceAleron", "$ 300");
+    ui.ComprarAleron = &buy;
+    ui.PriceAleron =
+        buy.gameObject().transform().Find("PriceAleron")->gameObject().GetComponent<engine::Text>();
+}
+
+}  // namespace
+
 CustomizationUi BuildCustomizationUi(const CustomizationPanels& panels, const GarageLinks& links,
                                      std::span<CustomizationController* const> controllers) {
     CustomizationUi ui;
@@ -121,81 +199,12 @@ CustomizationUi BuildCustomizationUi(const CustomizationPanels& panels, const Ga
         if (p) rt = &p->rt();
     if (!rt) return ui;
     const CarPalettes& palettes = rt->Get<CarPalettes>();
-
-    if (GameObject* p = panels.rims) {
-        ui.BPrevWheel = &build::UiButton(*p, "BPrevWheel");
-        ui.BNextWheel = &build::UiButton(*p, "BNextWheel");
-        ui.TextNumberWheel = &Counter(*p, "TextNumberWheel");
-        ui.ComprarLlanta = &BuyButton(*p, "ComprarLlanta", "PriceLlanta", "$ 250");
-    }
-    if (GameObject* p = panels.rimPaint) {
-        const RimColours colours = palettes.RimArray();
-        for (int k = 0; k < kRimColourCount; ++k)
-            ui.BW[static_cast<size_t>(k)] =
-                &Swatch(*p, "BW" + std::to_string(k + 1), colours[static_cast<size_t>(k)]);
-        ui.ComprarPinturaLlantas =
-            &BuyButton(*p, "ComprarPinturaLlantas", "PricePinturaLlantas", "$ 150");
-    }
-    if (GameObject* p = panels.paint) {
-        ui.Brillo = &build::UiButton(*p, "Brillo");
-        ui.Metalizada = &build::UiButton(*p, "Metalizada");
-        ui.Cromada = &build::UiButton(*p, "Cromada");
-        ui.Mate = &build::UiButton(*p, "Mate");
-        ui.Satinado = &build::UiButton(*p, "Satinado");
-        const PaintColours colours = palettes.PaintArray();
-        for (int k = 0; k < kPaintColourCount; ++k) {
-            auto& swatch =
-                Swatch(*p, "BP" + std::to_string(k + 1), colours[static_cast<size_t>(k)]);
-            ui.BP[static_cast<size_t>(k)] = &swatch;
-            auto& overlay = build::UiObject(swatch.gameObject(), "IB" + std::to_string(k + 1))
-                                .AddComponent<engine::Image>();
-            overlay.raycastTarget = false;
-            ui.IB[static_cast<size_t>(k)] = &overlay;
-        }
-        auto& buy = BuyButton(*p, "ComprarPintura", "PricePaint", "$ 150");
-        ui.ComprarPintura = &buy;
-        ui.PricePaint = buy.gameObject()
-                            .transform()
-                            .Find("PricePaint")
-                            ->gameObject()
-                            .GetComponent<engine::Text>();
-        // Shown over the paint panel while a design is on.
-        auto& notice = build::UiObject(*p, "PanelPintarConVinilo");
-        ui.PanelPintarConVinilo = &notice;
-        ui.QuitarVinilo2 = &build::UiButton(notice, "QuitarVinilo2");
-        ui.CancelarNoPintar = &build::UiButton(notice, "CancelarNoPintar");
-        notice.SetActive(false);
-    }
-    if (GameObject* p = panels.design) {
-        ui.BPrevDesing = &build::UiButton(*p, "BPrevDesing");
-        ui.BNextDesing = &build::UiButton(*p, "BNextDesing");
-        ui.TextNumberDesing = &Counter(*p, "TextNumberDesing");
-        ui.ComprarDiseno = &BuyButton(*p, "ComprarDiseño", "PriceDiseño", "$ 250");
-        ui.BQuitarDiseno = &build::UiButton(*p, "BQuitarDiseño");
-        ui.BQuitarDiseno->gameObject().SetActive(false);
-    }
-    if (GameObject* p = panels.nitro) {
-        const FlameColours colours = palettes.FlameArray();
-        for (int k = 0; k < kFlameColourCount; ++k) {
-            auto& b = Swatch(*p, "NColor" + std::to_string(k), colours[static_cast<size_t>(k)]);
-            ui.NColor[static_cast<size_t>(k)] = &b;
-            ui.NitroImage[static_cast<size_t>(k)] =
-                &build::UiObject(b.gameObject(), "NitroImage" + std::to_string(k))
-                     .AddComponent<engine::Image>();
-        }
-        ui.ComprarColorNitro = &BuyButton(*p, "ComprarColorNitro", "PriceColorNitro", "$ 200");
-    }
-    if (GameObject* p = panels.spoiler) {
-        ui.BPrevAleron = &build::UiButton(*p, "BPrevAleron");
-        ui.BNextAleron = &build::UiButton(*p, "BNextAleron");
-        auto& buy = BuyButton(*p, "ComprarAleron", "PriceAleron", "$ 300");
-        ui.ComprarAleron = &buy;
-        ui.PriceAleron = buy.gameObject()
-                             .transform()
-                             .Find("PriceAleron")
-                             ->gameObject()
-                             .GetComponent<engine::Text>();
-    }
+    if (panels.rims) RimsPanel(*panels.rims, ui);
+    if (panels.rimPaint) RimPaintPanel(*panels.rimPaint, ui, palettes);
+    if (panels.paint) PaintPanel(*panels.paint, ui, palettes);
+    if (panels.design) DesignPanel(*panels.design, ui);
+    if (panels.nitro) NitroPanel(*panels.nitro, ui, palettes);
+    if (panels.spoiler) SpoilerPanel(*panels.spoiler, ui);
     for (CustomizationController* c : controllers)
         if (c) WireCustomization(*c, ui, links);
     return ui;

@@ -1,5 +1,8 @@
-// The menu and garage scene (build scene 0).
+// The menu and garage scene (build scene 0): the 3D garage, then the UI screen by screen.
+#include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "cars/definitions.h"
 #include "engine/animator.h"
@@ -64,14 +67,20 @@ const engine::Template* FakeLoadingOverlay(engine::Runtime& rt) {
     return resources.LoadTemplate(kPath);
 }
 
-}  // namespace
+// The 3D garage the screens look at.
+struct Stage {
+    GameObject* camera = nullptr;
+    CameraRotate* orbit = nullptr;
+    GameObject* animCamera = nullptr;
+    GameObject* lightsON = nullptr;
+    std::array<GameObject*, kRosterSize> cars{};
+    std::array<CustomizationController*, kRosterSize> carScripts{};
+    std::vector<CustomizationController*> controllers;
+};
 
-void BuildMenuScene(engine::Scene& scene) {
-    // Persistent objects first: the menu is the first scene of every run.
-    build::ServiceHolders(scene, /*withFirebase=*/true);
-    build::Localization(scene);
-
-    // ---- the 3D garage: camera with its nine views, the car pivot, the cars
+// The menu camera with its nine views (made before it), the car pivot it orbits and its
+// trigger sphere.
+void GarageCamera(engine::Scene& scene, Stage& stage) {
     auto& views = scene.Create("CameraViews");
     const engine::Vector3 viewPos[9] = {{0, 2, -8},     {4, 1.6f, -5},    {6, 2, 0},
                                         {-3, 1.4f, -4}, {2, 0.6f, -2.5f}, {2.2f, 0.5f, 2},
@@ -96,46 +105,73 @@ void BuildMenuScene(engine::Scene& scene) {
     orbit.SetEnabled(false);
     cameraObj.AddComponent<engine::SphereCollider>().SetRadius(0.3f);
     cameraObj.GetComponent<engine::SphereCollider>()->SetTrigger(true);
-    // Spots where the orbit camera would sit inside a wall: leaving from there takes a detour.
+    stage.camera = &cameraObj;
+    stage.orbit = &orbit;
+}
+
+// Spots where the orbit camera would sit inside a wall: leaving from there takes a detour.
+void BlindSpot(engine::Scene& scene) {
     auto& blindSpot = scene.Create("PuntoCiego");
     blindSpot.SetTag("PuntoCiego");
     blindSpot.transform().SetLocalPosition({5, 1.5f, 3});
     auto& blindBox = blindSpot.AddComponent<engine::BoxCollider>();
     blindBox.SetSize({3, 3, 3});
     blindBox.SetTrigger(true);
-    build::InGameAds(scene, cameraObj);
+}
 
+// The roster's cars, all hidden until the carousel shows one.
+void GarageCars(engine::Scene& scene, Stage& stage) {
     auto& cars = scene.Create("Cars");
-    std::array<GameObject*, kRosterSize> carObjects{};
-    std::vector<CustomizationController*> controllers;
-    std::array<CustomizationController*, kRosterSize> carScripts{};
     for (int i = 0; i < kRosterSize; ++i) {
         auto& car = cars.CreateChild("Car" + std::to_string(i));
         if (const CarDefinition* row = CustomizableAt(i)) {
             CustomizationController& c = BuildGarageCar(car, *row);
-            controllers.push_back(&c);
-            carScripts[static_cast<size_t>(i)] = &c;
+            stage.controllers.push_back(&c);
+            stage.carScripts[static_cast<size_t>(i)] = &c;
         } else {
             car.AddComponent<UncustomizedCar>().COCHEAHORA = i;
-            car.AddComponent<engine::MeshRenderer>().meshName =
-                std::string(RosterAt(i)->model);
+            car.AddComponent<engine::MeshRenderer>().meshName = std::string(RosterAt(i)->model);
         }
         car.SetActive(false);
-        carObjects[static_cast<size_t>(i)] = &car;
+        stage.cars[static_cast<size_t>(i)] = &car;
     }
+}
+
+// The showcase camera with the quality scripts of both cameras, and the garage lights.
+void ShowcaseAndLights(engine::Scene& scene, Stage& stage) {
     auto& animCamera = scene.Create("animCamera");
     animCamera.AddComponent<engine::Camera>();
     animCamera.AddComponent<engine::Animator>().Play("Showcase");
     animCamera.SetActive(false);
-    BuildMenuQuality(cameraObj, animCamera, nullptr);
+    BuildMenuQuality(*stage.camera, animCamera, nullptr);
     auto& lightsON = scene.Create("lightsON");
     lightsON.SetActive(false);
+    stage.animCamera = &animCamera;
+    stage.lightsON = &lightsON;
+}
 
-    build::SoundBank(scene);
-    scene.Create("Sounds").AddComponent<Sounds>();
-    scene.Create("Notification").AddComponent<Notification>();
+Stage BuildStage(engine::Scene& scene) {
+    Stage stage;
+    GarageCamera(scene, stage);
+    BlindSpot(scene);
+    build::InGameAds(scene, *stage.camera);
+    GarageCars(scene, stage);
+    ShowcaseAndLights(scene, stage);
+    return stage;
+}
 
-    // ---- the UI
+// What the screens share: the canvas, the balance and the menu's scripts.
+struct MenuUi {
+    engine::Scene& scene;
+    GameObject& canvas;
+    engine::Text& coins;
+    GameObject& root;  // "ManagerMenu"
+    ManagerMenu& menu;
+    ChangeCar& carousel;
+};
+
+// The canvas with the top balance panel, then "ManagerMenu" with the menu and the carousel.
+MenuUi StartUi(engine::Scene& scene, const Stage& stage) {
     auto& canvas = build::Canvas(scene, "Canvas");
     canvas.SetTag("Canvas");
     auto& top = Faded(canvas, "PanelSuperior");
@@ -143,13 +179,30 @@ void BuildMenuScene(engine::Scene& scene) {
     auto& menuRoot = scene.Create("ManagerMenu");
     auto& menu = menuRoot.AddComponent<ManagerMenu>();
     auto& carousel = menuRoot.AddComponent<ChangeCar>();
-    menu.cameraObject = &cameraObj;
+    menu.cameraObject = stage.camera;
     menu.changeCar = &carousel;
+    for (int i = 0; i < kRosterSize; ++i)
+        carousel.Car[static_cast<size_t>(i)] = stage.cars[static_cast<size_t>(i)];
+    carousel.lightsON = stage.lightsON;
+    carousel.animCamera = stage.animCamera;
+    carousel.TextCoins = &coinsText;
+    carousel.PanelSuperior = &top;
+    carousel.fakeLoading = FakeLoadingOverlay(scene.rt());
+    return {scene, canvas, coinsText, menuRoot, menu, carousel};
+}
 
-    // Main menu
-    auto& mainPanel = Faded(canvas, "MenuPrincipal");
+struct MainMenuParts {
+    GameObject& panel;
+    engine::Button& addMoney;  // bound to the coin manager once it exists
+};
+
+// The main menu, its title, and the settings and back buttons beside it.
+MainMenuParts MainMenu(MenuUi& ui) {
+    ManagerMenu& menu = ui.menu;
+    ChangeCar& carousel = ui.carousel;
+    auto& mainPanel = Faded(ui.canvas, "MenuPrincipal");
     menu.MenuPrincipal = &mainPanel;
-    auto& title = Faded(canvas, "TextMenu");
+    auto& title = Faded(ui.canvas, "TextMenu");
     build::LocalizedText(title, "TextMenuTitle", "title", "Brontavel");
     menu.TextMenu = &title;
     auto& garageButton = Action(mainPanel, "ClickGarage", [&menu] { menu.ClickGarage(); });
@@ -162,32 +215,34 @@ void BuildMenuScene(engine::Scene& scene) {
     menu.mainMenuButtons.push_back(&reviewButton.gameObject());
     carousel.reviewMenuB = &reviewButton.gameObject();
     // Coins for the player, on the main menu: the way from here to any buy button passes
-    // the garage's balance refresh. Bound to the coin manager below.
+    // the garage's balance refresh.
     auto& addMoney = build::UiButton(mainPanel, "AddMoney");
     addMoney.gameObject().AddComponent<engine::Animator>();
     build::UiText(addMoney.gameObject(), "TextAddMoney", "+ $ 5000");
     menu.mainMenuButtons.push_back(&addMoney.gameObject());
-    auto& settingsButton = Action(canvas, "BSettings", [&menu] { menu.ClickSettings(); });
+    auto& settingsButton = Action(ui.canvas, "BSettings", [&menu] { menu.ClickSettings(); });
     menu.BSettings = &settingsButton.gameObject();
-    auto& backButton = Action(canvas, "BBack", [&menu] { menu.ClickBack(); });
+    auto& backButton = Action(ui.canvas, "BBack", [&menu] { menu.ClickBack(); });
     build::LocalizedText(backButton.gameObject(), "TextBBack", "back", "Back");
     backButton.gameObject().SetActive(false);
     menu.BBack = &backButton.gameObject();
+    return {mainPanel, addMoney};
+}
 
-    // Garage with the carousel
-    auto& garageUi = build::UiObject(canvas, "Garage");
-    auto& garagePanel = Faded(garageUi, "PanelGaraje");
-    menu.PanelGaraje = &garagePanel;
-    auto& garageTitle = Faded(garageUi, "TextGarage");
-    build::LocalizedText(garageTitle, "TextGarageTitle", "garage", "Garage");
-    menu.TextGarage = &garageTitle;
+// The carousel's buttons on the garage panel: the arrows, customize, drive, select, the horn,
+// buy and the new-car badges. The tab locks go on "ManagerMenu" here.
+BloqueoAleron& GarageButtons(MenuUi& ui, GameObject& garagePanel, const Stage& stage) {
+    ManagerMenu& menu = ui.menu;
+    ChangeCar& carousel = ui.carousel;
     auto& backArrow = build::UiObject(garagePanel, "BackBottom");
     auto& nextArrow = build::UiObject(garagePanel, "NextBottom");
     auto& prevCar = Action(backArrow, "BBackCar", [&carousel] { carousel.BackCar(); });
     auto& nextCar = Action(nextArrow, "BNextCar", [&carousel] { carousel.NextCar(); });
     menu.BBackCar = &prevCar.gameObject();
     menu.BNextCar = &nextCar.gameObject();
-    auto& locks = menuRoot.AddComponent<BloqueoAleron>();
+    auto& locks = ui.root.AddComponent<BloqueoAleron>();
+    locks.NumberScript = &carousel;
+    locks.CameraScript = stage.orbit;
     auto& customize = Action(garagePanel, "BCustomize", [&menu, &locks] {
         locks.checkCustomsAvailibe();
         menu.ClickCustomize();
@@ -203,6 +258,24 @@ void BuildMenuScene(engine::Scene& scene) {
     auto& newBadge = Action(garagePanel, "NewBikeMain", [&carousel] { carousel.NuevoCoche(); });
     auto& newSecond = build::UiObject(garagePanel, "NewBikeSecond");
     newSecond.SetActive(false);
+    carousel.BackBottom = &backArrow;
+    carousel.NextBottom = &nextArrow;
+    carousel.BNextCar = &nextCar;
+    carousel.BPrevCar = &prevCar;
+    carousel.driveButton = &drive.gameObject();
+    carousel.selectCarButton = &select.gameObject();
+    carousel.CustomizationButton = &customize.gameObject();
+    carousel.BuyCarButton = &buy;
+    carousel.priceText = &price;
+    carousel.NewBikeMain = &newBadge.gameObject();
+    carousel.NewBikeSecond = &newSecond;
+    carousel.blockScript = &locks;
+    return locks;
+}
+
+// How far the shown car is from being unlocked: the STO's three checks, the distance bar and
+// the unlock and review texts.
+void UnlockProgress(ChangeCar& carousel, GameObject& garagePanel) {
     auto& blockSto = Faded(garagePanel, "PanelBlockSTO");
     auto& stoText = build::UiText(blockSto, "distanceSTOtext", "");
     GameObject* checks[3];
@@ -214,14 +287,27 @@ void BuildMenuScene(engine::Scene& scene) {
     auto& distancePanel = Faded(garagePanel, "panelDistance");
     auto& fill = build::UiObject(distancePanel, "fillDistance").AddComponent<engine::Image>();
     distancePanel.SetActive(false);
-    auto& distanceText = build::UiText(garagePanel, "distanceText", "");
-    auto& rewardsText = build::UiText(garagePanel, "RecompensasText", "");
-    auto& unlockText = build::LocalizedText(garagePanel, "desbloquearText", "unlock", "Unlock");
-    auto& commentText = build::LocalizedText(garagePanel, "commentText", "reviewToUnlock",
-                                             "Rate the game to unlock");
-    auto& blockComment = build::UiObject(garagePanel, "blockComment");
-    auto& powerBar = build::UiObject(garagePanel, "PowerImg").AddComponent<engine::Image>();
-    auto& speedBar = build::UiObject(garagePanel, "SpeedImg").AddComponent<engine::Image>();
+    carousel.distanceText = &build::UiText(garagePanel, "distanceText", "");
+    carousel.RecompensasText = &build::UiText(garagePanel, "RecompensasText", "");
+    carousel.desbloquearText =
+        &build::LocalizedText(garagePanel, "desbloquearText", "unlock", "Unlock");
+    carousel.commentText = &build::LocalizedText(garagePanel, "commentText", "reviewToUnlock",
+                                                 "Rate the game to unlock");
+    carousel.blockComment = &build::UiObject(garagePanel, "blockComment");
+    carousel.distanceSTOtext = &stoText;
+    carousel.PanelBlockSTO = &blockSto;
+    carousel.Check1 = checks[0];
+    carousel.Check2 = checks[1];
+    carousel.Check3 = checks[2];
+    carousel.panelDistance = &distancePanel;
+    carousel.fillDistance = &fill;
+}
+
+// The shown car's power and speed bars and its class badge (all badges hidden).
+void StatsAndClass(MenuUi& ui, GameObject& garagePanel) {
+    ui.carousel.PowerImg = &build::UiObject(garagePanel, "PowerImg").AddComponent<engine::Image>();
+    ui.carousel.SpeedImg = &build::UiObject(garagePanel, "SpeedImg").AddComponent<engine::Image>();
+    ManagerMenu& menu = ui.menu;
     const char* badgeNames[] = {"ClassD", "ClassM", "ClassC", "ClassB",
                                 "ClassA", "ClassS", "ClassZ"};
     engine::Ref<GameObject>* badgeRefs[] = {&menu.ClassD, &menu.ClassM, &menu.ClassC, &menu.ClassB,
@@ -231,16 +317,37 @@ void BuildMenuScene(engine::Scene& scene) {
         badge.SetActive(false);
         *badgeRefs[i] = &badge;
     }
+}
+
+// The garage with the carousel, hidden until the garage button opens it.
+BloqueoAleron& GarageScreen(MenuUi& ui, const Stage& stage) {
+    auto& garageUi = build::UiObject(ui.canvas, "Garage");
+    auto& garagePanel = Faded(garageUi, "PanelGaraje");
+    ui.menu.PanelGaraje = &garagePanel;
+    auto& garageTitle = Faded(garageUi, "TextGarage");
+    build::LocalizedText(garageTitle, "TextGarageTitle", "garage", "Garage");
+    ui.menu.TextGarage = &garageTitle;
+    ui.carousel.Garage = &garageUi;
+    BloqueoAleron& locks = GarageButtons(ui, garagePanel, stage);
+    UnlockProgress(ui.carousel, garagePanel);
+    StatsAndClass(ui, garagePanel);
     garagePanel.SetActive(false);
     garageTitle.SetActive(false);
+    return locks;
+}
 
-    // Customize hub and the categories
-    auto& hub = Faded(canvas, "PanelCustomize");
-    menu.PanelCustomize = &hub;
-    auto& hubTitle = Faded(canvas, "TextCustomizacion");
-    build::LocalizedText(hubTitle, "TextCustomizacionTitle", "customize", "Customize");
-    menu.TextCustomizacion = &hubTitle;
-    hubTitle.SetActive(false);
+// The nitro-colour button of the hub, which the nitro manager binds by the car's unlock state.
+struct NitroButtonParts {
+    engine::Button& button;
+    GameObject& colourText;
+    GameObject& lockText;
+    GameObject& adIcon;
+};
+
+// One button per category; each tells the carousel and then opens its panel.
+void CategoryButtons(MenuUi& ui, GameObject& hub) {
+    ManagerMenu& menu = ui.menu;
+    ChangeCar& carousel = ui.carousel;
     Action(hub, "ClickLlantas", [&menu, &carousel] {
         carousel.EventLlanta();
         menu.ClickLlantas();
@@ -261,15 +368,25 @@ void BuildMenuScene(engine::Scene& scene) {
         carousel.EventAleron();
         menu.ClickAleron();
     });
-    // The nitro-colour button: the nitro manager binds it by the car's unlock state.
+}
+
+// The customize hub: the category buttons, the nitro-colour button and, over the tabs the
+// shown car does not offer, the locks' overlays.
+NitroButtonParts CustomizeHub(MenuUi& ui, BloqueoAleron& locks) {
+    auto& hub = Faded(ui.canvas, "PanelCustomize");
+    ui.menu.PanelCustomize = &hub;
+    auto& hubTitle = Faded(ui.canvas, "TextCustomizacion");
+    build::LocalizedText(hubTitle, "TextCustomizacionTitle", "customize", "Customize");
+    ui.menu.TextCustomizacion = &hubTitle;
+    hubTitle.SetActive(false);
+    CategoryButtons(ui, hub);
     auto& nitroButton = build::UiButton(hub, "NitroButton");
-    nitroButton.onClick.AddListener([&carousel] { carousel.EventColorNitro(); });
+    nitroButton.onClick.AddListener([&carousel = ui.carousel] { carousel.EventColorNitro(); });
     auto& nitroText = build::LocalizedText(nitroButton.gameObject(), "TextNitroColor", "nitroColor",
                                            "Nitro colour");
     auto& nitroLock = build::LocalizedText(nitroButton.gameObject(), "TextNitroLock", "nitroLocked",
                                            "Unlock nitro");
     auto& adIcon = build::UiObject(nitroButton.gameObject(), "ADimg");
-    // Overlays on the tabs the displayed car does not offer.
     const char* lockNames[] = {"BloqueAleron", "BloquePintura", "BloqueVinilos", "BloqueLlantas",
                                "BloquePintarLlantas"};
     engine::Ref<GameObject>* lockRefs[] = {&locks.BloqueAleron, &locks.BloquePintura,
@@ -281,143 +398,157 @@ void BuildMenuScene(engine::Scene& scene) {
         *lockRefs[i] = &overlay;
     }
     hub.SetActive(false);
+    return {nitroButton, nitroText.gameObject(), nitroLock.gameObject(), adIcon};
+}
+
+// The six category panels, filled with their contents and wired to the garage cars.
+void CategoryPanels(MenuUi& ui, const Stage& stage) {
+    ManagerMenu& menu = ui.menu;
     const char* categoryNames[] = {"PanelLlantas", "PanelPintura",    "PanelPinturaLlantas",
                                    "PanelDiseño",  "PanelNitroColor", "PanelAleron"};
     engine::Ref<GameObject>* categoryRefs[] = {&menu.PanelLlantas,        &menu.PanelPintura,
                                                &menu.PanelPinturaLlantas, &menu.PanelDiseno,
                                                &menu.PanelNitroColor,     &menu.PanelAleron};
     for (int i = 0; i < 6; ++i) {
-        auto& panel = Faded(canvas, categoryNames[i]);
+        auto& panel = Faded(ui.canvas, categoryNames[i]);
         panel.SetActive(false);
         *categoryRefs[i] = &panel;
     }
     for (int i = 0; i < kRosterSize; ++i)
-        menu.carScripts[static_cast<size_t>(i)] = carScripts[static_cast<size_t>(i)];
+        menu.carScripts[static_cast<size_t>(i)] = stage.carScripts[static_cast<size_t>(i)];
     BuildCustomizationUi(
         {menu.PanelLlantas.get(), menu.PanelPintura.get(), menu.PanelPinturaLlantas.get(),
          menu.PanelDiseno.get(), menu.PanelNitroColor.get(), menu.PanelAleron.get()},
-        {&menuRoot, &menu, &coinsText}, controllers);
-    auto& settingsPanel = Faded(canvas, "PanelAjustes");
+        {&ui.root, &menu, &ui.coins}, stage.controllers);
+}
+
+void SettingsScreen(MenuUi& ui) {
+    auto& settingsPanel = Faded(ui.canvas, "PanelAjustes");
     BuildSettingsPanel(settingsPanel);
     build::LocalizedText(settingsPanel, "TextSettingsTitle", "settings", "Settings");
-    menu.PanelAjustes = &settingsPanel;
+    ui.menu.PanelAjustes = &settingsPanel;
+}
 
-    // Purchase panels
-    auto& confirm = Faded(canvas, "panelConfirm");
+// The car purchase's confirmation and the not-enough-coins notice.
+void PurchasePanels(MenuUi& ui) {
+    auto& confirm = Faded(ui.canvas, "panelConfirm");
     auto& confirmBuy = build::UiButton(confirm, "ConfirmBuyCarButton");
     Action(confirm, "closeConfirm", [&confirm] { confirm.SetActive(false); });
     confirm.SetActive(false);
-    auto& noMoney = Faded(canvas, "panelNoMoney");
+    auto& noMoney = Faded(ui.canvas, "panelNoMoney");
     Action(noMoney, "closeNoMoney", [&noMoney] { noMoney.SetActive(false); });
     noMoney.SetActive(false);
-    menu.confirmarCompraCoche = &confirm;
-    menu.noMoneyCompraCoche = &noMoney;
+    ui.menu.confirmarCompraCoche = &confirm;
+    ui.menu.noMoneyCompraCoche = &noMoney;
+    ui.carousel.ConfirmBuyCarButton = &confirmBuy;
+    ui.carousel.panelConfirm = &confirm;
+    ui.carousel.panelNoMoney = &noMoney;
+}
 
-    // Nitro unlock panels
-    auto& nitroUnlocked = Faded(canvas, "PanelNitroDesbloqueado");
-    auto& nitro = menuRoot.AddComponent<NitroManager>();
+// The nitro unlock's panels and the nitro manager on "ManagerMenu"; returns the no-connection
+// panel, which the coins video shares.
+GameObject& NitroPanels(MenuUi& ui, const NitroButtonParts& button) {
+    auto& nitroUnlocked = Faded(ui.canvas, "PanelNitroDesbloqueado");
+    auto& nitro = ui.root.AddComponent<NitroManager>();
     Action(nitroUnlocked, "closePanelNitro", [&nitro] { nitro.closePanelNitro(); });
     nitroUnlocked.SetActive(false);
-    auto& noInternet = Faded(canvas, "PanelInternet");
+    auto& noInternet = Faded(ui.canvas, "PanelInternet");
     Action(noInternet, "closePanelInternet", [&nitro] { nitro.closePanelInternet(); });
     noInternet.SetActive(false);
-    menu.panelNoInternet = &noInternet;
-    CoinsVideoButton(scene, canvas, mainPanel, coinsText, noInternet);
-    nitro.NitroButton = &nitroButton;
-    nitro.TextNitroColor = &nitroText.gameObject();
-    nitro.TextNitroLock = &nitroLock.gameObject();
-    nitro.ADimg = &adIcon;
+    ui.menu.panelNoInternet = &noInternet;
+    nitro.NitroButton = &button.button;
+    nitro.TextNitroColor = &button.colourText;
+    nitro.TextNitroLock = &button.lockText;
+    nitro.ADimg = &button.adIcon;
     nitro.PanelNitroDesbloqueado = &nitroUnlocked;
     nitro.PanelInternet = &noInternet;
-    nitro.carsScript = &carousel;
-    nitro.MenuManager = &menu;
-    locks.NumberScript = &carousel;
-    locks.CameraScript = &orbit;
+    nitro.carsScript = &ui.carousel;
+    nitro.MenuManager = &ui.menu;
+    return noInternet;
+}
 
-    // Review prompt and thanks
-    auto& prompt = Faded(canvas, "panelComment");
+// The review prompt and its thanks.
+void ReviewPanels(MenuUi& ui) {
+    ChangeCar& carousel = ui.carousel;
+    auto& prompt = Faded(ui.canvas, "panelComment");
     Action(prompt, "reviewFinish", [&carousel] { carousel.reviewFinish(); });
     Action(prompt, "closePanelComment", [&carousel, &prompt] {
         carousel.closePanelComment();
         prompt.SetActive(false);
     });
     prompt.SetActive(false);
-    auto& thanks = Faded(canvas, "panelThanksComment");
+    auto& thanks = Faded(ui.canvas, "panelThanksComment");
     Action(thanks, "confirmComment", [&carousel] { carousel.confirmComment(); });
     thanks.SetActive(false);
-    menu.panelThanksComment = &thanks;
+    ui.menu.panelThanksComment = &thanks;
+    carousel.panelComment = &prompt;
+    carousel.panelThanksComment = &thanks;
+}
 
-    // Privacy
-    auto& privacy = Faded(canvas, "PanelPoliticas");
+void PrivacyPanel(MenuUi& ui) {
+    ManagerMenu& menu = ui.menu;
+    auto& privacy = Faded(ui.canvas, "PanelPoliticas");
     build::LocalizedText(privacy, "TextPrivacy", "privacyText", "");
     Action(privacy, "openPrivacy", [&menu] { menu.openPrivacy(); });
     auto& accept = Action(privacy, "aceptPrivacy", [&menu] { menu.aceptPrivacy(); });
     build::LocalizedText(accept.gameObject(), "TextAccept", "accept", "Accept");
     privacy.SetActive(false);
     menu.PanelPoliticas = &privacy;
+}
 
-    // Intro overlays and loading
-    auto& fade = Faded(canvas, "FadeOff");
+// The intro's fade and double-tap hint and the loading screen, which is returned.
+GameObject& IntroOverlays(MenuUi& ui) {
+    auto& fade = Faded(ui.canvas, "FadeOff");
     fade.SetActive(false);
-    auto& doubleTap = build::UiObject(canvas, "DoubleTapObj");
+    auto& doubleTap = build::UiObject(ui.canvas, "DoubleTapObj");
     doubleTap.SetActive(false);
-    auto& loading = build::UiObject(canvas, "LoadingScreen");
+    auto& loading = build::UiObject(ui.canvas, "LoadingScreen");
     build::LocalizedText(loading, "TextLoading", "loading", "Loading...");
     loading.SetActive(false);
+    ui.carousel.FadeOff = &fade;
+    ui.carousel.DoubleTapObj = &doubleTap;
+    return loading;
+}
 
-    // ---- the carousel's references
-    for (int i = 0; i < kRosterSize; ++i)
-        carousel.Car[static_cast<size_t>(i)] = carObjects[static_cast<size_t>(i)];
-    carousel.BackBottom = &backArrow;
-    carousel.NextBottom = &nextArrow;
-    carousel.BNextCar = &nextCar;
-    carousel.BPrevCar = &prevCar;
-    carousel.driveButton = &drive.gameObject();
-    carousel.selectCarButton = &select.gameObject();
-    carousel.CustomizationButton = &customize.gameObject();
-    carousel.BuyCarButton = &buy;
-    carousel.ConfirmBuyCarButton = &confirmBuy;
-    carousel.priceText = &price;
-    carousel.TextCoins = &coinsText;
-    carousel.distanceSTOtext = &stoText;
-    carousel.distanceText = &distanceText;
-    carousel.RecompensasText = &rewardsText;
-    carousel.desbloquearText = &unlockText;
-    carousel.commentText = &commentText;
-    carousel.panelConfirm = &confirm;
-    carousel.panelNoMoney = &noMoney;
-    carousel.PanelBlockSTO = &blockSto;
-    carousel.Check1 = checks[0];
-    carousel.Check2 = checks[1];
-    carousel.Check3 = checks[2];
-    carousel.panelDistance = &distancePanel;
-    carousel.blockComment = &blockComment;
-    carousel.NewBikeMain = &newBadge.gameObject();
-    carousel.NewBikeSecond = &newSecond;
-    carousel.lightsON = &lightsON;
-    carousel.fillDistance = &fill;
-    carousel.PowerImg = &powerBar;
-    carousel.SpeedImg = &speedBar;
-    carousel.FadeOff = &fade;
-    carousel.animCamera = &animCamera;
-    carousel.DoubleTapObj = &doubleTap;
-    carousel.Garage = &garageUi;
-    carousel.PanelSuperior = &top;
-    carousel.panelComment = &prompt;
-    carousel.panelThanksComment = &thanks;
-    carousel.blockScript = &locks;
-    carousel.fakeLoading = FakeLoadingOverlay(scene.rt());
-
-    // ---- scene scripts; the redirect to driving comes after the menu's own start
-    auto& loader = scene.Create("ChangeScene").AddComponent<ChangeScene>();
+// The scene loader, the coin manager and the first-run redirect to driving.
+void SceneScripts(MenuUi& ui, GameObject& loading, engine::Button& addMoney) {
+    auto& loader = ui.scene.Create("ChangeScene").AddComponent<ChangeScene>();
     loader.LoadingScreen = &loading;
-    menu.sceneChange = &loader;
-    auto& coins = scene.Create("ManagerCoins").AddComponent<ManagerCoins>();
-    coins.TextCoins = &coinsText;
+    ui.menu.sceneChange = &loader;
+    auto& coins = ui.scene.Create("ManagerCoins").AddComponent<ManagerCoins>();
+    coins.TextCoins = &ui.coins;
     addMoney.onClick.AddListener([&coins] { coins.AddMoney(); });
-    auto& first = scene.Create("FirstGame").AddComponent<FirstGame>();
+    auto& first = ui.scene.Create("FirstGame").AddComponent<FirstGame>();
     first.sceneScript = &loader;
-    first.bikeSelectScript = &carousel;
+    first.bikeSelectScript = &ui.carousel;
+}
+
+}  // namespace
+
+void BuildMenuScene(engine::Scene& scene) {
+    // The order is the game's: the persistent objects first (the menu is the first scene of
+    // every run), the screens in drawing order, and the scene scripts last, so the redirect to
+    // driving comes after the menu's own start.
+    build::ServiceHolders(scene, /*withFirebase=*/true);
+    build::Localization(scene);
+    const Stage stage = BuildStage(scene);
+    build::SoundBank(scene);
+    scene.Create("Sounds").AddComponent<Sounds>();
+    scene.Create("Notification").AddComponent<Notification>();
+
+    MenuUi ui = StartUi(scene, stage);
+    const MainMenuParts mainMenu = MainMenu(ui);
+    BloqueoAleron& locks = GarageScreen(ui, stage);
+    const NitroButtonParts nitroButton = CustomizeHub(ui, locks);
+    CategoryPanels(ui, stage);
+    SettingsScreen(ui);
+    PurchasePanels(ui);
+    GameObject& noInternet = NitroPanels(ui, nitroButton);
+    CoinsVideoButton(scene, ui.canvas, mainMenu.panel, ui.coins, noInternet);
+    ReviewPanels(ui);
+    PrivacyPanel(ui);
+    GameObject& loading = IntroOverlays(ui);
+    SceneScripts(ui, loading, mainMenu.addMoney);
 }
 
 }  // namespace brontavel

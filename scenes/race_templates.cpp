@@ -89,14 +89,12 @@ std::string CourseProblem(const RaceCourse& c) {
     return "";
 }
 
-void BuildRaceTemplate(GameObject& root, const RaceCourse& c) {
-    if (std::string why = CourseProblem(c); !why.empty())
-        throw std::invalid_argument("race " + std::to_string(c.number) + ": " + why);
-    engine::Runtime& rt = root.rt();
-    const RaceMaterials& mats = rt.Get<RaceMaterials>();
-    const float length = CourseLength(c);
-    const int L = c.checkpointsPerLap;
+namespace {
 
+// The player's checkpoint "CheckpointPlayer", carrying the race.
+Race& PlayerGate(GameObject& root, const RaceCourse& c) {
+    const RaceMaterials& mats = root.rt().Get<RaceMaterials>();
+    const int L = c.checkpointsPerLap;
     GameObject& checkpoint = root.CreateChild("CheckpointPlayer");
     Gate(checkpoint, c.checkpointWidth);
     auto& look = checkpoint.AddComponent<engine::MeshRenderer>();
@@ -108,6 +106,13 @@ void BuildRaceTemplate(GameObject& root, const RaceCourse& c) {
     race.FinishMat = mats.finish;
     race.numTotalCheckpointsLap = L;
     race.numTotalCheckpoints = L * c.laps;
+    return race;
+}
+
+// The path points, spread evenly along the line, and the grid behind the last of them.
+void PathAndGrid(GameObject& root, const RaceCourse& c, Race& race) {
+    const float length = CourseLength(c);
+    const int L = c.checkpointsPerLap;
     // Path<L-1> is the start and finish line.
     for (int i = 0; i < L; ++i)
         Point(root, "Path" + std::to_string(i),
@@ -119,6 +124,10 @@ void BuildRaceTemplate(GameObject& root, const RaceCourse& c) {
         slot.yaw = startYaw;
         Point(root, "PathPlayerAI" + std::to_string(k), slot);
     }
+}
+
+// The first two waypoints and the container of them all, one every 10 m of the line.
+void Waypoints(GameObject& root, const RaceCourse& c, Race& race) {
     const std::vector<CoursePoint> line = CourseLine(c, kWaypointSpacing);
     race.Check1 = &root.CreateChild("Check1");
     race.Check1->transform().SetLocalPosition(line[1 % line.size()].position);
@@ -131,6 +140,16 @@ void BuildRaceTemplate(GameObject& root, const RaceCourse& c) {
         w.transform().SetLocalPosition(line[i].position);
         container.waypoints.emplace_back(&w);
     }
+}
+
+}  // namespace
+
+void BuildRaceTemplate(GameObject& root, const RaceCourse& c) {
+    if (std::string why = CourseProblem(c); !why.empty())
+        throw std::invalid_argument("race " + std::to_string(c.number) + ": " + why);
+    Race& race = PlayerGate(root, c);
+    PathAndGrid(root, c, race);
+    Waypoints(root, c, race);
     // The opponents' checkpoints: the opponent number is the 16th character of the name.
     for (int k = 1; k <= 5; ++k) {
         GameObject& o = root.CreateChild("CheckpointCarAI" + std::to_string(k));
@@ -242,7 +261,8 @@ GameObject& Label(FloatingLabel& label, GameObject& o, GameObject& ghost) {
     return canvas;
 }
 
-void Marker(GameObject& o, const MarkerKind& kind, int number, GameObject& ghost) {
+// The marker's trigger, its manager with the kinds' colours and materials, and its column.
+PruebasManager& MarkerVolume(GameObject& o, const MarkerKind& kind, int number) {
     engine::Runtime& rt = o.rt();
     o.SetLayer(kVolumeLayer);
     o.AddComponent<engine::BoxCollider>(Vector3{0, 3, 0}, Vector3{14, 6, 14}).SetTrigger(true);
@@ -262,7 +282,11 @@ void Marker(GameObject& o, const MarkerKind& kind, int number, GameObject& ghost
     cylinder.transform().SetLocalScale({2, 6, 2});
     cylinder.AddComponent<engine::MeshRenderer>().shape = engine::MeshRenderer::Shape::Cylinder;
     m.Cylinder = &cylinder;
+    return m;
+}
 
+// The floating label's icon, line and the kinds' texts (the manager shows its kind's).
+void MarkerLabel(PruebasManager& m, GameObject& o, GameObject& ghost) {
     GameObject& canvas = Label(m, o, ghost);
     m.IconPanel = &build::UiObject(canvas, "IconPanel").AddComponent<engine::Image>();
     m.Icon = &build::UiObject(canvas, "Icon").AddComponent<engine::Image>();
@@ -275,7 +299,10 @@ void Marker(GameObject& o, const MarkerKind& kind, int number, GameObject& ghost
     m.MyTextPruebaCarrera = label("MyTextPruebaCarrera", "RACE");
     m.MyTextPruebaRadar = label("MyTextPruebaRadar", "RADARS");
     m.MyTextPruebaParkour = label("MyTextPruebaParkour", "PARKOUR");
+}
 
+// The info panel with the start button, hidden until the car is inside, and its fade.
+void MarkerPanel(PruebasManager& m, GameObject& o) {
     GameObject& panel = build::UiObject(o, "PanelCarreras");
     panel.AddComponent<engine::Animator>();
     m.PanelCarreras = &panel;
@@ -293,6 +320,12 @@ void Marker(GameObject& o, const MarkerKind& kind, int number, GameObject& ghost
     fade.AddComponent<engine::Animator>();
     fade.SetActive(false);
     m.fadeOff = &fade;
+}
+
+void Marker(GameObject& o, const MarkerKind& kind, int number, GameObject& ghost) {
+    PruebasManager& m = MarkerVolume(o, kind, number);
+    MarkerLabel(m, o, ghost);
+    MarkerPanel(m, o);
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ bool OpensBesideDriving(std::string_view name) {
 
 namespace {
 
+using engine::GameObject;
+
 // The course HUD of the challenges and missions, all active when the scene opens: the HUD
 // set-up finds them by name and hides what free drive does not show.
 void CourseHud(engine::GameObject& hud) {
@@ -122,29 +124,32 @@ void BindChallengeRestart(engine::GameObject& hud, engine::SceneRestart& restart
                 button->onClick.AddListener(again);
 }
 
-}  // namespace
+// The HUD objects the scene's other scripts are wired to.
+struct DrivingHud {
+    GameObject& hud;  // "CanvasHUD"
+    GameObject& mapCanvas;
+    engine::CanvasGroup& distanceReward;
+    GameObject& adBreak;
+    engine::Text& adBreakText;
+    engine::Button& backGarage;
+    Pause& pause;
+};
 
-void BuildDrivingScene(engine::Scene& scene) {
-    build::ServiceHolders(scene, /*withFirebase=*/false);
-    build::Localization(scene);
-    auto& camera = build::MainCamera(scene);
-    AddDrivingCamera(camera);
-    build::InGameAds(scene, camera);
-    build::SoundBank(scene);
-    scene.Create("Notification").AddComponent<Notification>();
-    auto& ghost = scene.Create("GhostPlayer").AddComponent<GhostPlayer>();
+struct Overlays {
+    GameObject& mapCanvas;
+    engine::CanvasGroup& distanceReward;
+    FadeOff& fadeOff;
+    GameObject& adBreak;
+    engine::Text& adBreakText;
+};
 
-    auto& worldRoot = BuildWorld(scene, world::Owner::Base);
-    BuildZoneTestMarkers(worldRoot, ghost.gameObject());
-    BuildTraffic(scene);
-
-    auto& hud = build::Canvas(scene, "CanvasHUD");
-    build::UiText(hud, "TextSpeed", "0");
-    CourseHud(hud);
+// The minimap's canvas and button, the distance notice, the intro fade and the ad break.
+Overlays HudOverlays(GameObject& hud) {
     auto& mapCanvas = build::UiObject(hud, "MapCanvas");
     mapCanvas.AddComponent<engine::Animator>();
     auto& minimapButton = build::UiButton(mapCanvas, "ButtonMinimap");
-    auto& distanceReward = build::UiObject(hud, "DistanceReward").AddComponent<engine::CanvasGroup>();
+    auto& distanceReward =
+        build::UiObject(hud, "DistanceReward").AddComponent<engine::CanvasGroup>();
     auto& fade = build::UiObject(hud, "FadeOff");
     fade.AddComponent<engine::Animator>().SetEnabled(false);  // runs from the first second on
     auto& fadeOff = fade.AddComponent<FadeOff>();
@@ -152,13 +157,29 @@ void BuildDrivingScene(engine::Scene& scene) {
     auto& adBreak = build::UiObject(hud, "PanelPausapublicitaria");
     auto& adBreakText = build::UiText(adBreak, "TimerPausaPublicitaria", "");
     adBreak.SetActive(false);
+    return {mapCanvas, distanceReward, fadeOff, adBreak, adBreakText};
+}
+
+// The touch buttons the player car reads.
+GameObject& TouchButtons(GameObject& hud) {
     auto& controls = build::UiObject(hud, "Controller Buttons");
-    fadeOff.PanelButtons = &controls;
     for (const char* name : {"Gas", "Handbrake", "Brake", "Right", "Left", "RearView"}) {
         auto& button = build::UiObject(controls, name);
         button.AddComponent<engine::Image>();
         button.AddComponent<engine::TouchButton>();
     }
+    return controls;
+}
+
+// "CanvasHUD" from the top down: the speed, the course HUD, the overlays, the touch buttons,
+// the challenge, driving and gate HUDs, the way back and the shell with its pause menu.
+DrivingHud BuildHud(engine::Scene& scene, GameObject& camera) {
+    auto& hud = build::Canvas(scene, "CanvasHUD");
+    build::UiText(hud, "TextSpeed", "0");
+    CourseHud(hud);
+    const Overlays overlays = HudOverlays(hud);
+    auto& controls = TouchButtons(hud);
+    overlays.fadeOff.PanelButtons = &controls;
     BuildChallengeHud(hud);
     BuildDrivingHud(scene, hud, controls);
     BuildGateAndTrialHud(hud);
@@ -168,7 +189,18 @@ void BuildDrivingScene(engine::Scene& scene) {
     backGarage.onClick.AddListener([p = engine::Ref<Pause>(&pause)] {
         if (auto* target = p.get()) target->Continue();
     });
-    // The car spawner wakes first and switches the challenge spawner on.
+    return {hud,
+            overlays.mapCanvas,
+            overlays.distanceReward,
+            overlays.adBreak,
+            overlays.adBreakText,
+            backGarage,
+            pause};
+}
+
+// The car spawner wakes first and switches the challenge spawner on. The way back loads the
+// menu after its pause has continued.
+CreateRaces& Spawners(engine::Scene& scene, GhostPlayer& ghost, engine::Button& backGarage) {
     auto& cars = scene.Create("CreateCars").AddComponent<CreateCars>();
     auto& races = scene.Create("CreateRaces").AddComponent<CreateRaces>();
     races.SetEnabled(false);
@@ -179,11 +211,15 @@ void BuildDrivingScene(engine::Scene& scene) {
     cars.spawnRotation = engine::Quaternion::Euler(0, spawn.yaw, 0);
     SetTemplates(scene.rt(), cars, races);
     backGarage.onClick.AddListener([&races] { races.LoadScene(0); });
+    return races;
+}
 
+// "THE MANAGER", which shows and hides the HUD's parts by what is being played.
+DisableUI& HudManager(engine::Scene& scene, const DrivingHud& parts) {
     auto& manager = scene.Create("THE MANAGER").AddComponent<DisableUI>();
-    manager.PanelPausapublicitaria = &adBreak;
-    manager.TimerPausaPublicitaria = &adBreakText;
-    auto child = [&hud](const char* name) -> engine::GameObject* {
+    manager.PanelPausapublicitaria = &parts.adBreak;
+    manager.TimerPausaPublicitaria = &parts.adBreakText;
+    auto child = [&hud = parts.hud](const char* name) -> GameObject* {
         engine::Transform* t = hud.transform().Find(name);
         return t ? &t->gameObject() : nullptr;
     };
@@ -191,14 +227,38 @@ void BuildDrivingScene(engine::Scene& scene) {
     manager.RacePause = child("RacePause");
     manager.PanelPause = child("PanelPausa");
     manager.PanelSettings = child("PanelSettings");
-    manager.MapCanvas = &mapCanvas;
-    manager.DistanceReward = &distanceReward;
+    manager.MapCanvas = &parts.mapCanvas;
+    manager.DistanceReward = &parts.distanceReward;
+    return manager;
+}
+
+}  // namespace
+
+void BuildDrivingScene(engine::Scene& scene) {
+    // In the game's order: the services and camera, the world, the HUD, the spawners and the
+    // HUD's manager, then free roam and the missions, which find what came before.
+    build::ServiceHolders(scene, /*withFirebase=*/false);
+    build::Localization(scene);
+    auto& camera = build::MainCamera(scene);
+    AddDrivingCamera(camera);
+    build::InGameAds(scene, camera);
+    build::SoundBank(scene);
+    scene.Create("Notification").AddComponent<Notification>();
+    auto& ghost = scene.Create("GhostPlayer").AddComponent<GhostPlayer>();
+    auto& worldRoot = BuildWorld(scene, world::Owner::Base);
+    BuildZoneTestMarkers(worldRoot, ghost.gameObject());
+    BuildTraffic(scene);
+
+    const DrivingHud hud = BuildHud(scene, camera);
+    CreateRaces& races = Spawners(scene, ghost, hud.backGarage);
+    DisableUI& manager = HudManager(scene, hud);
     scene.Create("InterstitialStartChallenge").AddComponent<InterstitialStartChallenge>();
     scene.Create("AddIntersticialBackGarage").AddComponent<AddIntersticialBackGarage>().backGarage =
-        &backGarage;
-    BuildFreeRoam(scene, worldRoot, hud, ghost, pause);
-    if (engine::SceneRestart* restart = ghost.controller.get()) BindChallengeRestart(hud, *restart);
-    BuildMissions(scene, worldRoot, hud, manager.gameObject(), races);
+        &hud.backGarage;
+    BuildFreeRoam(scene, worldRoot, hud.hud, ghost, hud.pause);
+    if (engine::SceneRestart* restart = ghost.controller.get())
+        BindChallengeRestart(hud.hud, *restart);
+    BuildMissions(scene, worldRoot, hud.hud, manager.gameObject(), races);
 }
 
 }  // namespace brontavel

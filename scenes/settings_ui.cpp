@@ -95,12 +95,11 @@ void BuildSceneController(engine::Scene& scene) {
     controller.settings = ProjectSceneList::settings(scene.rt());
 }
 
-Pause& BuildDrivingShell(engine::Scene& scene, GameObject& hud, GameObject& camera) {
-    // Top balance panel (also the challenges' balance display).
-    auto& top = build::UiObject(hud, "PanelSuperior");
-    auto& coins = build::UiText(top, "TextCoinsSuperior", "");
+namespace {
 
-    // Pause menu: texts and panel shown together.
+// The two pause entries, the pause texts and the pause menu ("PanelPausa"), all but the
+// entries hidden.
+Pause& PauseMenu(engine::Scene& scene, GameObject& hud, GameObject& top, engine::Text& coins) {
     auto& pause = scene.Create("Pause").AddComponent<Pause>();
     engine::Ref<Pause> p = &pause;
     auto pauseCall = [p](void (Pause::*fn)()) {
@@ -126,8 +125,12 @@ Pause& BuildDrivingShell(engine::Scene& scene, GameObject& hud, GameObject& came
     pause.TextPause = &textPause;
     pause.PanelPausa = &panelPausa;
     pause.CoinsText = &coins;
+    return pause;
+}
 
-    // Settings panel: open at the start, so its settings start with the scene.
+// The settings panel: open at the start, so its settings start with the scene. The pause
+// menu's last button opens it.
+void DrivingSettings(GameObject& hud, Pause& pause, GameObject& panelPausa) {
     auto& panelSettings = build::UiObject(hud, "PanelSettings");
     panelSettings.AddComponent<engine::Animator>();
     build::LocalizedText(panelSettings, "TextSettingsTitle", "settings", "Settings");
@@ -138,8 +141,10 @@ Pause& BuildDrivingShell(engine::Scene& scene, GameObject& hud, GameObject& came
     Bound(panelPausa, "ButtonAjustes", "Settings",
           [settingsRef] { engine::Show(settingsRef, true); });
     pause.settingVolume = panelSettings.GetComponent<Settings>();
+}
 
-    // Quality, frame rate and the driving privacy panel.
+// Quality and frame rate on the camera, and the driving privacy panel.
+void QualityAndPrivacy(engine::Scene& scene, GameObject& hud, GameObject& camera) {
     auto& quality = scene.Create("QualityLevelCity").AddComponent<QualityLevelCity>();
     quality.script = &RenderScaleOn(camera);
     quality.cam = camera.GetComponent<engine::Camera>();
@@ -162,7 +167,18 @@ Pause& BuildDrivingShell(engine::Scene& scene, GameObject& hud, GameObject& came
                          "TextAccept", "accept", "Accept");
     privacy.SetActive(false);
     quality.PanelPoliticas = &privacy;
+}
 
+}  // namespace
+
+Pause& BuildDrivingShell(engine::Scene& scene, GameObject& hud, GameObject& camera) {
+    // In the HUD's order: the balance panel (also the challenges' balance display), the pause
+    // menu, the settings (whose button comes last in the pause menu), quality and privacy.
+    auto& top = build::UiObject(hud, "PanelSuperior");
+    auto& coins = build::UiText(top, "TextCoinsSuperior", "");
+    Pause& pause = PauseMenu(scene, hud, top, coins);
+    DrivingSettings(hud, pause, *pause.PanelPausa);
+    QualityAndPrivacy(scene, hud, camera);
     scene.Create("ShadowDistance").AddComponent<ShadowDistance>();
     BuildSceneController(scene);
     return pause;

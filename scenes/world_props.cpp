@@ -94,17 +94,30 @@ constexpr Rect kCityBlocks{-1460, -720, -440, 0};
 constexpr int kCellsX = 6, kCellsZ = 4;
 constexpr float kCellView = 40;  // metres around a cell from which its props show
 
-void CityProps(engine::Scene& scene, GameObject& root, GameObject& props) {
-    const world::Layout& w = world::TheLayout();
+// The cells of the City's props, each hidden until its view volume shows it.
+struct CityCells {
+    static constexpr float kWidth = kCityBlocks.width() / kCellsX;
+    static constexpr float kDepth = kCityBlocks.depth() / kCellsZ;
+    GameObject* cells[kCellsX][kCellsZ]{};
+
+    GameObject& At(float x, float z) const {
+        const int i = std::clamp(static_cast<int>((x - kCityBlocks.minX) / kWidth), 0, kCellsX - 1);
+        const int j = std::clamp(static_cast<int>((z - kCityBlocks.minZ) / kDepth), 0, kCellsZ - 1);
+        return *cells[i][j];
+    }
+};
+
+// The cells under `props` and, as roots of the scene, the volumes that show them.
+CityCells MakeCityCells(engine::Scene& scene, GameObject& props) {
     const Rect city = kCityBlocks;
-    const float cw = city.width() / kCellsX, cd = city.depth() / kCellsZ;
-    GameObject* cells[kCellsX][kCellsZ];
+    const float cw = CityCells::kWidth, cd = CityCells::kDepth;
+    CityCells grid;
     for (int i = 0; i < kCellsX; ++i)
         for (int j = 0; j < kCellsZ; ++j) {
             const std::string id = std::to_string(i * kCellsZ + j + 1);
             auto& cell = props.CreateChild("CityPropsCell" + id);
             cell.SetActive(false);
-            cells[i][j] = &cell;
+            grid.cells[i][j] = &cell;
             const Rect r = Rect{city.minX + cw * static_cast<float>(i),
                                 city.minZ + cd * static_cast<float>(j),
                                 city.minX + cw * static_cast<float>(i + 1),
@@ -117,29 +130,33 @@ void CityProps(engine::Scene& scene, GameObject& root, GameObject& props) {
                 .SetTrigger(true);
             view.AddComponent<OptimizationCity>().Zona = &cell;
         }
-    auto cellAt = [&](float x, float z) -> GameObject& {
-        const int i = std::clamp(static_cast<int>((x - city.minX) / cw), 0, kCellsX - 1);
-        const int j = std::clamp(static_cast<int>((z - city.minZ) / cd), 0, kCellsZ - 1);
-        return *cells[i][j];
-    };
+    return grid;
+}
+
+// The street lights and bins of the sidewalks and the roof lights of the tall buildings, each
+// in its cell.
+void CityStreetProps(const CityCells& grid) {
     int lightsN = 0, bins = 0;
-    for (const world::Block& b : w.blocks) {
+    for (const world::Block& b : world::TheLayout().blocks) {
         if (b.owner != Owner::City) continue;
         if (b.name.starts_with("Sidewalk")) {
             // A light on the north and the south edge, a bin on the west one: clear of the
             // corners where cars turn.
             const Rect r = b.area.Grown(-1);
             const float top = b.bottom + b.height;
-            GameObject& cell = cellAt(r.center().x, r.center().y);
+            GameObject& cell = grid.At(r.center().x, r.center().y);
             for (float z : {r.minZ, r.maxZ})
                 StreetLight(cell, ++lightsN, {r.center().x, top, z});
             Prop(cell, kBin, ++bins, {r.minX, top, r.center().y}, false)
                 .AddComponent<WipeOutObjNoMove>();
         } else if (b.name.starts_with("Building") && b.height > 60) {
-            WarningLight(cellAt(b.area.center().x, b.area.center().y), b);
+            WarningLight(grid.At(b.area.center().x, b.area.center().y), b);
         }
     }
-    // Curbs and sidewalks vary their texture per object.
+}
+
+// Curbs and sidewalks vary their texture per object.
+void CurbsAndSidewalks(GameObject& root) {
     if (engine::Transform* blocks = root.transform().Find("Blocks"))
         for (GameObject* o : blocks->gameObject().children()) {
             if (o->name().starts_with("Curb")) {
@@ -152,6 +169,11 @@ void CityProps(engine::Scene& scene, GameObject& root, GameObject& props) {
                 o->AddComponent<SidewalkUV>().includeScale = true;
             }
         }
+}
+
+void CityProps(engine::Scene& scene, GameObject& root, GameObject& props) {
+    CityStreetProps(MakeCityCells(scene, props));
+    CurbsAndSidewalks(root);
 }
 
 // The Port's containers share one material; each shows one of four liveries of its texture.
@@ -187,22 +209,12 @@ void Ford(engine::Scene& scene, GameObject& root) {
 
 }  // namespace
 
-void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
-    auto& physics = scene.rt().Get<engine::Physics>();
-    for (int other : {kWorldLayer, kVolumeLayer, kTrafficLayer, kPropLayer})
-        physics.IgnoreLayerCollision(kPropLayer, other);
-    const world::Layout& w = world::TheLayout();
-    const world::ZoneArea* area = w.FindZone(zone);
-    if (!area) return;
-    const std::string name(world::SceneName(zone));
+namespace {
 
-    // Shown while the player car is in the zone (the City's cell by cell, lights included).
-    auto& props = root.CreateChild(name + "Props");
-    if (zone == Owner::City) {
-        CityProps(scene, root, props);
-        return;
-    }
-    auto& lights = root.CreateChild(name + "Lights");
+// The props and roof lights of a zone but the City.
+void ZoneProps(engine::Scene& scene, Owner zone, GameObject& root, GameObject& props,
+               GameObject& lights) {
+    const world::Layout& w = world::TheLayout();
     int n = 0;
     switch (zone) {
         case Owner::Industry:
@@ -223,14 +235,16 @@ void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
         default:
             break;
     }
-    props.SetActive(false);
-    lights.SetActive(false);
+}
 
-    auto& volume = scene.Create(name + "Optimization");
+// The volume over the zone that shows its props and lights while the car is inside.
+void ZoneSwitch(engine::Scene& scene, Owner zone, const world::ZoneArea& area, GameObject& props,
+                GameObject& lights) {
+    auto& volume = scene.Create(std::string(world::SceneName(zone)) + "Optimization");
     volume.SetLayer(kVolumeLayer);
-    const auto c = area->bounds.center();
+    const auto c = area.bounds.center();
     volume.transform().SetLocalPosition({c.x, 15, c.y});
-    volume.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{area->bounds.width(), 40, area->bounds.depth()})
+    volume.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{area.bounds.width(), 40, area.bounds.depth()})
         .SetTrigger(true);
     auto& zoneSwitch = volume.AddComponent<OptimizationZone>();
     zoneSwitch.Decoration = &props;
@@ -239,6 +253,29 @@ void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
         volume.AddComponent<OptimizationView>().Zona = &lights;
     else
         zoneSwitch.ObjetosVivos = &lights;
+}
+
+}  // namespace
+
+void BuildWorldProps(engine::Scene& scene, Owner zone, GameObject& root) {
+    auto& physics = scene.rt().Get<engine::Physics>();
+    for (int other : {kWorldLayer, kVolumeLayer, kTrafficLayer, kPropLayer})
+        physics.IgnoreLayerCollision(kPropLayer, other);
+    const world::ZoneArea* area = world::TheLayout().FindZone(zone);
+    if (!area) return;
+    const std::string name(world::SceneName(zone));
+
+    // Shown while the player car is in the zone (the City's cell by cell, lights included).
+    auto& props = root.CreateChild(name + "Props");
+    if (zone == Owner::City) {
+        CityProps(scene, root, props);
+        return;
+    }
+    auto& lights = root.CreateChild(name + "Lights");
+    ZoneProps(scene, zone, root, props, lights);
+    props.SetActive(false);
+    lights.SetActive(false);
+    ZoneSwitch(scene, zone, *area, props, lights);
 }
 
 }  // namespace brontavel

@@ -115,20 +115,10 @@ void Terrain(GameObject& parent, const world::Heightfield& field, engine::Materi
     o.GetComponent<engine::MeshRenderer>()->meshName = field.name;
 }
 
-}  // namespace
-
-GameObject& BuildWorld(engine::Scene& scene, Owner owner) {
-    engine::Runtime& rt = scene.rt();
-    auto& physics = rt.Get<engine::Physics>();
-    physics.IgnoreLayerCollision(kWorldLayer, kWorldLayer);
-    physics.IgnoreLayerCollision(kWorldLayer, kVolumeLayer);
-    physics.IgnoreLayerCollision(kVolumeLayer, kVolumeLayer);
-    auto& materials = rt.Get<WorldMaterials>();
+// Everything solid of the owner's: ground slabs, roads and bridges, blocks and barriers,
+// ramps and terrain, in that order.
+void Solids(Groups& groups, Owner owner, WorldMaterials& materials) {
     const world::Layout& w = world::TheLayout();
-
-    auto& root = scene.Create(owner == Owner::Base ? std::string("World")
-                                                   : std::string(world::SceneName(owner)) + "World");
-    Groups groups(root);
     for (const world::Slab& s : w.ground)
         if (s.owner == owner)
             SolidBox(groups["Ground"], s.name, s.area, s.top - s.thickness, s.thickness,
@@ -153,7 +143,11 @@ GameObject& BuildWorld(engine::Scene& scene, Owner owner) {
         if (r.owner == owner) Ramp(groups["Ramps"], r, materials.Of(Surface::Ramp));
     for (const world::Heightfield& h : w.heightfields)
         if (h.owner == owner) Terrain(groups["Terrain"], h, materials.Of(Surface::Dirt));
-    for (const world::Volume& v : w.volumes) {
+}
+
+// The owner's trigger volumes, each under its group; falls and zone entries carry their script.
+void Volumes(Groups& groups, Owner owner) {
+    for (const world::Volume& v : world::TheLayout().volumes) {
         if (v.owner != owner) continue;
         auto& o = groups[v.group].CreateChild(v.name);
         o.SetLayer(kVolumeLayer);
@@ -164,12 +158,34 @@ GameObject& BuildWorld(engine::Scene& scene, Owner owner) {
         if (v.group == "ZoneEntries")
             o.AddComponent<ZoneSceneOpener>().sceneName = v.tag.substr(std::string("TagEntrada").size());
     }
-    for (const world::Place& p : w.places) {
+}
+
+// The owner's named places: empty objects under their group.
+void Places(Groups& groups, Owner owner) {
+    for (const world::Place& p : world::TheLayout().places) {
         if (p.owner != owner) continue;
         auto& o = groups[p.group].CreateChild(p.name);
         o.transform().SetLocalPosition(p.position);
         o.transform().SetLocalRotation(engine::Quaternion::Euler(0, p.yaw, 0));
     }
+}
+
+}  // namespace
+
+GameObject& BuildWorld(engine::Scene& scene, Owner owner) {
+    engine::Runtime& rt = scene.rt();
+    auto& physics = rt.Get<engine::Physics>();
+    physics.IgnoreLayerCollision(kWorldLayer, kWorldLayer);
+    physics.IgnoreLayerCollision(kWorldLayer, kVolumeLayer);
+    physics.IgnoreLayerCollision(kVolumeLayer, kVolumeLayer);
+
+    auto& root = scene.Create(owner == Owner::Base ? std::string("World")
+                                                   : std::string(world::SceneName(owner)) + "World");
+    // The groups are made as their first member comes: solids, then volumes, then places.
+    Groups groups(root);
+    Solids(groups, owner, rt.Get<WorldMaterials>());
+    Volumes(groups, owner);
+    Places(groups, owner);
     return root;
 }
 
