@@ -41,12 +41,48 @@ bool TeleportToObject(engine::Runtime& rt, std::string_view name, std::string& e
     return true;
 }
 
+namespace {
+
+// The runner's autopilot stays on until it is switched off, on whichever car is the player
+// car: a challenge's start, a restart or a reward car makes the car anew.
+struct AutopilotSwitch {
+    bool on = false;
+    bool hooked = false;
+    engine::Ref<engine::GameObject> car;
+    float nextLookup = 0;
+};
+
+void KeepAutopilot(engine::Runtime& rt) {
+    AutopilotSwitch& sw = rt.Get<AutopilotSwitch>();
+    if (!sw.on) return;
+    engine::GameObject* car = sw.car.get();
+    if (!car) {
+        if (rt.time().unscaledTime < sw.nextLookup) return;
+        sw.nextLookup = rt.time().unscaledTime + 0.25f;
+        car = rt.Find("Player(Clone)");
+        sw.car = car;
+        if (!car) return;
+    }
+    auto* pilot = car->GetComponent<Autopilot>();
+    if (!pilot) pilot = &car->AddComponent<Autopilot>();
+    if (!pilot->enabled()) pilot->SetEnabled(true);
+}
+
+}  // namespace
+
 bool SetAutopilot(engine::Runtime& rt, bool on, std::string& error) {
     engine::GameObject* car = rt.Find("Player(Clone)");
     if (!car) {
         error = "no player car";
         return false;
     }
+    AutopilotSwitch& sw = rt.Get<AutopilotSwitch>();
+    if (!sw.hooked) {
+        sw.hooked = true;
+        rt.OnFrameEnd([&rt] { KeepAutopilot(rt); });
+    }
+    sw.on = on;
+    sw.car = car;
     auto* pilot = car->GetComponent<Autopilot>();
     if (!pilot && on) pilot = &car->AddComponent<Autopilot>();
     if (pilot) pilot->SetEnabled(on);

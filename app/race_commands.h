@@ -16,7 +16,9 @@ engine::GameObject* FindObjectByNameOrPath(engine::Runtime& rt, std::string_view
 // course point's direction). False with the reason when there is no car or no such object.
 bool TeleportToObject(engine::Runtime& rt, std::string_view name, std::string& error);
 
-// Switches the player car's autopilot on or off; false without a player car.
+// Switches the autopilot on or off: on, it drives the player car and every player car made
+// after it (a challenge's start reloads the scene) until switched off; false without a
+// player car.
 bool SetAutopilot(engine::Runtime& rt, bool on, std::string& error);
 
 // "race position=1 lap=1/2 checkpoint=0 countdown=8 timer=00:00:00" while a race runs, else

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "driving/parkour.h"
+#include "driving/race.h"
 #include "driving/race_courses.h"
-#include "driving/world_layout.h"
+#include "driving/radar_challenge.h"
+#include "driving/traffic.h"
 #include "engine/runtime.h"
 
 namespace brontavel {
@@ -101,10 +104,79 @@ float BendSpeed(const engine::WaypointContainer& w, int from, Vector3 position, 
     return best;
 }
 
+float PursuitSteer(const engine::Transform& t, Vector3 aim, const engine::CarController& c) {
+    aim.y = t.position().y;
+    const Vector3 local = t.InverseTransformPoint(aim);
+    const float dist = std::max(1.0f, std::sqrt(local.x * local.x + local.z * local.z));
+    const float angle = std::atan2(local.x, local.z);
+    const auto& tune = c.tuning();
+    const float steerMax =
+        std::max(1.0f, tune.steerAngle + (tune.highSpeedSteerAngle - tune.steerAngle) *
+                                             std::clamp(c.speed() / tune.highSpeedSteerKmh, 0.0f, 1.0f));
+    const float curvature = 2 * std::sin(angle) / dist;
+    return std::clamp(std::atan(curvature * 2.7f) * 57.29578f / steerMax, -1.0f, 1.0f);
+}
+
+void RaceDriver::LookForOthers() {
+    const float now = rt().time().unscaledTime;
+    if (now < nextLookup_) return;
+    nextLookup_ = now + 2;
+    others_.clear();
+    for (int k = 0; k <= 5; ++k) {
+        engine::GameObject* o =
+            rt().Find(k == 0 ? std::string("Player(Clone)") : "CarAI" + std::to_string(k) + "(Clone)");
+        if (o && o != &gameObject())
+            if (auto* body = o->GetComponent<engine::RigidBody>()) others_.emplace_back(body);
+    }
+}
+
 void RaceDriver::FixedUpdate() {
-    if (engine::WaypointContainer* w = waypointsContainer.get())
-        speedLimit = std::max(25.0f, BendSpeed(*w, currentWaypoint, transform().position(), lateralGrip, bends_));
+    engine::WaypointContainer* w = waypointsContainer.get();
+    engine::CarController* c = car();
+    if (!w || w->count() < 2 || !c) {
+        GameAiCarController::FixedUpdate();
+        return;
+    }
+    engine::Transform& t = transform();
+    const Vector3 here = t.position();
+    // Put back on the course (a respawn): the way across is found again.
+    if (stepped_ && Vector3::Distance(here, last_) > 10) giveWay_.Reset();
+    last_ = here;
+    stepped_ = true;
+    LookForOthers();
+    seen_.clear();
+    for (const auto& ref : others_)
+        if (engine::RigidBody* body = ref.get(); body && body->gameObject().activeInHierarchy())
+            seen_.push_back({body->transform().position(), body->velocity()});
+    const Vector3 point = w->Position(currentWaypoint);
+    Vector3 dir = point - w->Position(currentWaypoint - 1);
+    dir.y = 0;
+    dir = dir.Normalized();
+    const Vector3 velocity = rb ? rb->velocity() : Vector3{};
+    giveWay_.Step(here, velocity, point, dir, seen_, rt().time().fixedDeltaTime);
+
+    const float bend = std::max(25.0f, BendSpeed(*w, currentWaypoint, here, lateralGrip, bends_));
+    const float way = giveWay_.speedLimit();
+    speedLimit = std::max(1.0f, std::min(bend, way));
     GameAiCarController::FixedUpdate();
+    // Aimed beside the line to pass, and braking down to a standstill short of a car ahead
+    // (the driver alone lets a car roll the last few km/h).
+    engine::CarInput& in = c->input;
+    const float offset = giveWay_.offset();
+    if (std::fabs(offset) > 0.3f) {
+        const Vector3 right{dir.z, 0, -dir.x};
+        const Vector3 abreast = point + dir * Vector3::Dot(here - point, dir);
+        const Vector3 aim =
+            (giveWay_.passing() ? abreast + dir * giveWay_.passAhead() : point) + right * offset;
+        in.steer = PursuitSteer(t, aim, *c);
+    }
+    if (way < 2) in.throttle = 0;
+    if (way < c->speed()) {
+        in.throttle = 0;
+        in.brake = Vector3::Dot(velocity, t.forward()) > 0.5f
+                       ? std::clamp((c->speed() - way) / 20.0f, 0.3f, 1.0f)
+                       : 0.0f;
+    }
 }
 
 void Autopilot::Start() {
@@ -115,123 +187,203 @@ void Autopilot::Start() {
     }
 }
 
-int Autopilot::count() const {
-    if (engine::WaypointContainer* w = course_.get()) return static_cast<int>(w->count());
-    return static_cast<int>(road_.size());
+void Autopilot::Take(Route route, Source source, engine::Component* from) {
+    route_ = std::move(route);
+    source_ = source;
+    from_ = from;
+    current_ = -1;
+    giveWay_.Reset();
+    // Each point's arriving leg and the bend it makes (none at an open line's ends).
+    const size_t n = route_.points.size();
+    legIn_.assign(n, 0);
+    curvature_.assign(n, 0);
+    for (size_t i = 0; i < n && n >= 3; ++i) {
+        const bool first = i == 0, last = i + 1 == n;
+        if (!route_.closed && first) continue;
+        const Vector3 a = route_.points[first ? n - 1 : i - 1], p = route_.points[i];
+        Vector3 in = p - a;
+        in.y = 0;
+        legIn_[i] = FlatLength(in);
+        if (!route_.closed && last) continue;
+        Vector3 out = route_.points[last ? 0 : i + 1] - p;
+        out.y = 0;
+        const float lin = FlatLength(in), lout = FlatLength(out);
+        if (lin < 1e-3f || lout < 1e-3f) continue;
+        const float turn =
+            std::acos(std::clamp((in.x * out.x + in.z * out.z) / (lin * lout), -1.0f, 1.0f));
+        if (turn >= 0.02f) curvature_[i] = turn / ((lin + lout) / 2);
+    }
 }
 
-Vector3 Autopilot::Target(int i) const {
-    if (engine::WaypointContainer* w = course_.get()) return w->Position(i);
-    const int n = static_cast<int>(road_.size());
-    return n ? road_[static_cast<size_t>(((i % n) + n) % n)] : Vector3{};
-}
-
-// The road nearest the car, from where it stands to its end in the direction it faces, then
-// back along the other side.
-void Autopilot::RoadRoute() {
-    road_.clear();
-    const Vector3 p = transform().position();
-    const world::Road* best = nullptr;
-    float bestD = 1e30f;
-    for (const world::Road& r : world::TheLayout().roads) {
-        const world::Rect a = r.area();
-        const float dx = std::max({a.minX - p.x, 0.0f, p.x - a.maxX});
-        const float dz = std::max({a.minZ - p.z, 0.0f, p.z - a.maxZ});
-        if (dx * dx + dz * dz < bestD) {
-            bestD = dx * dx + dz * dz;
-            best = &r;
+void Autopilot::Choose() {
+    const float now = rt().time().unscaledTime;
+    if (now < nextLookup_ && !from_.Destroyed() && !route_.points.empty()) return;
+    nextLookup_ = now + 1;
+    if (Race* race = rt().FindObjectOfType<Race>(); race && !race->disableUpdate) {
+        if (source_ == Source::Race && from_.get() == race) return;
+        engine::GameObject* o = rt().Find("Waypoints Container");
+        auto* w = o ? o->GetComponent<engine::WaypointContainer>() : nullptr;
+        if (w && w->count() >= 2) {
+            Route line;
+            for (int i = 0; i < static_cast<int>(w->count()); ++i) line.points.push_back(w->Position(i));
+            Take(std::move(line), Source::Race, race);
+            return;
         }
     }
-    if (!best) return;
-    const engine::Vector2 dir = best->b - best->a;
-    const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-    if (len < 1) return;
-    const engine::Vector2 u = dir * (1 / len);
-    const Vector3 f = transform().forward();
-    const bool forward = f.x * u.x + f.z * u.y >= 0;
-    const engine::Vector2 from = forward ? best->a : best->b, to = forward ? best->b : best->a;
-    const engine::Vector2 way = forward ? u : u * -1.0f;
-    const engine::Vector2 right{way.y, -way.x};
-    const float lane = world::kLaneWidth / 2;
-    // Both sides of the road, every 10 m, ends kept 15 m clear.
-    for (float s = 15; s <= len - 15; s += 10) {
-        const engine::Vector2 q = from + way * s + right * lane;
-        road_.push_back({q.x, world::kRoadTop, q.y});
-    }
-    for (float s = len - 15; s >= 15; s -= 10) {
-        const engine::Vector2 q = from + way * s - right * lane;
-        road_.push_back({q.x, world::kRoadTop, q.y});
-    }
-    (void)to;
+    if (RadarChallenge* radar = rt().FindObjectOfType<RadarChallenge>(); radar && !radar->disableUpdate)
+        if (const RadarCourse* c = RadarCourseNumber(radar->number())) {
+            if (source_ != Source::Radar || from_.get() != radar) Take(RadarRoute(*c), Source::Radar, radar);
+            return;
+        }
+    if (Parkour* parkour = rt().FindObjectOfType<Parkour>(); parkour && !parkour->disableUpdate)
+        if (const ParkourCourse* c = ParkourCourseNumber(parkour->number())) {
+            if (source_ != Source::Parkour || from_.get() != parkour)
+                Take(ParkourRoute(*c), Source::Parkour, parkour);
+            return;
+        }
+    if (source_ != Source::Street)
+        Take(StreetRoute(transform().position(), transform().forward()), Source::Street, nullptr);
 }
 
-void Autopilot::Follow() {
-    // The course is looked for again once a second while there is none, and when it goes.
-    engine::WaypointContainer* w = course_.get();
-    if (!w && (course_.Destroyed() || rt().time().unscaledTime >= nextLookup_)) {
-        nextLookup_ = rt().time().unscaledTime + 1;
-        if (engine::GameObject* o = rt().Find("Waypoints Container"))
-            w = o->GetComponent<engine::WaypointContainer>();
-    }
-    if (w != course_.get() || course_.Destroyed() || (!w && road_.empty())) {
-        course_ = w;
-        if (!w) RoadRoute();
-        current_ = -1;
-    }
-    const int n = count();
-    if (n == 0) return;
+// The nearest point ahead, on a stretch of the line that runs the way the car faces when
+// there is one.
+void Autopilot::PickAhead() {
     engine::Transform& t = transform();
-    if (current_ < 0) {
-        // The nearest point ahead.
-        float best = 1e30f;
-        current_ = 0;
-        for (int i = 0; i < n; ++i) {
-            const Vector3 local = t.InverseTransformPoint(Target(i));
-            const float d = local.x * local.x + local.z * local.z;
-            if (local.z > 0 && d < best) {
-                best = d;
-                current_ = i;
-            }
+    const int n = static_cast<int>(route_.points.size());
+    const Vector3 f = t.forward();
+    float best = 1e30f;
+    current_ = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vector3 p = route_.points[static_cast<size_t>(i)];
+        const Vector3 local = t.InverseTransformPoint(p);
+        float d = local.x * local.x + local.z * local.z;
+        const int next = i + 1 < n ? i + 1 : route_.closed ? 0 : i;
+        const Vector3 along = route_.points[static_cast<size_t>(next)] - p;
+        if (next != i && along.x * f.x + along.z * f.z < 0) d += 1e6f;
+        if (local.z > 0 && d < best) {
+            best = d;
+            current_ = i;
         }
     }
-    for (int guard = 0; guard < n; ++guard) {
-        Vector3 p = Target(current_);
-        p.y = t.position().y;
-        if (Vector3::Distance(p, t.position()) >= passRadius) break;
-        current_ = (current_ + 1) % n;
+}
+
+float Autopilot::BendAhead(Vector3 position) const {
+    constexpr float kDecel = 6;
+    constexpr int kAhead = 36;
+    const int n = static_cast<int>(route_.points.size());
+    float best = 1e9f;
+    float along = 0;
+    Vector3 from = position;
+    for (int j = 0; j < kAhead && j < n; ++j) {
+        int k = current_ + j;
+        if (k >= n) {
+            if (!route_.closed) break;
+            k -= n;
+        }
+        const Vector3 p = route_.points[static_cast<size_t>(k)];
+        along += j == 0 ? FlatLength(p - from) : legIn_[static_cast<size_t>(k)];
+        from = p;
+        const float curvature = curvature_[static_cast<size_t>(k)];
+        if (curvature == 0) continue;
+        // A tight turn (turning round in a street) is taken gently, the wheels near full lock.
+        const float grip = curvature > 1.0f / 12 ? lateralGrip / 2 : lateralGrip;
+        const float corner = std::sqrt(grip / curvature);
+        best = std::min(best, std::sqrt(corner * corner + 2 * kDecel * along) * 3.6f);
+    }
+    // An open line ends: stop at its last point.
+    if (!route_.closed && n > 0) {
+        float left = FlatLength(route_.points[static_cast<size_t>(current_)] - position);
+        for (int k = current_ + 1; k < n; ++k) left += legIn_[static_cast<size_t>(k)];
+        best = std::min(best, std::sqrt(2 * kDecel * std::max(0.0f, left - 3)) * 3.6f);
+    }
+    return best;
+}
+
+void Autopilot::LookForOthers() {
+    const float now = rt().time().unscaledTime;
+    if (now >= nextOthers_) {
+        nextOthers_ = now + 2;
+        others_.clear();
+        for (int k = 1; k <= 5; ++k)
+            if (engine::GameObject* o = rt().Find("CarAI" + std::to_string(k) + "(Clone)"))
+                if (auto* body = o->GetComponent<engine::RigidBody>()) others_.emplace_back(body);
+        if (engine::GameObject* holder = rt().Find("TrafficHolder"))
+            for (engine::GameObject* o : holder->children())
+                if (auto* body = o->GetComponent<engine::RigidBody>()) others_.emplace_back(body);
+    }
+    near_.clear();
+    const Vector3 me = transform().position();
+    for (const auto& ref : others_) {
+        engine::RigidBody* body = ref.get();
+        if (!body || !body->gameObject().activeInHierarchy()) continue;
+        const Vector3 p = body->transform().position();
+        if (std::fabs(p.x - me.x) > 150 || std::fabs(p.z - me.z) > 150) continue;
+        // A traffic car is moved along its lane: its speed is the lane's.
+        Vector3 v = body->velocity();
+        if (auto* traffic = body->GetComponent<TrafficCar>(); traffic && !traffic->hit)
+            v = body->transform().forward() * traffic->currentSpeed();
+        near_.push_back({p, v});
     }
 }
 
 engine::CarInput Autopilot::Want() {
     engine::CarInput in;
     engine::CarController* c = car_.get();
-    Follow();
-    if (!c || count() == 0) return in;
     engine::Transform& t = transform();
-    Vector3 aim = Target(current_);
-    aim.y = t.position().y;
+    const Vector3 here = t.position();
+    // Put somewhere else (a respawn, a teleport): the line is taken up again from there.
+    if (seen_ && Vector3::Distance(here, last_) > 15) {
+        current_ = -1;
+        giveWay_.Reset();
+        if (source_ == Source::Street) source_ = Source::None;
+    }
+    last_ = here;
+    seen_ = true;
+    Choose();
+    const int n = static_cast<int>(route_.points.size());
+    if (!c || n == 0) return in;
+    if (current_ < 0) PickAhead();
+    // Slow, it looks less far ahead, and so keeps to a tight line.
+    const float reach = std::clamp(c->speed() / 3.6f * 0.8f, 5.0f, passRadius);
+    for (int guard = 0; guard < n; ++guard) {
+        Vector3 p = route_.points[static_cast<size_t>(current_)];
+        p.y = here.y;
+        if (Vector3::Distance(p, here) >= reach) break;
+        if (!route_.closed && current_ == n - 1) break;
+        current_ = (current_ + 1) % n;
+    }
+    const Vector3 point = route_.points[static_cast<size_t>(current_)];
+    Vector3 dir = point - route_.points[static_cast<size_t>((current_ + n - 1) % n)];
+    dir.y = 0;
+    dir = current_ == 0 && !route_.closed ? t.forward() : dir.Normalized();
+    LookForOthers();
+    const auto* body = GetComponent<engine::RigidBody>();
+    giveWay_.Step(here, body ? body->velocity() : Vector3{}, point, dir, near_, rt().time().deltaTime);
+    Vector3 aim = point;
+    if (std::fabs(giveWay_.offset()) > 0.3f) {
+        const Vector3 right{dir.z, 0, -dir.x};
+        const Vector3 abreast = point + dir * Vector3::Dot(here - point, dir);
+        aim = (giveWay_.passing() ? abreast + dir * giveWay_.passAhead() : point) + right * giveWay_.offset();
+    }
+    aim.y = here.y;
     const Vector3 local = t.InverseTransformPoint(aim);
     const float dist = std::max(1.0f, std::sqrt(local.x * local.x + local.z * local.z));
     const float angle = std::atan2(local.x, local.z);
-    const auto& tune = c->tuning();
-    const float steerMax =
-        std::max(1.0f, tune.steerAngle + (tune.highSpeedSteerAngle - tune.steerAngle) *
-                                             std::clamp(c->speed() / tune.highSpeedSteerKmh, 0.0f, 1.0f));
-    const float curvature = 2 * std::sin(angle) / dist;
-    in.steer = std::clamp(std::atan(curvature * 2.7f) * 57.29578f / steerMax, -1.0f, 1.0f);
-    // Facing away from the point: turn round at full lock.
+    in.steer = PursuitSteer(t, aim, *c);
+    // Facing away from the point: round at full lock, slowly.
     if (std::fabs(angle) > 1.57f) in.steer = angle < 0 ? -1.0f : 1.0f;
     float want = maximumSpeed;
-    const float bend = std::fabs(curvature);
+    const float bend = std::fabs(2 * std::sin(angle) / dist);
     if (bend > 1e-4f) want = std::min(want, std::sqrt(lateralGrip / bend) * 3.6f);
-    if (std::fabs(angle) > 1.2f) want = std::min(want, 30.0f);
-    if (engine::WaypointContainer* w = course_.get())
-        want = std::min(want, std::max(25.0f, BendSpeed(*w, current_, t.position(), lateralGrip, bends_)));
+    if (std::fabs(angle) > 1.2f) want = std::min(want, 15.0f);
+    want = std::min(want, std::max(15.0f, BendAhead(here)));
+    if (!route_.closed) want = std::min(want, BendAhead(here));
+    want = std::min(want, giveWay_.speedLimit());
     const float v = c->speed();
     if (v < want)
-        in.throttle = std::clamp((want - v) / 10.0f, 0.2f, 1.0f);
-    else if (v > want + 6)
-        in.brake = std::clamp((v - want) / 20.0f, 0.1f, 1.0f);
+        in.throttle = want < 2 ? 0 : std::clamp((want - v) / 10.0f, 0.2f, 1.0f);
+    else if (v > want + (want < 20 ? 2 : 6))
+        in.brake = std::clamp((v - want) / 20.0f, 0.3f, 1.0f);
     return in;
 }
 

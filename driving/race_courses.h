@@ -42,7 +42,8 @@ namespace brontavel {
 
 // How the opponents of a class drive: the cars they come in (roster indices, opponent k
 // takes body (k-1) mod count) and the driver's top speed (km/h) and bend grip (m/s^2), the
-// pace of a good lap; opponent k drives at 0.93 - 0.02 k of it.
+// pace of a good lap; opponent k drives at 0.93 - 0.02 k of it, with that share of its
+// car's engine torque.
 struct ClassDriving {
     std::string_view carClass;
     std::vector<int> bodies;

@@ -239,7 +239,10 @@ void CarController::FixedUpdate() {
     in.brake = Clamp01(in.brake);
     in.handbrake = Clamp01(in.handbrake);
     in.steer = std::clamp(in.steer, -1.0f, 1.0f);
-    if (!canControl) in = {0, 1, 0, 0, false};
+    // A car that may not drive holds its brakes; the gearbox sees no pedal, so a standing
+    // car does not take the brake for reverse.
+    const bool held = !canControl;
+    if (held) in = {};
 
     // Gearbox: brake at a standstill selects reverse, gas selects first.
     const float ms = forwardSpeed_;
@@ -273,6 +276,10 @@ void CarController::FixedUpdate() {
             gear_ = 0;
     }
     if (gear_ > topGear) gear_ = topGear;
+    if (held) {
+        drive = 0;
+        brake = 1;
+    }
 
     // Engine speed from the wheels, with the clutch slipping in first and reverse.
     const float ratio = gear_ > 0   ? t.gears[static_cast<size_t>(gear_ - 1)]

@@ -73,6 +73,7 @@ void BuildOpponent(GameObject& root, const ClassDriving& cls, int k) {
     }
     auto& driver = root.AddComponent<RaceDriver>();
     const float pace = OpponentPace(k);
+    if (auto* c = root.GetComponent<GameCarController>()) c->engineTorque *= pace;
     driver.maximumSpeed = cls.maximumSpeed * pace;
     driver.lateralGrip = cls.lateralGrip * pace;
     driver.nextWaypointPassRadius = kWaypointRadius;
