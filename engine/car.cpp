@@ -53,6 +53,20 @@ class WheelRaycaster : public btVehicleRaycaster {
     const btCollisionObject* self_;
 };
 
+// Bullet steps a vehicle after it has moved the chassis, so the chassis leaves the step with
+// the wheels' impulses for the next one in its velocity (at rest: gravity's share of a step,
+// 0.7 km/h). The velocity the chassis moved with is kept for the read-outs.
+class CarVehicle : public btRaycastVehicle {
+  public:
+    using btRaycastVehicle::btRaycastVehicle;
+    void updateAction(btCollisionWorld* world, btScalar step) override {
+        moved = getRigidBody()->getLinearVelocity();
+        btRaycastVehicle::updateAction(world, step);
+        left = getRigidBody()->getLinearVelocity();
+    }
+    btVector3 moved{0, 0, 0}, left{0, 0, 0};
+};
+
 float Clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
@@ -182,7 +196,7 @@ bool CarController::EnsureVehicle() {
     vt.m_frictionSlip = t.grip;
     vt.m_maxSuspensionForce = t.mass * 9.81f * 4;
     auto raycaster = std::make_unique<WheelRaycaster>(&world, chassis);
-    auto vehicle = std::make_unique<btRaycastVehicle>(vt, chassis, raycaster.get());
+    auto vehicle = std::make_unique<CarVehicle>(vt, chassis, raycaster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
     chassis->setActivationState(DISABLE_DEACTIVATION);
     for (size_t i = 0; i < wheels_.size(); ++i) {
@@ -225,7 +239,10 @@ void CarController::FixedUpdate() {
     RigidBody& rb = *body_;
     const CarTuning& t = tuning_;
     const float dt = rt().time().fixedDeltaTime;
-    const Vector3 v = rb.velocity();
+    // The velocity the car moves with: the one of the last step while nothing else has set
+    // the body's since.
+    const auto& ours = static_cast<const CarVehicle&>(*vehicle_);
+    const Vector3 v = FromBt(ours.left) == rb.velocity() ? FromBt(ours.moved) : rb.velocity();
     const Vector3 fwd = transform().forward();
     forwardSpeed_ = Vector3::Dot(v, fwd);
     speedKmh_ = v.Magnitude() * 3.6f;

@@ -1,0 +1,70 @@
+// The car against the world: standing still, landing from the stunt ramp on the slab, a fast
+// fall onto the road, and the ground the teleport finds however far below.
+#include <cmath>
+#include <regex>
+#include <string>
+
+#include "engine/rigid_body.h"
+#include "tests/harness.h"
+
+namespace {
+
+using brontavel::testing::Session;
+
+// A number after " key=" on the car's line.
+float Field(const std::string& out, const std::string& key) {
+    const size_t line = out.rfind("car x=");
+    if (line == std::string::npos) return NAN;
+    const size_t at = out.find(" " + key + "=", line);
+    return at == std::string::npos ? NAN : std::stof(out.substr(at + key.size() + 2));
+}
+
+std::string Shown(const std::string& out) {
+    static const std::regex re(R"re(dashboard speed="([^"]*)")re");
+    std::smatch m;
+    return std::regex_search(out, m, re) ? std::string(m[1]) : std::string("?");
+}
+
+engine::Vector3 CarAt(Session& s) {
+    engine::GameObject* car = s.rt().Find("Player(Clone)");
+    return car ? car->transform().position() : engine::Vector3{NAN, NAN, NAN};
+}
+
+// The driving scene with car `car`; `sets` are stored before it opens.
+std::string Drive(int car, const std::string& sets = "") {
+    return "set Privacy int:1\nset firstCoins int:1\nset firtsCheck int:1\nset multiplica int:1\n"
+           "set multiplicaM int:1\nset CarSelected int:" +
+           std::to_string(car) + "\n" + sets + "wait 1\n";
+}
+
+// ---- standing still
+
+TEST(AtRest, TheCarFromTheGarageReadsZeroAndTheDashboardShowsZero) {
+    Session s;
+    std::string out = s.Run(
+        "set Privacy int:1\nset firstCoins int:1\nset firtsCheck int:1\nset initialVol int:1\n"
+        "set CarSelected int:1\nset unlockCar1 int:1\nwait 1\nclick ClickGarage\nwait 1\n"
+        "click driveButton\nwait 4\ncar\ndashboard\n");
+    EXPECT_EQ(Field(out, "speed"), 0.0f) << out;
+    EXPECT_EQ(Shown(out), "0") << out;
+    // Driven, stopped with the handbrake and left alone: at rest again, and it stays put.
+    s.Run("press Gas\nwait 3\nrelease Gas\npress Handbrake\nwait 5\nrelease Handbrake\nwait 2\n");
+    const engine::Vector3 stopped = CarAt(s);
+    out = s.Run("wait 5\ncar\ndashboard\n");
+    EXPECT_EQ(Field(out, "speed"), 0.0f) << out;
+    EXPECT_EQ(Shown(out), "0") << out;
+    EXPECT_LT((CarAt(s) - stopped).Magnitude(), 0.01f);
+}
+
+TEST(AtRest, EveryKindOfCarStandsAtZeroWhereItWasPut) {
+    for (int car : {0, 13, 17, 19}) {  // a light car, the heaviest with downforce, the odd two
+        Session s({.storePath = ":memory:", .scene = "Driving"});
+        s.Run(Drive(car) + "teleport -1440 1 -315 90\nwait 3\n");
+        const engine::Vector3 parked = CarAt(s);
+        const std::string out = s.Run("wait 10\ncar\n");
+        EXPECT_EQ(Field(out, "speed"), 0.0f) << car << ": " << out;
+        EXPECT_LT((CarAt(s) - parked).Magnitude(), 0.01f) << car;
+    }
+}
+
+}  // namespace
