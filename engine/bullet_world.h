@@ -48,6 +48,8 @@ struct Physics::World {
     // A solid collider without a body: a static object of its own.
     struct Static {
         std::unique_ptr<btCollisionShape> shape;
+        // The shape the wheels' rays meet in its place (a large box's triangles), or null.
+        std::unique_ptr<btCollisionShape> rayShape;
         std::unique_ptr<btTriangleIndexVertexArray> mesh;
         std::vector<btVector3> points;
         std::vector<int> indices;

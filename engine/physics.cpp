@@ -460,10 +460,15 @@ void Physics::World::RayTest(const btVector3& from, const btVector3& to,
                              btCollisionWorld::RayResultCallback& cb) {
     if (rayGrid.stale()) {
         std::vector<btCollisionObject*> still;
+        std::vector<const btCollisionShape*> rayShapes;
         still.reserve(statics.size());
+        rayShapes.reserve(statics.size());
         for (auto& [seq, s] : statics)
-            if (s.object) still.push_back(s.object.get());
-        rayGrid.Rebuild(still);
+            if (s.object) {
+                still.push_back(s.object.get());
+                rayShapes.push_back(s.rayShape.get());
+            }
+        rayGrid.Rebuild(still, rayShapes);
     }
     rayGrid.RayTest(from, to, bodyObjects, step, cb);
 }
@@ -1270,6 +1275,7 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
     }
     if (s.object) w.dynamics.removeCollisionObject(s.object.get());
     s.object = std::make_unique<btCollisionObject>();
+    s.rayShape.reset();
     if (auto* m = dynamic_cast<MeshCollider*>(e.collider)) {
         s.points.clear();
         for (const Vector3& v : m->vertices)
@@ -1294,7 +1300,10 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
         s.object->setWorldTransform(Pose(p.shape.sphere.center, rot));
     } else if (std::max({p.shape.box.half.x, p.shape.box.half.y, p.shape.box.half.z}) >
                kLargeBox) {
-        // A large box (ground) as its twelve triangles: rays and contacts stay exact.
+        // A large box (ground): solid for the contacts, which Bullet works out exactly box
+        // against box (its huge triangles would let a sliding body sink through, and into a
+        // hollow), and its twelve triangles for the wheels' rays, which stay exact on them.
+        s.shape = std::make_unique<btBoxShape>(ToBt(p.shape.box.half));
         const Vector3 hf = p.shape.box.half;
         s.points.clear();
         for (int k = 0; k < 8; ++k)
@@ -1304,7 +1313,7 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
                      2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
         s.mesh = std::make_unique<btTriangleIndexVertexArray>(
             12, s.indices.data(), 3 * sizeof(int), 8, &s.points[0][0], sizeof(btVector3));
-        s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+        s.rayShape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
         s.object->setWorldTransform(Pose(p.shape.box.center, rot));
     } else {
         s.shape = std::make_unique<btBoxShape>(ToBt(p.shape.box.half));

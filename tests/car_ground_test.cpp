@@ -67,4 +67,30 @@ TEST(AtRest, EveryKindOfCarStandsAtZeroWhereItWasPut) {
     }
 }
 
+// ---- landing
+
+// Full gas from the garage down the avenue and over the stunt ramp: the car lands on the
+// stunt area's slab (its top at 0) and drives on on top of it, never inside it.
+TEST(Landing, TheBugattiOffTheStuntRampLandsOnTheSlabAndStaysOnTop) {
+    Session s;
+    s.Run("set Privacy int:1\nset firstCoins int:1\nset firtsCheck int:1\nset initialVol int:1\n"
+          "set CarSelected int:13\nset unlockCar13 int:1\nwait 1\nclick ClickGarage\nwait 1\n"
+          "click driveButton\nwait 3\nteleport -1078 1 -1300 180\nwait 0.3\npress Gas\n"
+          "wait 11\n");
+    bool flew = false;
+    int grounded = 0;  // samples since the landing
+    for (int i = 0; i < 40 && grounded < 15; ++i) {  // over the landing, then 1.5 s on
+        const std::string out = s.Run("wait 0.1\ncar\n");
+        if (Field(out, "flying") == 1) flew = true;
+        if (!flew || Field(out, "grounded") == 0) continue;
+        ++grounded;
+        // The landing squeezes it a little into the top, then it runs on it at speed.
+        EXPECT_GT(Field(out, "y"), grounded <= 5 ? -0.6f : -0.15f) << out;
+        EXPECT_GT(Field(out, "speed"), 150) << out;
+        EXPECT_LT(Field(out, "z"), -1850) << out;  // past the ramp, on the slab
+    }
+    EXPECT_TRUE(flew);
+    EXPECT_EQ(grounded, 15);
+}
+
 }  // namespace
