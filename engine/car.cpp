@@ -16,6 +16,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kRadPerRpm = 2 * kPi / 60;
+// The chassis' continuous collision: the step's move (m) past which it is swept, and the
+// distance (m) its centre of mass then keeps from the surface it would have crossed.
+constexpr float kSweptMotion = 0.25f;
+constexpr float kSweptRadius = 0.25f;
 
 // Wheel rays find everything solid but the car's own body. Ground without a body of its own
 // answers as Bullet's fixed body, which the vehicle needs.
@@ -199,6 +203,10 @@ bool CarController::EnsureVehicle() {
     auto vehicle = std::make_unique<CarVehicle>(vt, chassis, raycaster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
     chassis->setActivationState(DISABLE_DEACTIVATION);
+    // Swept against the world once it moves more than this in a step: a fast fall or landing
+    // stops on the surface with the wheels' rays still above it.
+    chassis->setCcdMotionThreshold(kSweptMotion);
+    chassis->setCcdSweptSphereRadius(kSweptRadius);
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelCollider* w = wheels_[i];
         w->index_ = static_cast<int>(i);

@@ -456,21 +456,62 @@ void Physics::World::RemoveStatic(std::uint64_t seq) {
     rayGrid.Invalidate();
 }
 
+void Physics::World::RebuildGrid() {
+    std::vector<btCollisionObject*> still;
+    std::vector<const btCollisionShape*> rayShapes;
+    still.reserve(statics.size());
+    rayShapes.reserve(statics.size());
+    for (auto& [seq, s] : statics)
+        if (s.object) {
+            still.push_back(s.object.get());
+            rayShapes.push_back(s.rayShape.get());
+        }
+    rayGrid.Rebuild(still, rayShapes);
+}
+
 void Physics::World::RayTest(const btVector3& from, const btVector3& to,
                              btCollisionWorld::RayResultCallback& cb) {
-    if (rayGrid.stale()) {
-        std::vector<btCollisionObject*> still;
-        std::vector<const btCollisionShape*> rayShapes;
-        still.reserve(statics.size());
-        rayShapes.reserve(statics.size());
-        for (auto& [seq, s] : statics)
-            if (s.object) {
-                still.push_back(s.object.get());
-                rayShapes.push_back(s.rayShape.get());
-            }
-        rayGrid.Rebuild(still, rayShapes);
+    Grid().RayTest(from, to, bodyObjects, step, cb);
+}
+
+void Physics::World::RayTestStill(const btVector3& from, const btVector3& to,
+                                  btCollisionWorld::RayResultCallback& cb) {
+    Grid().RayTestStill(from, to, cb);
+}
+
+void SweptDynamicsWorld::integrateTransforms(btScalar timeStep) {
+    starts_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        if (b->getCcdSquareMotionThreshold() > 0 && !b->getCollisionShape()->isConvex() &&
+            b->isActive() && !b->isStaticOrKinematicObject())
+            starts_.emplace_back(b, b->getWorldTransform().getOrigin());
     }
-    rayGrid.RayTest(from, to, bodyObjects, step, cb);
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    for (const auto& [b, from] : starts_) {
+        const btVector3 move = b->getWorldTransform().getOrigin() - from;
+        const btScalar len2 = move.length2();
+        if (!(len2 > b->getCcdSquareMotionThreshold())) continue;
+        const btScalar len = std::sqrt(len2), r = b->getCcdSweptSphereRadius();
+        const btVector3 dir = move / len;
+        const btVector3 to = from + dir * (len + r);
+        btCollisionWorld::ClosestRayResultCallback hit(from, to);
+        world_.RayTestStill(from, to, hit);
+        if (!hit.hasHit()) continue;
+        // The sphere stops r from the surface, measured square to it.
+        const btVector3 n = hit.m_hitNormalWorld.normalized();
+        const btScalar facing = -dir.dot(n);
+        if (!(facing > btScalar(0.05))) continue;
+        const btScalar stop =
+            std::max(btScalar(0), hit.m_closestHitFraction * (len + r) - r / facing);
+        if (stop >= len) continue;
+        btTransform at = b->getWorldTransform();
+        at.setOrigin(from + dir * stop);
+        b->proceedToTransform(at);
+        const btVector3 v = b->getLinearVelocity();
+        const btScalar into = v.dot(n);
+        if (into < 0) b->setLinearVelocity(v - n * into);
+    }
 }
 
 std::uint64_t Physics::World::AddAction(std::uint64_t bodySeq, std::unique_ptr<btActionInterface> a,
@@ -1748,6 +1789,10 @@ bool Physics::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hi
     }
     if (found && hit) *hit = best;
     return found;
+}
+
+bool Physics::GroundBelow(Vector3 point, RaycastHit* hit, std::uint32_t layerMask) const {
+    return Raycast(point, {0, -1, 0}, point.y + World::kReach, hit, layerMask);
 }
 
 }  // namespace engine

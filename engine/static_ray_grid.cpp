@@ -417,25 +417,22 @@ inline void StaticRayGrid::Consider(const Box& b, const Ray& ray, const btVector
     if (t >= 0) hits_.push_back({t, &b});
 }
 
-void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
-                            const std::vector<btCollisionObject*>& bodies, std::uint64_t step,
-                            btCollisionWorld::RayResultCallback& cb) {
-    // Bodies are where the step has just moved them, the same for every ray of the step.
-    if (step != bodyStep_ || bodies.size() != bodyBoxes_.size()) {
-        bodyStep_ = step;
-        BoxBodies(bodies);
-        IndexBodies();
-        pickedValid_ = false;
-    }
+// Inlined into both callers: the wheels' rays pay nothing for the still-only kind.
+template <bool kBodies>
+[[gnu::always_inline]] inline void StaticRayGrid::Cast(const btVector3& from,
+                                                       const btVector3& to,
+                                                       btCollisionWorld::RayResultCallback& cb) {
     const Ray ray(from, to);
     hits_.clear();
     const btVector3 lo(std::min(from.x(), to.x()), std::min(from.y(), to.y()),
                        std::min(from.z(), to.z()));
     const btVector3 hi(std::max(from.x(), to.x()), std::max(from.y(), to.y()),
                        std::max(from.z(), to.z()));
-    PickBodies(lo, hi);
-    for (std::uint32_t i : picked_)
-        Consider(bodyBoxes_[i], ray, lo, hi, cb);
+    if constexpr (kBodies) {
+        PickBodies(lo, hi);
+        for (std::uint32_t i : picked_)
+            Consider(bodyBoxes_[i], ray, lo, hi, cb);
+    }
     for (std::uint32_t i : big_)
         Consider(boxes_[i], ray, lo, hi, cb);
     if (nx_ > 0) {
@@ -497,6 +494,24 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
         MeshRay mesh{m.toLocal * from, m.toLocal * to, cb.m_flags, cb.m_closestHitFraction, &cb, o};
         mesh.Test(triangles_.data() + m.first, triangles_.data() + m.end);
     }
+}
+
+void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
+                            const std::vector<btCollisionObject*>& bodies, std::uint64_t step,
+                            btCollisionWorld::RayResultCallback& cb) {
+    // Bodies are where the step has just moved them, the same for every ray of the step.
+    if (step != bodyStep_ || bodies.size() != bodyBoxes_.size()) {
+        bodyStep_ = step;
+        BoxBodies(bodies);
+        IndexBodies();
+        pickedValid_ = false;
+    }
+    Cast<true>(from, to, cb);
+}
+
+void StaticRayGrid::RayTestStill(const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& cb) {
+    Cast<false>(from, to, cb);
 }
 
 }  // namespace engine

@@ -31,6 +31,9 @@ class StaticRayGrid {
     void RayTest(const btVector3& from, const btVector3& to,
                  const std::vector<btCollisionObject*>& bodies, std::uint64_t step,
                  btCollisionWorld::RayResultCallback& cb);
+    // The same against the still objects alone.
+    void RayTestStill(const btVector3& from, const btVector3& to,
+                      btCollisionWorld::RayResultCallback& cb);
 
     struct Box {
         btVector3 lo, hi;
@@ -68,6 +71,9 @@ class StaticRayGrid {
         const Box* box;
     };
     struct Ray;
+    // The ray against the still objects, and against the bodies of the step when kBodies.
+    template <bool kBodies>
+    void Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
     // Into hits_ when the ray crosses the box of an object the callback wants.
     void Consider(const Box& b, const Ray& ray, const btVector3& lo, const btVector3& hi,
                   btCollisionWorld::RayResultCallback& cb);

@@ -1,5 +1,6 @@
 // The car against the world: standing still, landing from the stunt ramp on the slab, a fast
 // fall onto the road, and the ground the teleport finds however far below.
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -91,6 +92,45 @@ TEST(Landing, TheBugattiOffTheStuntRampLandsOnTheSlabAndStaysOnTop) {
     }
     EXPECT_TRUE(flew);
     EXPECT_EQ(grounded, 15);
+}
+
+// ---- falling
+
+// Dropped from high over the City's main road, falling faster and faster (the extra gravity
+// of the airborne car grows with its speed), the car lands on the road and stands on it.
+TEST(Falling, ACarDroppedFromHighLandsOnTheRoadAndStandsOnIt) {
+    for (float height : {300.0f, 1001.0f, 2500.0f}) {
+        Session s({.storePath = ":memory:", .scene = "Driving"});
+        s.Run(Drive(13) + "teleport -1440 1 -315 90\nwait 1\n");
+        auto* body = s.rt().Find("Player(Clone)")->GetComponent<engine::RigidBody>();
+        body->Teleport({-1440, height, -315}, engine::Quaternion::Euler(0, 90, 0), true);
+        float fastest = 0, lowest = height;
+        for (int i = 0; i < 1800; ++i) {  // 30 s, every frame
+            s.Run("frames 1\n");
+            fastest = std::max(fastest, body->velocity().Magnitude() * 3.6f);
+            lowest = std::min(lowest, CarAt(s).y);
+        }
+        const std::string out = s.Run("car\n");
+        EXPECT_GT(fastest, height > 1000 ? 700 : 300) << height;
+        EXPECT_GT(lowest, -0.3f) << height;  // never through the road
+        EXPECT_NEAR(Field(out, "y"), 0.0f, 0.15f) << height << ": " << out;
+        EXPECT_EQ(Field(out, "grounded"), 4) << height << ": " << out;
+        EXPECT_EQ(Field(out, "speed"), 0.0f) << height << ": " << out;
+    }
+}
+
+// ---- the teleport's ground
+
+TEST(Teleport, FindsTheGroundHoweverFarBelowThePoint) {
+    Session s({.storePath = ":memory:", .scene = "Driving"});
+    s.Run(Drive(13));
+    for (const char* high : {"999", "1001", "25000", "100000"}) {
+        const std::string out = s.Run(std::string("teleport -1440 ") + high + " -315 90\ncar\n");
+        EXPECT_NEAR(Field(out, "y"), 0.05f, 0.06f) << high << ": " << out;
+    }
+    // Nothing solid below: left where it was put.
+    const std::string out = s.Run("teleport -1440 -40 -315 90\ncar\n");
+    EXPECT_NEAR(Field(out, "y"), -40, 0.06f) << out;
 }
 
 }  // namespace
