@@ -28,6 +28,25 @@ inline Quaternion FromBt(const btQuaternion& q) {
     return {q.x(), q.y(), q.z(), q.w()};
 }
 
+// Bullet's world, which clamps only bodies of a convex shape; bodies here are compounds. A
+// body with a motion threshold (the cars) that moves further than it in a step is clamped the
+// same way: a sphere of its swept radius, swept from where its centre of mass was along the
+// step's move, stops where it meets a still object, and the body keeps none of its velocity
+// into that surface. The sphere is swept as the ray of its leading point, through the grid.
+class SweptDynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    SweptDynamicsWorld(Physics::World& world, btDispatcher* d, btBroadphaseInterface* b,
+                       btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), world_(world) {}
+
+  protected:
+    void integrateTransforms(btScalar timeStep) override;
+
+  private:
+    Physics::World& world_;
+    std::vector<std::pair<btRigidBody*, btVector3>> starts_;
+};
+
 struct Physics::World {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -40,7 +59,7 @@ struct Physics::World {
     bt32BitAxisSweep3 broadphase{btVector3(-kReach, -kReach, -kReach),
                                  btVector3(kReach, kReach, kReach), kMaxObjects, nullptr, true};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    SweptDynamicsWorld dynamics{*this, &dispatcher, &broadphase, &solver, &config};
     // The overlap test's sweep: every enabled collider's world box.
     bt32BitAxisSweep3 overlap{btVector3(-kReach, -kReach, -kReach),
                               btVector3(kReach, kReach, kReach), kMaxObjects, nullptr, true};
@@ -48,6 +67,8 @@ struct Physics::World {
     // A solid collider without a body: a static object of its own.
     struct Static {
         std::unique_ptr<btCollisionShape> shape;
+        // The shape the wheels' rays meet in its place (a large box's triangles), or null.
+        std::unique_ptr<btCollisionShape> rayShape;
         std::unique_ptr<btTriangleIndexVertexArray> mesh;
         std::vector<btVector3> points;
         std::vector<int> indices;
@@ -108,6 +129,15 @@ struct Physics::World {
     std::vector<std::uint64_t> wantedScratch;
     void RayTest(const btVector3& from, const btVector3& to,
                  btCollisionWorld::RayResultCallback& cb);
+    // The same against the statics alone.
+    void RayTestStill(const btVector3& from, const btVector3& to,
+                      btCollisionWorld::RayResultCallback& cb);
+    // The grid, rebuilt first when the statics changed.
+    StaticRayGrid& Grid() {
+        if (rayGrid.stale()) RebuildGrid();
+        return rayGrid;
+    }
+    void RebuildGrid();
 
     // Actions stepped with the world (vehicles), by owner id; removed with their body.
     struct Action {

@@ -456,16 +456,62 @@ void Physics::World::RemoveStatic(std::uint64_t seq) {
     rayGrid.Invalidate();
 }
 
+void Physics::World::RebuildGrid() {
+    std::vector<btCollisionObject*> still;
+    std::vector<const btCollisionShape*> rayShapes;
+    still.reserve(statics.size());
+    rayShapes.reserve(statics.size());
+    for (auto& [seq, s] : statics)
+        if (s.object) {
+            still.push_back(s.object.get());
+            rayShapes.push_back(s.rayShape.get());
+        }
+    rayGrid.Rebuild(still, rayShapes);
+}
+
 void Physics::World::RayTest(const btVector3& from, const btVector3& to,
                              btCollisionWorld::RayResultCallback& cb) {
-    if (rayGrid.stale()) {
-        std::vector<btCollisionObject*> still;
-        still.reserve(statics.size());
-        for (auto& [seq, s] : statics)
-            if (s.object) still.push_back(s.object.get());
-        rayGrid.Rebuild(still);
+    Grid().RayTest(from, to, bodyObjects, step, cb);
+}
+
+void Physics::World::RayTestStill(const btVector3& from, const btVector3& to,
+                                  btCollisionWorld::RayResultCallback& cb) {
+    Grid().RayTestStill(from, to, cb);
+}
+
+void SweptDynamicsWorld::integrateTransforms(btScalar timeStep) {
+    starts_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        if (b->getCcdSquareMotionThreshold() > 0 && !b->getCollisionShape()->isConvex() &&
+            b->isActive() && !b->isStaticOrKinematicObject())
+            starts_.emplace_back(b, b->getWorldTransform().getOrigin());
     }
-    rayGrid.RayTest(from, to, bodyObjects, step, cb);
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    for (const auto& [b, from] : starts_) {
+        const btVector3 move = b->getWorldTransform().getOrigin() - from;
+        const btScalar len2 = move.length2();
+        if (!(len2 > b->getCcdSquareMotionThreshold())) continue;
+        const btScalar len = std::sqrt(len2), r = b->getCcdSweptSphereRadius();
+        const btVector3 dir = move / len;
+        const btVector3 to = from + dir * (len + r);
+        btCollisionWorld::ClosestRayResultCallback hit(from, to);
+        world_.RayTestStill(from, to, hit);
+        if (!hit.hasHit()) continue;
+        // The sphere stops r from the surface, measured square to it.
+        const btVector3 n = hit.m_hitNormalWorld.normalized();
+        const btScalar facing = -dir.dot(n);
+        if (!(facing > btScalar(0.05))) continue;
+        const btScalar stop =
+            std::max(btScalar(0), hit.m_closestHitFraction * (len + r) - r / facing);
+        if (stop >= len) continue;
+        btTransform at = b->getWorldTransform();
+        at.setOrigin(from + dir * stop);
+        b->proceedToTransform(at);
+        const btVector3 v = b->getLinearVelocity();
+        const btScalar into = v.dot(n);
+        if (into < 0) b->setLinearVelocity(v - n * into);
+    }
 }
 
 std::uint64_t Physics::World::AddAction(std::uint64_t bodySeq, std::unique_ptr<btActionInterface> a,
@@ -1270,6 +1316,7 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
     }
     if (s.object) w.dynamics.removeCollisionObject(s.object.get());
     s.object = std::make_unique<btCollisionObject>();
+    s.rayShape.reset();
     if (auto* m = dynamic_cast<MeshCollider*>(e.collider)) {
         s.points.clear();
         for (const Vector3& v : m->vertices)
@@ -1294,7 +1341,10 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
         s.object->setWorldTransform(Pose(p.shape.sphere.center, rot));
     } else if (std::max({p.shape.box.half.x, p.shape.box.half.y, p.shape.box.half.z}) >
                kLargeBox) {
-        // A large box (ground) as its twelve triangles: rays and contacts stay exact.
+        // A large box (ground): solid for the contacts, which Bullet works out exactly box
+        // against box (its huge triangles would let a sliding body sink through, and into a
+        // hollow), and its twelve triangles for the wheels' rays, which stay exact on them.
+        s.shape = std::make_unique<btBoxShape>(ToBt(p.shape.box.half));
         const Vector3 hf = p.shape.box.half;
         s.points.clear();
         for (int k = 0; k < 8; ++k)
@@ -1304,7 +1354,7 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
                      2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
         s.mesh = std::make_unique<btTriangleIndexVertexArray>(
             12, s.indices.data(), 3 * sizeof(int), 8, &s.points[0][0], sizeof(btVector3));
-        s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+        s.rayShape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
         s.object->setWorldTransform(Pose(p.shape.box.center, rot));
     } else {
         s.shape = std::make_unique<btBoxShape>(ToBt(p.shape.box.half));
@@ -1739,6 +1789,10 @@ bool Physics::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hi
     }
     if (found && hit) *hit = best;
     return found;
+}
+
+bool Physics::GroundBelow(Vector3 point, RaycastHit* hit, std::uint32_t layerMask) const {
+    return Raycast(point, {0, -1, 0}, point.y + World::kReach, hit, layerMask);
 }
 
 }  // namespace engine

@@ -272,6 +272,9 @@ class Physics {
     // The nearest hit along the ray within maxDist; hit may be null.
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hit,
                  std::uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
+    // The nearest solid surface straight below the point, however far down the world reaches;
+    // hit may be null.
+    bool GroundBelow(Vector3 point, RaycastHit* hit, std::uint32_t layerMask = kAllLayers) const;
 
     // Changes whenever a collider or a body registers or leaves.
     std::uint64_t shapeEpoch() const { return shapeEpoch_; }
