@@ -54,15 +54,26 @@ struct Physics::World {
     // the few ends it passes (a tree would be walked through all of them). No ray accelerator:
     // the wheels' rays use the grid below.
     static constexpr float kReach = 100000;  // m from the origin on each axis
-    // Each of the two sweeps holds this many objects; more stay out of it.
+    // Each of the two sweeps starts with room for kFirstObjects and doubles when it is full,
+    // up to kMaxObjects; more stay out of it.
+    static constexpr unsigned kFirstObjects = 2048;
     static constexpr unsigned kMaxObjects = 32768;
-    bt32BitAxisSweep3 broadphase{btVector3(-kReach, -kReach, -kReach),
-                                 btVector3(kReach, kReach, kReach), kMaxObjects, nullptr, true};
+    static std::unique_ptr<bt32BitAxisSweep3> MakeSweep(unsigned objects) {
+        return std::make_unique<bt32BitAxisSweep3>(btVector3(-kReach, -kReach, -kReach),
+                                                   btVector3(kReach, kReach, kReach), objects,
+                                                   nullptr, true);
+    }
+    std::unique_ptr<bt32BitAxisSweep3> broadphase = MakeSweep(kFirstObjects);
+    unsigned broadphaseRoom = kFirstObjects;
     btSequentialImpulseConstraintSolver solver;
-    SweptDynamicsWorld dynamics{*this, &dispatcher, &broadphase, &solver, &config};
+    SweptDynamicsWorld dynamics{*this, &dispatcher, broadphase.get(), &solver, &config};
     // The overlap test's sweep: every enabled collider's world box.
-    bt32BitAxisSweep3 overlap{btVector3(-kReach, -kReach, -kReach),
-                              btVector3(kReach, kReach, kReach), kMaxObjects, nullptr, true};
+    std::unique_ptr<bt32BitAxisSweep3> overlap = MakeSweep(kFirstObjects);
+    unsigned overlapRoom = kFirstObjects;
+    // Room in the Bullet world for one more object: the sweep is built again twice as large
+    // when it is full (every object keeps its box, filter and place in the world's list).
+    // False when it holds kMaxObjects.
+    bool RoomInBroadphase();
 
     // A solid collider without a body: a static object of its own.
     struct Static {

@@ -1,6 +1,7 @@
 #include "engine/physics.h"
 
 #include <algorithm>
+#include <tuple>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -529,6 +530,41 @@ void Physics::World::RemoveAction(std::uint64_t id) {
     actions.erase(it);
 }
 
+namespace {
+
+// Frees the pairs of a sweep about to be dropped, with what Bullet made for them.
+void DropPairs(bt32BitAxisSweep3& sweep, btDispatcher& dispatcher) {
+    btOverlappingPairCache* cache = sweep.getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int k = 0; k < pairs.size(); ++k) cache->cleanOverlappingPair(pairs[k], &dispatcher);
+}
+
+}  // namespace
+
+bool Physics::World::RoomInBroadphase() {
+    if (static_cast<unsigned>(broadphase->getNumHandles()) < broadphaseRoom) return true;
+    if (broadphaseRoom >= kMaxObjects) return false;
+    broadphaseRoom = std::min(2 * broadphaseRoom, kMaxObjects);
+    auto larger = MakeSweep(broadphaseRoom);
+    btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
+    for (int k = 0; k < objects.size(); ++k) {
+        btCollisionObject* o = objects[k];
+        btBroadphaseProxy* old = o->getBroadphaseHandle();
+        if (!old) continue;
+        // The box the sweep holds (a proxy's own box fields are set only by moves).
+        btVector3 lo, hi;
+        broadphase->unQuantize(old, lo, hi);
+        o->setBroadphaseHandle(larger->createProxy(lo, hi,
+                                                   o->getCollisionShape()->getShapeType(), o,
+                                                   old->m_collisionFilterGroup,
+                                                   old->m_collisionFilterMask, &dispatcher));
+    }
+    DropPairs(*broadphase, dispatcher);
+    dynamics.setBroadphase(larger.get());
+    broadphase = std::move(larger);
+    return true;
+}
+
 btActionInterface* Physics::World::ActionOf(std::uint64_t id) {
     auto it = actions.find(id);
     return it == actions.end() ? nullptr : it->second.action.get();
@@ -562,10 +598,10 @@ Physics::~Physics() {
         }
     for (auto& e : entries_)
         if (e.proxy)
-            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+            world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
                                          &world_->dispatcher);
     for (auto& [c, p] : parked_)
-        world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(p.proxy), &world_->dispatcher);
+        world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(p.proxy), &world_->dispatcher);
     while (!world_->actions.empty())
         world_->RemoveAction(world_->actions.begin()->first);
     while (!world_->bodies.empty())
@@ -623,7 +659,7 @@ void Physics::Register(Collider& c) {
             e.proxyMatrix = it->second.matrix;
             e.sweptBox = it->second.box;
         } else {
-            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(it->second.proxy),
+            world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(it->second.proxy),
                                          &world_->dispatcher);
         }
         parked_.erase(it);
@@ -741,7 +777,7 @@ void Physics::Unregister(Collider& c) {
             parked_[&c] = {Ref<Collider>(&c), proxy, e.proxyLayer, e.proxyMatrix, e.sweptBox};
             e.proxy = nullptr;
         } else if (e.proxy) {
-            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+            world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
                                          &world_->dispatcher);
             e.proxy = nullptr;
         }
@@ -815,14 +851,14 @@ void Physics::Compact() {
                 ++it;
                 continue;
             }
-            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(it->second.proxy),
+            world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(it->second.proxy),
                                          &world_->dispatcher);
             it = parked_.erase(it);
         }
         for (auto& e : entries_)
             if (e.registered && e.ref.Token().expired()) {
                 if (e.proxy)
-                    world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+                    world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
                                                  &world_->dispatcher);
                 e.proxy = nullptr;
                 world_->RemoveStatic(e.seq);
@@ -992,18 +1028,18 @@ bool Physics::PoseOne(Entry& e, bool touched) {
     const bool moved = freshThisStep ? e.movedStep == stepNo_ : Repose(e, touched);
     const int layer = LayerIndex(e.collider->layer());
     if (e.proxy && (e.proxyLayer != layer || e.proxyMatrix != matrixVersion_)) {
-        world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+        world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
                                      &world_->dispatcher);
         e.proxy = nullptr;
     }
     const btVector3 lo = ToBt(e.box.min), hi = ToBt(e.box.max);
     bool placed = true;
     if (!e.proxy) {
-        if (world_->overlap.getNumHandles() < World::kMaxObjects) {
+        if (RoomInOverlap()) {
             // The sweep pairs only boxes whose layers meet.
             const int group = static_cast<int>(1u << layer);
             const int mask = static_cast<int>(~ignore_[layer]);
-            e.proxy = world_->overlap.createProxy(lo, hi, 0, SeqPtr(e.seq), group, mask,
+            e.proxy = world_->overlap->createProxy(lo, hi, 0, SeqPtr(e.seq), group, mask,
                                                   &world_->dispatcher);
             e.proxyLayer = layer;
             e.proxyMatrix = matrixVersion_;
@@ -1016,7 +1052,7 @@ bool Physics::PoseOne(Entry& e, bool touched) {
         // only when it leaves that box: the pairs are then tested on their own boxes.
         const Vector3 margin{kSweepMargin, kSweepMargin, kSweepMargin};
         e.sweptBox = {e.box.min - margin, e.box.max + margin};
-        world_->overlap.setAabb(static_cast<btBroadphaseProxy*>(e.proxy),
+        world_->overlap->setAabb(static_cast<btBroadphaseProxy*>(e.proxy),
                                 ToBt(e.sweptBox.min), ToBt(e.sweptBox.max),
                                 &world_->dispatcher);
     }
@@ -1260,6 +1296,7 @@ btRigidBody* BulletBody(RigidBody& b) {
         rec.body->setUserIndex(kBodyTag);
         rec.body->setUserPointer(&rec);  // the record outlives its Bullet body
         SetKind(*rec.body, b.isKinematic);
+        w.RoomInBroadphase();
         w.dynamics.addRigidBody(rec.body.get());
         rec.body->setLinearVelocity(ToBt(v));
         rec.body->setAngularVelocity(ToBt(av));
@@ -1366,7 +1403,7 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
     // Asleep, as Bullet keeps its static bodies: its box is refreshed only when it moves
     // (above).
     s.object->setActivationState(ISLAND_SLEEPING);
-    if (w.broadphase.getNumHandles() >= World::kMaxObjects) {
+    if (!w.RoomInBroadphase()) {
         // The world is full: it stays out and is tried again at the next step.
         s.object.reset();
         e.staticMoved = 0;
@@ -1521,11 +1558,39 @@ void Physics::CollectContacts(std::vector<Pair>& out) {
     });
 }
 
+bool Physics::RoomInOverlap() {
+    World& w = *world_;
+    if (static_cast<unsigned>(w.overlap->getNumHandles()) < w.overlapRoom) return true;
+    if (w.overlapRoom >= World::kMaxObjects) return false;
+    w.overlapRoom = std::min(2 * w.overlapRoom, World::kMaxObjects);
+    auto larger = World::MakeSweep(w.overlapRoom);
+    // Each box as the sweep holds it: its own, or the larger one of a collider that moves.
+    auto move = [&](void*& proxy, const Aabb& box) {
+        auto* old = static_cast<btBroadphaseProxy*>(proxy);
+        proxy = larger->createProxy(ToBt(box.min), ToBt(box.max), 0, old->m_clientObject,
+                                    old->m_collisionFilterGroup, old->m_collisionFilterMask,
+                                    &w.dispatcher);
+    };
+    for (auto& e : entries_)
+        if (e.proxy) move(e.proxy, e.sweptBox);
+    // The kept boxes of colliders switched off, in an order of their own.
+    std::vector<Parked*> parked;
+    for (auto& [c, p] : parked_) parked.push_back(&p);
+    std::sort(parked.begin(), parked.end(), [](const Parked* a, const Parked* b) {
+        const Vector3 &p = a->box.min, &q = b->box.min;
+        return std::tie(p.x, p.y, p.z, a->layer) < std::tie(q.x, q.y, q.z, b->layer);
+    });
+    for (Parked* p : parked) move(p->proxy, p->box);
+    DropPairs(*w.overlap, w.dispatcher);
+    w.overlap = std::move(larger);
+    return true;
+}
+
 void Physics::FindPairs(std::vector<Pair>& out) {
     out.clear();
     World& w = *world_;
-    w.overlap.calculateOverlappingPairs(&w.dispatcher);
-    btOverlappingPairCache* cache = w.overlap.getOverlappingPairCache();
+    w.overlap->calculateOverlappingPairs(&w.dispatcher);
+    btOverlappingPairCache* cache = w.overlap->getOverlappingPairCache();
     btBroadphasePairArray& arr = cache->getOverlappingPairArray();
     static_assert(World::kMaxObjects <= 0x10000, "a pair keeps its two places in 16 bits each");
     // A pair whose two sides were not worked out again since the last step overlaps as it
