@@ -48,7 +48,16 @@ class SweptDynamicsWorld : public btDiscreteDynamicsWorld {
 };
 
 struct Physics::World {
-    btDefaultCollisionConfiguration config;
+    // Bullet's pools of contact manifolds and collision algorithms, sized for a scene's few
+    // touching pairs (Bullet's default is 4096 of each, several megabytes made at start);
+    // beyond them it allocates from the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     // Sweep and prune: the world's long overlapping statics cost a moving body nothing but
     // the few ends it passes (a tree would be walked through all of them). No ray accelerator:
