@@ -106,6 +106,9 @@ struct FrontEndAssets {
         float start = 0, end = 100;
     };
     std::function<bool(engine::Runtime&, engine::Vector3 eye, Fog& fog)> fogFor;
+    // Where an object's particles come from and which way they go, in place of its position
+    // and its axis (up for particle systems, backwards for exhaust flames); false keeps them.
+    std::function<bool(const engine::GameObject&, engine::Vector3& at, engine::Vector3& dir)> emitterFor;
     // A camera's pose for drawing, in place of its transform's; false keeps the transform.
     std::function<bool(const engine::Camera&, engine::Vector3& position, engine::Quaternion& rotation)> viewFor;
 };

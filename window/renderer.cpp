@@ -658,16 +658,18 @@ void Renderer::StepParticles(engine::Runtime& rt, float dt) {
             e.particles.push_back({at, v, 0, life, size});
         }
     };
+    auto& assets = rt.Get<FrontEndAssets>();
     rt.ForEachObject([&](engine::GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        const Vector3 at = o.transform().position();
+        Vector3 at = o.transform().position(), up{0, 1, 0}, back = -o.transform().forward();
+        if (assets.emitterFor && assets.emitterFor(o, at, up)) back = up;
         for (auto* p : o.GetComponents<engine::ParticleSystem>())
             if (p->enabled() && p->isPlaying())
-                emit(p, at, Vector3{0, 1, 0}, p->main.startSpeed * 0.4f,
+                emit(p, at, up, p->main.startSpeed * 0.4f,
                      std::clamp(p->main.startLifetime, 0.1f, 3.0f), std::clamp(p->main.startSize, 0.05f, 3.0f), 40, p->main.startColor);
         for (auto* x : o.GetComponents<engine::CarExhaust>())
             if (x->enabled() && x->boosting)
-                emit(x, at, -o.transform().forward(), 6, 0.25f, 0.45f, 90, x->shownColor());
+                emit(x, at, back, 6, 0.25f, 0.45f, 90, x->shownColor());
     });
     for (auto it = emitters_.begin(); it != emitters_.end();) {
         Emitter& e = it->second;
