@@ -509,6 +509,14 @@ engine::Vector3 ExhaustAt(const CarBody& b, int n) {
     return {x, o.Floor(o.zr) + 0.09f, o.zr - 0.1f};
 }
 
+engine::Vector3 TailLampAt(const CarBody& b, bool left) {
+    const Outline o(b);
+    const float th = b.lamps == Lamps::Slim ? 0.08f : 0.13f;
+    const float y = o.Top(o.zr) + kCrown - 0.05f - th / 2;
+    const float x = o.Side(o.zr) - (b.lamps == Lamps::Round ? 0.14f : 0.2f);
+    return {left ? -x : x, y, o.zr - 0.05f};
+}
+
 float DeckTop(const CarBody& b, float z) { return Outline(b).Top(z) + kCrown; }
 float SideAt(const CarBody& b, float z) { return Outline(b).Side(z); }
 bool WheelInArch(const CarBody& b, bool front) { return Outline(b).axles[front ? 0 : 1].arch; }

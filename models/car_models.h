@@ -30,6 +30,9 @@ WheelPlace WheelAt(const CarBody& b, int wheel);
 // The tip of exhaust 1 (left) or 2 (right), where the nitro flame comes out.
 engine::Vector3 ExhaustAt(const CarBody& b, int n);
 
+// A point just behind the left or right rear lamp, where its glow shines.
+engine::Vector3 TailLampAt(const CarBody& b, bool left);
+
 // The top of the body (nose, hood, deck, tail) on its centre line at z.
 float DeckTop(const CarBody& b, float z);
 // The plan half-width of the body's sides at z.

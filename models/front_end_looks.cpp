@@ -13,6 +13,7 @@
 #include "engine/vehicle.h"
 #include "engine/render.h"
 #include "models/car_models.h"
+#include "models/world_looks.h"
 #include "tools/map_image.h"
 #include "window/assets.h"
 #include "window/renderer.h"
@@ -155,6 +156,18 @@ window::ObjectMesh MeshFor(engine::Runtime& rt, const engine::MeshRenderer& r) {
                 {}, {}};
     }
     return {};
+}
+
+// The brake lights shine from their body's rear lamps.
+bool FlareAt(const engine::GameObject& o, engine::Vector3& at) {
+    const bool left = o.name() == "BrakeLightL";
+    if (!left && o.name() != "BrakeLightR") return false;
+    const engine::Transform* car = o.transform().parent();
+    if (!car) return false;
+    const std::string model = ModelOf(car->gameObject());
+    if (model.empty()) return false;
+    at = car->position() + car->rotation() * TailLampAt(DefinitionOf(model).body, left);
+    return true;
 }
 
 // The exhausts' flames come out of their body's pipes, backwards.
@@ -375,10 +388,16 @@ std::vector<float> MakeClip(std::string_view name) {
 
 void InstallLooks(engine::Runtime& rt) {
     auto& a = rt.Get<window::FrontEndAssets>();
-    a.meshFor = [&rt](const engine::MeshRenderer& r) { return MeshFor(rt, r); };
+    a.meshFor = [&rt](const engine::MeshRenderer& r) {
+        window::ObjectMesh m = MeshFor(rt, r);
+        return m.mesh ? m : WorldMeshFor(r);
+    };
     a.looks[carpaint::kName] = PaintLook;
     a.looks[engine::Shaders::kStandard] = StandardLook;
-    a.texture = TextureFor;
+    a.texture = [](std::string_view name) {
+        std::optional<window::Pixels> p = TextureFor(name);
+        return p ? p : WorldTexture(name);
+    };
     a.clip = [](std::string_view name) -> std::optional<window::SoundClip> {
         std::vector<float> s = MakeClip(name);
         if (s.empty()) return std::nullopt;
@@ -387,6 +406,8 @@ void InstallLooks(engine::Runtime& rt) {
     a.loops = Loops;
     a.extras = BareCars;
     a.emitterFor = EmitterFor;
+    a.flareAt = FlareAt;
+    for (window::Decor& d : WorldDecor()) a.decor.push_back(std::move(d));
     // Under the sea's surface the view closes in, blue-green.
     a.fogFor = [](engine::Runtime&, engine::Vector3 eye, window::FrontEndAssets::Fog& fog) {
         if (eye.y >= world::kWaterSurface) return false;

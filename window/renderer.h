@@ -71,7 +71,9 @@ class Renderer {
     void ShadowPass(engine::Runtime& rt, engine::Vector3 eye, engine::Vector3 forward);
     void StepParticles(engine::Runtime& rt, float dt);
     void DrawParticles(const Mat4& viewProj, engine::Quaternion camRot);
-    void DrawFlares(engine::Runtime& rt, const Mat4& viewProj);
+    // The lens flares whose lights the scene drawn so far does not hide.
+    void DrawFlares(engine::Runtime& rt, const Mat4& viewProj, engine::Vector3 eye, engine::Quaternion camRot,
+                    float farClip);
     // Position, colour and uv triangles over the scene, blended (or added, for glows).
     void DrawFlat(const std::vector<float>& v, const Mat4& viewProj, bool additive);
     void DrawUi(engine::Runtime& rt, int width, int height);
@@ -100,6 +102,7 @@ class Renderer {
     std::map<std::string, unsigned> textures_;
     std::map<const void*, Emitter> emitters_;
     std::vector<Item> items_;
+    std::vector<unsigned> queries_;  // occlusion queries of the flares, reused
     std::vector<float> uiVerts_;
     std::vector<UiBox> ui_;
     long long uiFrame_ = -1;
