@@ -772,7 +772,9 @@ void Renderer::DrawFlares(engine::Runtime& rt, const Mat4& viewProj, Vector3 eye
     for (size_t i = 0; i < flares.size(); ++i) {
         GLuint seen = 0;
         glGetQueryObjectuiv(queries_[i], GL_QUERY_RESULT, &seen);
-        if (seen) quad(v, flares[i].at, flares[i].size, flares[i].color, 0.8f);
+        // a glow the size the light asks for, but never over more than a few degrees of view
+        const float d = Vector3::Distance(flares[i].at, eye);
+        if (seen) quad(v, flares[i].at, std::min(flares[i].size, d * 0.06f), flares[i].color, 0.8f);
     }
     glDisable(GL_DEPTH_TEST);
     DrawFlat(v, viewProj, true);
