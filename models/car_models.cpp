@@ -14,7 +14,7 @@ using engine::Vector3;
 using window::Mesh;
 
 constexpr float kPi = 3.14159265f;
-constexpr float kStep = 0.05f;       // between the body's stations along z
+constexpr float kStep = 0.1f;        // between the body's stations along z
 constexpr float kTumble = 0.08f;     // the sides lean in this much below the top edge
 constexpr float kCrown = 0.025f;     // the hood and roof rise this much to the centre line
 constexpr float kChin = 0.14f;       // the nose and tail lift off the ground this much
@@ -188,13 +188,13 @@ struct Outline {
         return std::max(0.15f, b.track / 2 - widest / 2 - 0.04f);
     }
 
-    // The stations along z, rear to front, the arches' ends among them.
+    // The stations along z, rear to front, the arches' ends and tops among them.
     std::vector<float> Stations(float from, float to) const {
         std::vector<float> z;
         const int n = std::max(1, static_cast<int>(std::ceil((to - from) / kStep)));
         for (int i = 0; i <= n; ++i) z.push_back(from + (to - from) * static_cast<float>(i) / static_cast<float>(n));
         for (const Axle& a : axles)
-            for (float d : {-archRadius(a), archRadius(a)})
+            for (float d : {-archRadius(a), -archRadius(a) * 0.5f, 0.0f, archRadius(a) * 0.5f, archRadius(a)})
                 if (a.z + d > from && a.z + d < to) z.push_back(a.z + d);
         std::sort(z.begin(), z.end());
         return z;

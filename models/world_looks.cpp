@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -564,31 +565,35 @@ void MarkRoad(const world::Road& r, const std::vector<Rect>& junctions, Tiles& w
         if (x) Flat(t.At((s0 + s1) / 2, centre), s0, centre + d0, s1, centre + d1, y);
         else Flat(t.At(centre, (s0 + s1) / 2), centre + d0, s0, centre + d1, s1, y);
     };
-    auto clear = [&](float s) {
-        for (const auto& g : gaps)
-            if (s > g.first - 6.5f && s < g.second + 6.5f) return false;
-        return s > from + 0.5f && s < to - 0.5f;
-    };
+    // the stretches clear of the junctions, and of the crossings before them
+    std::vector<std::pair<float, float>> stretches;
+    float start = from + 0.5f;
+    for (const auto& g : gaps) {
+        if (g.first - 6.5f > start) stretches.push_back({start, g.first - 6.5f});
+        start = std::max(start, g.second + 6.5f);
+    }
+    if (to - 0.5f > start) stretches.push_back({start, to - 0.5f});
     const float half = r.width / 2, lanesHalf = static_cast<float>(r.lanes) * world::kLaneWidth / 2;
     const float edge = std::min(half - 0.35f, lanesHalf);
-    constexpr float kStep = 1.0f;
-    for (float s = from; s < to; s += kStep) {
-        const float s1 = std::min(to, s + kStep);
-        if (!clear(s) || !clear(s1)) continue;
-        const bool dash = std::fmod(s - from, 9.0f) < 3.0f;
-        if (r.lanes >= 4) {
-            rect(yellow, s, s1, -0.22f, -0.08f);
-            rect(yellow, s, s1, 0.08f, 0.22f);
-        } else if (dash) {
-            rect(white, s, s1, -0.07f, 0.07f);
+    constexpr float kDash = 3, kPeriod = 9;
+    for (const auto& [s0, s1] : stretches) {
+        // solid lines in pieces no longer than a tile, dashes along the road's own rhythm
+        for (float a = s0; a < s1; a += kTile / 2) {
+            const float b = std::min(s1, a + kTile / 2);
+            if (r.lanes >= 4) {
+                rect(yellow, a, b, -0.22f, -0.08f);
+                rect(yellow, a, b, 0.08f, 0.22f);
+            }
+            for (float side : {-1.0f, 1.0f}) rect(white, a, b, side * edge - 0.08f, side * edge + 0.08f);
         }
-        for (int k = 1; k < r.lanes / 2; ++k)
-            if (dash)
+        for (float d = from + std::ceil((s0 - from) / kPeriod) * kPeriod; d + kDash <= s1; d += kPeriod) {
+            if (r.lanes < 4) rect(white, d, d + kDash, -0.07f, 0.07f);
+            for (int k = 1; k < r.lanes / 2; ++k)
                 for (float side : {-1.0f, 1.0f}) {
-                    const float d = side * world::kLaneWidth * static_cast<float>(k);
-                    rect(white, s, s1, d - 0.07f, d + 0.07f);
+                    const float at = side * world::kLaneWidth * static_cast<float>(k);
+                    rect(white, d, d + kDash, at - 0.07f, at + 0.07f);
                 }
-        for (float side : {-1.0f, 1.0f}) rect(white, s, s1, side * edge - 0.08f, side * edge + 0.08f);
+        }
     }
     // crossings and stop lines at each end of every junction
     for (const auto& g : gaps)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <vector>
 
 #include "driving/world_layout.h"
 #include "engine/graphics.h"
@@ -54,25 +55,46 @@ TEST(WorldLooks, MarkingsLieOnTheRoadsRunAlongThemAndKeepOffTheJunctions) {
             EXPECT_GT(p.y, world::kRoadTop);
             for (const Rect& j : junctions) ASSERT_FALSE(j.Grown(-0.05f).Contains(p.x, p.z)) << p.x << " " << p.z;
         }
-    // Every asphalt road is marked over most of its length; the wide ones down the middle in
-    // yellow; the dirt tracks not at all.
+    // Every asphalt road is marked down its middle over most of its length, in yellow on the
+    // wide ones; the dirt tracks not at all.
+    struct Paint {
+        Rect area;
+        bool yellow;
+    };
+    std::vector<Paint> paint;
+    for (const window::Mesh* mesh : {&m.white, &m.yellow})
+        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+            Rect box{1e9f, 1e9f, -1e9f, -1e9f};
+            for (size_t k = 0; k < 3; ++k) {
+                const Vector3 p = mesh->positions[mesh->indices[i + k]];
+                box = {std::min(box.minX, p.x), std::min(box.minZ, p.z), std::max(box.maxX, p.x), std::max(box.maxZ, p.z)};
+            }
+            paint.push_back({box, mesh == &m.yellow});
+        }
     for (const world::Road& r : roads) {
         SCOPED_TRACE(r.name);
-        const Rect area = r.area();
-        std::set<int> metres;  // the metres along the road that carry paint
-        bool yellow = false;
-        for (const window::Mesh* mesh : {&m.white, &m.yellow})
-            for (const Vector3& p : mesh->positions)
-                if (area.Contains(p.x, p.z) && (r.alongX() ? std::fabs(p.z - r.a.y) : std::fabs(p.x - r.a.x)) < 0.3f) {
-                    metres.insert(static_cast<int>(std::floor(r.alongX() ? p.x : p.z)));
-                    yellow = yellow || mesh == &m.yellow;
-                }
+        const float from = r.alongX() ? std::min(r.a.x, r.b.x) : std::min(r.a.y, r.b.y);
         const float length = r.alongX() ? std::fabs(r.b.x - r.a.x) : std::fabs(r.b.y - r.a.y);
+        const float across = r.lanes >= 4 ? 0.15f : 0.0f;  // on the double line, or the single one
+        std::vector<Paint> here;
+        for (const Paint& p : paint)
+            if (p.area.Grown(0.01f).Overlaps(r.area())) here.push_back(p);
+        int marked = 0;
+        bool yellow = false;
+        for (float s = from + 0.5f; s < from + length; s += 1) {
+            const float px = r.alongX() ? s : r.a.x + across, pz = r.alongX() ? r.a.y + across : s;
+            for (const Paint& p : here)
+                if (p.area.Grown(0.001f).Contains(px, pz)) {
+                    ++marked;
+                    yellow = yellow || p.yellow;
+                    break;
+                }
+        }
         if (r.surface != world::Surface::Asphalt) {
-            EXPECT_TRUE(metres.empty());
+            EXPECT_EQ(marked, 0);
             continue;
         }
-        EXPECT_GT(static_cast<float>(metres.size()), length * (r.lanes >= 4 ? 0.5f : 0.2f));
+        EXPECT_GT(static_cast<float>(marked), length * (r.lanes >= 4 ? 0.6f : 0.25f));
         EXPECT_EQ(yellow, r.lanes >= 4);
     }
     // A zebra crossing on each side of a City junction: stripes across the road just outside it.
@@ -230,7 +252,10 @@ TEST(WorldLooks, AWallHidesTheLensFlareOfALightBehindIt) {
     testing::TempDir dir;
     const std::string file = dir.File("flares.png");
     std::string why;
-    ASSERT_TRUE(fe.Shot(file, &why)) << why;
+    for (int frame = 0; frame < 3; ++frame) {  // a light shows from the frame after it is seen
+        rt.Tick(1.0f / 60);
+        ASSERT_TRUE(fe.Shot(file, &why)) << why;
+    }
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     tools::Image im;

@@ -50,10 +50,10 @@ float Shadow(vec3 n) {
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   float bias = 0.0006 + 0.0016 * (1.0 - max(dot(n, -uSun), 0.0));
   float lit = 0.0; vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  for (int x = -1; x <= 1; ++x) for (int y = -1; y <= 1; ++y)
-    lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 1.5, p.z - bias));
+  for (int x = 0; x < 2; ++x) for (int y = 0; y < 2; ++y)
+    lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * texel * 1.6, p.z - bias));
   float edge = min(min(p.x, 1.0 - p.x), min(p.y, 1.0 - p.y));
-  return mix(1.0, lit / 9.0, clamp(edge * 12.0, 0.0, 1.0));
+  return mix(1.0, lit / 4.0, clamp(edge * 12.0, 0.0, 1.0));
 }
 void main() {
   vec3 n = normalize(vNormal); vec3 v = normalize(uEye - vWorld);
@@ -351,7 +351,7 @@ Renderer::~Renderer() {
     if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
-    if (!queries_.empty()) glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+    for (auto& [key, q] : flareQueries_) glDeleteQueries(1, &q.query);
     glDeleteVertexArrays(1, &flatVao_);
     glDeleteBuffers(1, &flatVbo_);
     for (unsigned p : {lit_, depth_, ui2d_, flat_}) glDeleteProgram(p);
@@ -718,6 +718,7 @@ void Renderer::DrawParticles(const Mat4& viewProj, engine::Quaternion camRot) {
 void Renderer::DrawFlares(engine::Runtime& rt, const Mat4& viewProj, Vector3 eye, engine::Quaternion camRot,
                           float farClip) {
     struct Flare {
+        const void* key;
         Vector3 at;
         Color color;
         float size;
@@ -733,11 +734,12 @@ void Renderer::DrawFlares(engine::Runtime& rt, const Mat4& viewProj, Vector3 eye
         if (assets.flareAt) assets.flareAt(o, p);
         const float ahead = Vector3::Dot(p - eye, forward);
         if (ahead < 0.2f || Vector3::Distance(p, eye) > farClip) return;
-        flares.push_back({p, f->color, 2.0f * f->brightness});
+        flares.push_back({f, p, f->color, 2.0f * f->brightness});
     });
-    if (flares.empty()) return;
-    // A light shows only where the scene drawn so far leaves its point in view: a dot at the
-    // point is tested against the depth, counted by an occlusion query.
+    // A light shows only where the scene leaves its point in view: a dot at the point is tested
+    // against the depth by an occlusion query, whose answer is read a frame later (waiting for
+    // it would stall the frame), so a light shows from the frame after it comes into view.
+    for (auto& [key, q] : flareQueries_) q.seen = false;
     const Vector3 right = camRot * Vector3{1, 0, 0}, up = camRot * Vector3{0, 1, 0};
     auto quad = [&](std::vector<float>& v, Vector3 p, float s, Color c, float a) {
         const Vector3 r = right * s, u = up * s;
@@ -745,37 +747,49 @@ void Renderer::DrawFlares(engine::Runtime& rt, const Mat4& viewProj, Vector3 eye
         const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int i : {0, 1, 2, 0, 2, 3}) v.insert(v.end(), {q[i].x, q[i].y, q[i].z, c.r, c.g, c.b, a, uv[i].x, uv[i].y});
     };
-    while (queries_.size() < flares.size()) {
-        unsigned q = 0;
-        glGenQueries(1, &q);
-        queries_.push_back(q);
-    }
     glUseProgram(flat_);
     glUniformMatrix4fv(U(flat_, "uViewProj"), 1, GL_FALSE, viewProj.m.data());
     glBindVertexArray(flatVao_);
     glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
-    std::vector<float> dot;
-    for (size_t i = 0; i < flares.size(); ++i) {
+    std::vector<float> v, dot;
+    for (const Flare& f : flares) {
+        FlareQuery& q = flareQueries_[f.key];
+        q.seen = true;
+        if (!q.query) glGenQueries(1, &q.query);
+        if (q.pending) {
+            GLuint ready = 0;
+            glGetQueryObjectuiv(q.query, GL_QUERY_RESULT_AVAILABLE, &ready);
+            if (ready) {
+                GLuint passed = 0;
+                glGetQueryObjectuiv(q.query, GL_QUERY_RESULT, &passed);
+                q.visible = passed != 0;
+                q.pending = false;
+            }
+        }
+        const float d = Vector3::Distance(f.at, eye);
+        // a glow the size the light asks for, but never over more than a few degrees of view
+        if (q.visible) quad(v, f.at, std::min(f.size, d * 0.06f), f.color, 0.8f);
+        if (q.pending) continue;
         dot.clear();
-        const float d = Vector3::Distance(flares[i].at, eye);
-        quad(dot, flares[i].at, 0.04f + d * 0.004f, Color::White(), 1);
+        quad(dot, f.at, 0.04f + d * 0.004f, Color::White(), 1);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dot.size() * sizeof(float)), dot.data(), GL_STREAM_DRAW);
-        glBeginQuery(GL_ANY_SAMPLES_PASSED, queries_[i]);
+        glBeginQuery(GL_ANY_SAMPLES_PASSED, q.query);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dot.size() / 9));
         glEndQuery(GL_ANY_SAMPLES_PASSED);
+        q.pending = true;
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The glows of the lights in view, over everything.
-    std::vector<float> v;
-    for (size_t i = 0; i < flares.size(); ++i) {
-        GLuint seen = 0;
-        glGetQueryObjectuiv(queries_[i], GL_QUERY_RESULT, &seen);
-        // a glow the size the light asks for, but never over more than a few degrees of view
-        const float d = Vector3::Distance(flares[i].at, eye);
-        if (seen) quad(v, flares[i].at, std::min(flares[i].size, d * 0.06f), flares[i].color, 0.8f);
+    for (auto it = flareQueries_.begin(); it != flareQueries_.end();) {
+        if (it->second.seen) {
+            ++it;
+            continue;
+        }
+        glDeleteQueries(1, &it->second.query);
+        it = flareQueries_.erase(it);
     }
+    // The glows, over everything.
     glDisable(GL_DEPTH_TEST);
     DrawFlat(v, viewProj, true);
     glEnable(GL_DEPTH_TEST);

@@ -71,7 +71,7 @@ class Renderer {
     void ShadowPass(engine::Runtime& rt, engine::Vector3 eye, engine::Vector3 forward);
     void StepParticles(engine::Runtime& rt, float dt);
     void DrawParticles(const Mat4& viewProj, engine::Quaternion camRot);
-    // The lens flares whose lights the scene drawn so far does not hide.
+    // The lens flares whose lights the scene did not hide when last asked.
     void DrawFlares(engine::Runtime& rt, const Mat4& viewProj, engine::Vector3 eye, engine::Quaternion camRot,
                     float farClip);
     // Position, colour and uv triangles over the scene, blended (or added, for glows).
@@ -102,7 +102,12 @@ class Renderer {
     std::map<std::string, unsigned> textures_;
     std::map<const void*, Emitter> emitters_;
     std::vector<Item> items_;
-    std::vector<unsigned> queries_;  // occlusion queries of the flares, reused
+    // Each flare's occlusion query and what the last answered one found.
+    struct FlareQuery {
+        unsigned query = 0;
+        bool pending = false, visible = false, seen = false;
+    };
+    std::map<const void*, FlareQuery> flareQueries_;
     std::vector<float> uiVerts_;
     std::vector<UiBox> ui_;
     long long uiFrame_ = -1;
