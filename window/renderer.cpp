@@ -739,7 +739,8 @@ void Renderer::DrawFlares(engine::Runtime& rt, const Mat4& viewProj, Vector3 eye
     // A light shows only where the scene leaves its point in view: a dot at the point is tested
     // against the depth by an occlusion query, whose answer is read a frame later (waiting for
     // it would stall the frame), so a light shows from the frame after it comes into view.
-    for (auto& [key, q] : flareQueries_) q.seen = false;
+    for (auto& [key, q] : flareQueries_)
+        if (key.first == camera_) q.seen = false;
     const Vector3 right = camRot * Vector3{1, 0, 0}, up = camRot * Vector3{0, 1, 0};
     auto quad = [&](std::vector<float>& v, Vector3 p, float s, Color c, float a) {
         const Vector3 r = right * s, u = up * s;
@@ -755,7 +756,7 @@ void Renderer::DrawFlares(engine::Runtime& rt, const Mat4& viewProj, Vector3 eye
     glDepthMask(GL_FALSE);
     std::vector<float> v, dot;
     for (const Flare& f : flares) {
-        FlareQuery& q = flareQueries_[f.key];
+        FlareQuery& q = flareQueries_[{camera_, f.key}];
         q.seen = true;
         if (!q.query) glGenQueries(1, &q.query);
         if (q.pending) {
@@ -782,7 +783,7 @@ void Renderer::DrawFlares(engine::Runtime& rt, const Mat4& viewProj, Vector3 eye
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     for (auto it = flareQueries_.begin(); it != flareQueries_.end();) {
-        if (it->second.seen) {
+        if (it->second.seen || it->first.first != camera_) {
             ++it;
             continue;
         }
@@ -876,6 +877,7 @@ void Renderer::DrawCamera(engine::Runtime& rt, engine::Camera& cam, int width, i
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     const Mat4 proj = Mat4::Perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect,
                                         std::max(0.01f, cam.nearClip), std::max(cam.nearClip + 1, cam.farClip));
+    camera_ = &cam;
     DrawScene(rt, Mat4::View(eye, rot), proj, eye, rot, cam.farClip);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);

@@ -102,12 +102,13 @@ class Renderer {
     std::map<std::string, unsigned> textures_;
     std::map<const void*, Emitter> emitters_;
     std::vector<Item> items_;
-    // Each flare's occlusion query and what the last answered one found.
+    // Each flare's occlusion query and what the last answered one found, per camera.
     struct FlareQuery {
         unsigned query = 0;
         bool pending = false, visible = false, seen = false;
     };
-    std::map<const void*, FlareQuery> flareQueries_;
+    std::map<std::pair<const void*, const void*>, FlareQuery> flareQueries_;
+    const void* camera_ = nullptr;  // the camera being drawn
     std::vector<float> uiVerts_;
     std::vector<UiBox> ui_;
     long long uiFrame_ = -1;
