@@ -172,7 +172,8 @@ bool Physics::World::RoomInBroadphase() {
     if (static_cast<unsigned>(broadphase->getNumHandles()) < broadphaseRoom) return true;
     if (broadphaseRoom >= kMaxObjects) return false;
     broadphaseRoom = std::min(2 * broadphaseRoom, kMaxObjects);
-    auto larger = MakeSweep(broadphaseRoom);
+    broadphase->Flush();
+    auto larger = MakeSweep(broadphaseRoom, true);
     btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
     for (int k = 0; k < objects.size(); ++k) {
         btCollisionObject* o = objects[k];

@@ -203,7 +203,9 @@ bool Physics::RoomInOverlap() {
     if (static_cast<unsigned>(w.overlap->getNumHandles()) < w.overlapRoom) return true;
     if (w.overlapRoom >= World::kMaxObjects) return false;
     w.overlapRoom = std::min(2 * w.overlapRoom, World::kMaxObjects);
-    auto larger = World::MakeSweep(w.overlapRoom);
+    // The boxes still held back go to the larger sweep as they are: each is made again from
+    // the box kept here, never read back from the sweep.
+    auto larger = World::MakeSweep(w.overlapRoom, false);
     // Each box as the sweep holds it: its own, or the larger one of a collider that moves.
     auto move = [&](void*& proxy, const Aabb& box) {
         auto* old = static_cast<btBroadphaseProxy*>(proxy);
