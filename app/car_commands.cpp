@@ -65,7 +65,7 @@ Outcome Teleport(CommandCall& c) {
     engine::Vector3 at{v[0], v[1], v[2]};
     engine::RaycastHit hit;
     const std::uint32_t others = ~(1u << static_cast<unsigned>(car->layer() & 31));
-    if (c.rt.Get<engine::Physics>().Raycast(at, {0, -1, 0}, 1000, &hit, others))
+    if (c.rt.Get<engine::Physics>().GroundBelow(at, &hit, others))
         at.y = hit.point.y;
     body->Teleport(at, engine::Quaternion::Euler(0, v[3], 0), true);
     return Outcome::Ok;

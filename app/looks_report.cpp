@@ -71,10 +71,12 @@ Paint PaintOf(engine::Material& paint) {
             p.finish = "metallic";
         else
             p.finish = paint.GetFloat(carpaint::kReflection) > 0 ? "gloss" : "matte";
-        if (paint.IsSet(carpaint::kPaintColor)) p.colour = Hex(paint.GetColor(carpaint::kPaintColor));
+        if (paint.IsSet(carpaint::kPaintColor))
+            p.colour = Hex(paint.GetColor(carpaint::kPaintColor));
     } else if (paint.HasProperty(engine::Shaders::kMetallic)) {
         p.finish = paint.GetFloat(engine::Shaders::kMetallic) >= 0.5f ? "chrome" : "satin";
-        if (paint.IsSet(engine::Shaders::kColor)) p.colour = Hex(paint.GetColor(engine::Shaders::kColor));
+        if (paint.IsSet(engine::Shaders::kColor))
+            p.colour = Hex(paint.GetColor(engine::Shaders::kColor));
     }
     return p;
 }

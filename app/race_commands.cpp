@@ -36,8 +36,7 @@ bool TeleportToObject(engine::Runtime& rt, std::string_view name, std::string& e
     const std::uint32_t mask = ~((1u << static_cast<unsigned>(car->layer() & 31)) |
                                  (1u << static_cast<unsigned>(kVolumeLayer)));
     engine::RaycastHit hit;
-    if (rt.Get<engine::Physics>().Raycast(at + engine::Vector3{0, 3, 0}, {0, -1, 0}, 1000, &hit,
-                                          mask))
+    if (rt.Get<engine::Physics>().GroundBelow(at + engine::Vector3{0, 3, 0}, &hit, mask))
         at.y = hit.point.y;
     body->Teleport(at, engine::Quaternion::Euler(0, yaw, 0), true);
     return true;
@@ -120,7 +119,8 @@ Outcome RaceReport(CommandCall& c) {
 }
 
 constexpr Command kCommands[] = {
-    {"autopilot", "autopilot on / autopilot off", "drives the player car, or stops", SwitchAutopilot},
+    {"autopilot", "autopilot on / autopilot off", "drives the player car, or stops",
+     SwitchAutopilot},
     {"race", "race", "prints the running race", RaceReport},
 };
 

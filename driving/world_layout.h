@@ -168,6 +168,14 @@ inline constexpr float kOffRoadRespawnHeight = 10;
 inline constexpr Rect kPortRespawnBox{-2335, -480, -1780, -130};
 inline constexpr float kPortRespawnHeight = 5;
 
+// The catch-all below everything solid (tagged "FallWorld"): a car that falls into it is put
+// back over the nearest road, on its centre line and half its width clear of its ends, at this
+// height above the road.
+inline constexpr float kBelowWorldTop = -50;
+inline constexpr float kBelowWorldReach = 90000;  // m from the origin, across and down
+inline constexpr float kRoadRespawnHeight = 5;
+engine::Vector3 RoadRespawn(engine::Vector3 from);
+
 // The world's picture (the map image and the minimap's background): its extent, north up.
 inline constexpr Rect kMapExtent{-2800, -2100, -100, 1800};
 inline constexpr float kMapMetresPerPixel = 4;

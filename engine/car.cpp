@@ -16,6 +16,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kRadPerRpm = 2 * kPi / 60;
+// The chassis' continuous collision: the step's move (m) past which it is swept, and the
+// distance (m) its centre of mass then keeps from the surface it would have crossed.
+constexpr float kSweptMotion = 0.25f;
+constexpr float kSweptRadius = 0.25f;
 
 // Wheel rays find everything solid but the car's own body. Ground without a body of its own
 // answers as Bullet's fixed body, which the vehicle needs.
@@ -51,6 +55,20 @@ class WheelRaycaster : public btVehicleRaycaster {
   private:
     Physics::World* world_;
     const btCollisionObject* self_;
+};
+
+// Bullet steps a vehicle after it has moved the chassis, so the chassis leaves the step with
+// the wheels' impulses for the next one in its velocity (at rest: gravity's share of a step,
+// 0.7 km/h). The velocity the chassis moved with is kept for the read-outs.
+class CarVehicle : public btRaycastVehicle {
+  public:
+    using btRaycastVehicle::btRaycastVehicle;
+    void updateAction(btCollisionWorld* world, btScalar step) override {
+        moved = getRigidBody()->getLinearVelocity();
+        btRaycastVehicle::updateAction(world, step);
+        left = getRigidBody()->getLinearVelocity();
+    }
+    btVector3 moved{0, 0, 0}, left{0, 0, 0};
 };
 
 float Clamp01(float v) {
@@ -182,9 +200,13 @@ bool CarController::EnsureVehicle() {
     vt.m_frictionSlip = t.grip;
     vt.m_maxSuspensionForce = t.mass * 9.81f * 4;
     auto raycaster = std::make_unique<WheelRaycaster>(&world, chassis);
-    auto vehicle = std::make_unique<btRaycastVehicle>(vt, chassis, raycaster.get());
+    auto vehicle = std::make_unique<CarVehicle>(vt, chassis, raycaster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
     chassis->setActivationState(DISABLE_DEACTIVATION);
+    // Swept against the world once it moves more than this in a step: a fast fall or landing
+    // stops on the surface with the wheels' rays still above it.
+    chassis->setCcdMotionThreshold(kSweptMotion);
+    chassis->setCcdSweptSphereRadius(kSweptRadius);
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelCollider* w = wheels_[i];
         w->index_ = static_cast<int>(i);
@@ -225,7 +247,10 @@ void CarController::FixedUpdate() {
     RigidBody& rb = *body_;
     const CarTuning& t = tuning_;
     const float dt = rt().time().fixedDeltaTime;
-    const Vector3 v = rb.velocity();
+    // The velocity the car moves with: the one of the last step while nothing else has set
+    // the body's since.
+    const auto& ours = static_cast<const CarVehicle&>(*vehicle_);
+    const Vector3 v = FromBt(ours.left) == rb.velocity() ? FromBt(ours.moved) : rb.velocity();
     const Vector3 fwd = transform().forward();
     forwardSpeed_ = Vector3::Dot(v, fwd);
     speedKmh_ = v.Magnitude() * 3.6f;

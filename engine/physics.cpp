@@ -1,6 +1,7 @@
 #include "engine/physics.h"
 
 #include <algorithm>
+#include <tuple>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -456,16 +457,62 @@ void Physics::World::RemoveStatic(std::uint64_t seq) {
     rayGrid.Invalidate();
 }
 
+void Physics::World::RebuildGrid() {
+    std::vector<btCollisionObject*> still;
+    std::vector<const btCollisionShape*> rayShapes;
+    still.reserve(statics.size());
+    rayShapes.reserve(statics.size());
+    for (auto& [seq, s] : statics)
+        if (s.object) {
+            still.push_back(s.object.get());
+            rayShapes.push_back(s.rayShape.get());
+        }
+    rayGrid.Rebuild(still, rayShapes);
+}
+
 void Physics::World::RayTest(const btVector3& from, const btVector3& to,
                              btCollisionWorld::RayResultCallback& cb) {
-    if (rayGrid.stale()) {
-        std::vector<btCollisionObject*> still;
-        still.reserve(statics.size());
-        for (auto& [seq, s] : statics)
-            if (s.object) still.push_back(s.object.get());
-        rayGrid.Rebuild(still);
+    Grid().RayTest(from, to, bodyObjects, step, cb);
+}
+
+void Physics::World::RayTestStill(const btVector3& from, const btVector3& to,
+                                  btCollisionWorld::RayResultCallback& cb) {
+    Grid().RayTestStill(from, to, cb);
+}
+
+void SweptDynamicsWorld::integrateTransforms(btScalar timeStep) {
+    starts_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        if (b->getCcdSquareMotionThreshold() > 0 && !b->getCollisionShape()->isConvex() &&
+            b->isActive() && !b->isStaticOrKinematicObject())
+            starts_.emplace_back(b, b->getWorldTransform().getOrigin());
     }
-    rayGrid.RayTest(from, to, bodyObjects, step, cb);
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    for (const auto& [b, from] : starts_) {
+        const btVector3 move = b->getWorldTransform().getOrigin() - from;
+        const btScalar len2 = move.length2();
+        if (!(len2 > b->getCcdSquareMotionThreshold())) continue;
+        const btScalar len = std::sqrt(len2), r = b->getCcdSweptSphereRadius();
+        const btVector3 dir = move / len;
+        const btVector3 to = from + dir * (len + r);
+        btCollisionWorld::ClosestRayResultCallback hit(from, to);
+        world_.RayTestStill(from, to, hit);
+        if (!hit.hasHit()) continue;
+        // The sphere stops r from the surface, measured square to it.
+        const btVector3 n = hit.m_hitNormalWorld.normalized();
+        const btScalar facing = -dir.dot(n);
+        if (!(facing > btScalar(0.05))) continue;
+        const btScalar stop =
+            std::max(btScalar(0), hit.m_closestHitFraction * (len + r) - r / facing);
+        if (stop >= len) continue;
+        btTransform at = b->getWorldTransform();
+        at.setOrigin(from + dir * stop);
+        b->proceedToTransform(at);
+        const btVector3 v = b->getLinearVelocity();
+        const btScalar into = v.dot(n);
+        if (into < 0) b->setLinearVelocity(v - n * into);
+    }
 }
 
 std::uint64_t Physics::World::AddAction(std::uint64_t bodySeq, std::unique_ptr<btActionInterface> a,
@@ -481,6 +528,41 @@ void Physics::World::RemoveAction(std::uint64_t id) {
     if (it == actions.end()) return;
     dynamics.removeAction(it->second.action.get());
     actions.erase(it);
+}
+
+namespace {
+
+// Frees the pairs of a sweep about to be dropped, with what Bullet made for them.
+void DropPairs(bt32BitAxisSweep3& sweep, btDispatcher& dispatcher) {
+    btOverlappingPairCache* cache = sweep.getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int k = 0; k < pairs.size(); ++k) cache->cleanOverlappingPair(pairs[k], &dispatcher);
+}
+
+}  // namespace
+
+bool Physics::World::RoomInBroadphase() {
+    if (static_cast<unsigned>(broadphase->getNumHandles()) < broadphaseRoom) return true;
+    if (broadphaseRoom >= kMaxObjects) return false;
+    broadphaseRoom = std::min(2 * broadphaseRoom, kMaxObjects);
+    auto larger = MakeSweep(broadphaseRoom);
+    btCollisionObjectArray& objects = dynamics.getCollisionObjectArray();
+    for (int k = 0; k < objects.size(); ++k) {
+        btCollisionObject* o = objects[k];
+        btBroadphaseProxy* old = o->getBroadphaseHandle();
+        if (!old) continue;
+        // The box the sweep holds (a proxy's own box fields are set only by moves).
+        btVector3 lo, hi;
+        broadphase->unQuantize(old, lo, hi);
+        o->setBroadphaseHandle(larger->createProxy(lo, hi,
+                                                   o->getCollisionShape()->getShapeType(), o,
+                                                   old->m_collisionFilterGroup,
+                                                   old->m_collisionFilterMask, &dispatcher));
+    }
+    DropPairs(*broadphase, dispatcher);
+    dynamics.setBroadphase(larger.get());
+    broadphase = std::move(larger);
+    return true;
 }
 
 btActionInterface* Physics::World::ActionOf(std::uint64_t id) {
@@ -516,10 +598,10 @@ Physics::~Physics() {
         }
     for (auto& e : entries_)
         if (e.proxy)
-            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+            world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
                                          &world_->dispatcher);
     for (auto& [c, p] : parked_)
-        world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(p.proxy), &world_->dispatcher);
+        world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(p.proxy), &world_->dispatcher);
     while (!world_->actions.empty())
         world_->RemoveAction(world_->actions.begin()->first);
     while (!world_->bodies.empty())
@@ -577,7 +659,7 @@ void Physics::Register(Collider& c) {
             e.proxyMatrix = it->second.matrix;
             e.sweptBox = it->second.box;
         } else {
-            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(it->second.proxy),
+            world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(it->second.proxy),
                                          &world_->dispatcher);
         }
         parked_.erase(it);
@@ -695,7 +777,7 @@ void Physics::Unregister(Collider& c) {
             parked_[&c] = {Ref<Collider>(&c), proxy, e.proxyLayer, e.proxyMatrix, e.sweptBox};
             e.proxy = nullptr;
         } else if (e.proxy) {
-            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+            world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
                                          &world_->dispatcher);
             e.proxy = nullptr;
         }
@@ -769,14 +851,14 @@ void Physics::Compact() {
                 ++it;
                 continue;
             }
-            world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(it->second.proxy),
+            world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(it->second.proxy),
                                          &world_->dispatcher);
             it = parked_.erase(it);
         }
         for (auto& e : entries_)
             if (e.registered && e.ref.Token().expired()) {
                 if (e.proxy)
-                    world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+                    world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
                                                  &world_->dispatcher);
                 e.proxy = nullptr;
                 world_->RemoveStatic(e.seq);
@@ -946,18 +1028,18 @@ bool Physics::PoseOne(Entry& e, bool touched) {
     const bool moved = freshThisStep ? e.movedStep == stepNo_ : Repose(e, touched);
     const int layer = LayerIndex(e.collider->layer());
     if (e.proxy && (e.proxyLayer != layer || e.proxyMatrix != matrixVersion_)) {
-        world_->overlap.destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
+        world_->overlap->destroyProxy(static_cast<btBroadphaseProxy*>(e.proxy),
                                      &world_->dispatcher);
         e.proxy = nullptr;
     }
     const btVector3 lo = ToBt(e.box.min), hi = ToBt(e.box.max);
     bool placed = true;
     if (!e.proxy) {
-        if (world_->overlap.getNumHandles() < World::kMaxObjects) {
+        if (RoomInOverlap()) {
             // The sweep pairs only boxes whose layers meet.
             const int group = static_cast<int>(1u << layer);
             const int mask = static_cast<int>(~ignore_[layer]);
-            e.proxy = world_->overlap.createProxy(lo, hi, 0, SeqPtr(e.seq), group, mask,
+            e.proxy = world_->overlap->createProxy(lo, hi, 0, SeqPtr(e.seq), group, mask,
                                                   &world_->dispatcher);
             e.proxyLayer = layer;
             e.proxyMatrix = matrixVersion_;
@@ -970,7 +1052,7 @@ bool Physics::PoseOne(Entry& e, bool touched) {
         // only when it leaves that box: the pairs are then tested on their own boxes.
         const Vector3 margin{kSweepMargin, kSweepMargin, kSweepMargin};
         e.sweptBox = {e.box.min - margin, e.box.max + margin};
-        world_->overlap.setAabb(static_cast<btBroadphaseProxy*>(e.proxy),
+        world_->overlap->setAabb(static_cast<btBroadphaseProxy*>(e.proxy),
                                 ToBt(e.sweptBox.min), ToBt(e.sweptBox.max),
                                 &world_->dispatcher);
     }
@@ -1214,6 +1296,7 @@ btRigidBody* BulletBody(RigidBody& b) {
         rec.body->setUserIndex(kBodyTag);
         rec.body->setUserPointer(&rec);  // the record outlives its Bullet body
         SetKind(*rec.body, b.isKinematic);
+        w.RoomInBroadphase();
         w.dynamics.addRigidBody(rec.body.get());
         rec.body->setLinearVelocity(ToBt(v));
         rec.body->setAngularVelocity(ToBt(av));
@@ -1270,6 +1353,7 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
     }
     if (s.object) w.dynamics.removeCollisionObject(s.object.get());
     s.object = std::make_unique<btCollisionObject>();
+    s.rayShape.reset();
     if (auto* m = dynamic_cast<MeshCollider*>(e.collider)) {
         s.points.clear();
         for (const Vector3& v : m->vertices)
@@ -1294,7 +1378,10 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
         s.object->setWorldTransform(Pose(p.shape.sphere.center, rot));
     } else if (std::max({p.shape.box.half.x, p.shape.box.half.y, p.shape.box.half.z}) >
                kLargeBox) {
-        // A large box (ground) as its twelve triangles: rays and contacts stay exact.
+        // A large box (ground): solid for the contacts, which Bullet works out exactly box
+        // against box (its huge triangles would let a sliding body sink through, and into a
+        // hollow), and its twelve triangles for the wheels' rays, which stay exact on them.
+        s.shape = std::make_unique<btBoxShape>(ToBt(p.shape.box.half));
         const Vector3 hf = p.shape.box.half;
         s.points.clear();
         for (int k = 0; k < 8; ++k)
@@ -1304,7 +1391,7 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
                      2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
         s.mesh = std::make_unique<btTriangleIndexVertexArray>(
             12, s.indices.data(), 3 * sizeof(int), 8, &s.points[0][0], sizeof(btVector3));
-        s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+        s.rayShape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
         s.object->setWorldTransform(Pose(p.shape.box.center, rot));
     } else {
         s.shape = std::make_unique<btBoxShape>(ToBt(p.shape.box.half));
@@ -1316,7 +1403,7 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
     // Asleep, as Bullet keeps its static bodies: its box is refreshed only when it moves
     // (above).
     s.object->setActivationState(ISLAND_SLEEPING);
-    if (w.broadphase.getNumHandles() >= World::kMaxObjects) {
+    if (!w.RoomInBroadphase()) {
         // The world is full: it stays out and is tried again at the next step.
         s.object.reset();
         e.staticMoved = 0;
@@ -1471,11 +1558,39 @@ void Physics::CollectContacts(std::vector<Pair>& out) {
     });
 }
 
+bool Physics::RoomInOverlap() {
+    World& w = *world_;
+    if (static_cast<unsigned>(w.overlap->getNumHandles()) < w.overlapRoom) return true;
+    if (w.overlapRoom >= World::kMaxObjects) return false;
+    w.overlapRoom = std::min(2 * w.overlapRoom, World::kMaxObjects);
+    auto larger = World::MakeSweep(w.overlapRoom);
+    // Each box as the sweep holds it: its own, or the larger one of a collider that moves.
+    auto move = [&](void*& proxy, const Aabb& box) {
+        auto* old = static_cast<btBroadphaseProxy*>(proxy);
+        proxy = larger->createProxy(ToBt(box.min), ToBt(box.max), 0, old->m_clientObject,
+                                    old->m_collisionFilterGroup, old->m_collisionFilterMask,
+                                    &w.dispatcher);
+    };
+    for (auto& e : entries_)
+        if (e.proxy) move(e.proxy, e.sweptBox);
+    // The kept boxes of colliders switched off, in an order of their own.
+    std::vector<Parked*> parked;
+    for (auto& [c, p] : parked_) parked.push_back(&p);
+    std::sort(parked.begin(), parked.end(), [](const Parked* a, const Parked* b) {
+        const Vector3 &p = a->box.min, &q = b->box.min;
+        return std::tie(p.x, p.y, p.z, a->layer) < std::tie(q.x, q.y, q.z, b->layer);
+    });
+    for (Parked* p : parked) move(p->proxy, p->box);
+    DropPairs(*w.overlap, w.dispatcher);
+    w.overlap = std::move(larger);
+    return true;
+}
+
 void Physics::FindPairs(std::vector<Pair>& out) {
     out.clear();
     World& w = *world_;
-    w.overlap.calculateOverlappingPairs(&w.dispatcher);
-    btOverlappingPairCache* cache = w.overlap.getOverlappingPairCache();
+    w.overlap->calculateOverlappingPairs(&w.dispatcher);
+    btOverlappingPairCache* cache = w.overlap->getOverlappingPairCache();
     btBroadphasePairArray& arr = cache->getOverlappingPairArray();
     static_assert(World::kMaxObjects <= 0x10000, "a pair keeps its two places in 16 bits each");
     // A pair whose two sides were not worked out again since the last step overlaps as it
@@ -1739,6 +1854,10 @@ bool Physics::Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hi
     }
     if (found && hit) *hit = best;
     return found;
+}
+
+bool Physics::GroundBelow(Vector3 point, RaycastHit* hit, std::uint32_t layerMask) const {
+    return Raycast(point, {0, -1, 0}, point.y + World::kReach, hit, layerMask);
 }
 
 }  // namespace engine

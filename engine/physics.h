@@ -34,8 +34,8 @@
 // The overlap test keeps every enabled collider's world box sorted along the three axes
 // (refreshed once per step; one that moves is kept with a margin and moved when it leaves it), so the cost of a step grows with what moves and the boxes it
 // passes, not with the number of pairs; the scene queries test the same boxes. The Bullet
-// world and the overlap test hold up to World::kMaxObjects (32768) objects each; colliders
-// beyond that stay out of them.
+// world and the overlap test start with room for World::kFirstObjects (2048) objects each and
+// double when full, up to World::kMaxObjects (32768); colliders beyond that stay out of them.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -272,6 +272,9 @@ class Physics {
     // The nearest hit along the ray within maxDist; hit may be null.
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hit,
                  std::uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
+    // The nearest solid surface straight below the point, however far down the world reaches;
+    // hit may be null.
+    bool GroundBelow(Vector3 point, RaycastHit* hit, std::uint32_t layerMask = kAllLayers) const;
 
     // Changes whenever a collider or a body registers or leaves.
     std::uint64_t shapeEpoch() const { return shapeEpoch_; }
@@ -427,6 +430,9 @@ class Physics {
     bool LayersCollide(int a, int b) const;
     void Compact();
     void FindPairs(std::vector<Pair>& out);
+    // Room in the overlap sweep for one more box: built again twice as large when it is full
+    // (every box kept); false when it holds World::kMaxObjects.
+    bool RoomInOverlap();
     void Deliver(Event ev, const Pair& p);
     void DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit);
 

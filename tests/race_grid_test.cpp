@@ -53,7 +53,14 @@ TEST(RaceGrid, AStandingCarIsLeftWhereItStandsWhileTheOpponentsDriveTheirLaps) {
             for (int k = 1; k <= 5; ++k)
                 if (const auto* d = g.race->OpponentDriver(k); !d || d->lap < laps) allDone = false;
         }
-        EXPECT_TRUE(allDone) << "the opponents did not all drive " << laps << " laps";
+        std::string where;
+        for (int k = 1; k <= 5; ++k) {
+            const auto* d = g.race->OpponentDriver(k);
+            const engine::Vector3 p = g.Opponent(k);
+            where += " CarAI" + std::to_string(k) + " lap " + std::to_string(d ? d->lap : -1) +
+                     " at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+        }
+        EXPECT_TRUE(allDone) << "the opponents did not all drive " << laps << " laps:" << where;
         EXPECT_LT(farthest, 1) << g.s.Run("car\n");
     }
 }
