@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/bulk_sweep.h"
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/rigid_body.h"
@@ -67,17 +68,18 @@ struct Physics::World {
     // up to kMaxObjects; more stay out of it.
     static constexpr unsigned kFirstObjects = 2048;
     static constexpr unsigned kMaxObjects = 32768;
-    static std::unique_ptr<bt32BitAxisSweep3> MakeSweep(unsigned objects) {
-        return std::make_unique<bt32BitAxisSweep3>(btVector3(-kReach, -kReach, -kReach),
-                                                   btVector3(kReach, kReach, kReach), objects,
-                                                   nullptr, true);
+    // Each takes boxes in bulk (engine/bulk_sweep.h); the world's keeps the order of its
+    // pairs as single insertions give it, which its solver sees.
+    static std::unique_ptr<BulkSweep> MakeSweep(unsigned objects, bool keepOrder) {
+        return std::make_unique<BulkSweep>(btVector3(-kReach, -kReach, -kReach),
+                                           btVector3(kReach, kReach, kReach), objects, keepOrder);
     }
-    std::unique_ptr<bt32BitAxisSweep3> broadphase = MakeSweep(kFirstObjects);
+    std::unique_ptr<BulkSweep> broadphase = MakeSweep(kFirstObjects, true);
     unsigned broadphaseRoom = kFirstObjects;
     btSequentialImpulseConstraintSolver solver;
     SweptDynamicsWorld dynamics{*this, &dispatcher, broadphase.get(), &solver, &config};
     // The overlap test's sweep: every enabled collider's world box.
-    std::unique_ptr<bt32BitAxisSweep3> overlap = MakeSweep(kFirstObjects);
+    std::unique_ptr<BulkSweep> overlap = MakeSweep(kFirstObjects, false);
     unsigned overlapRoom = kFirstObjects;
     // Room in the Bullet world for one more object: the sweep is built again twice as large
     // when it is full (every object keeps its box, filter and place in the world's list).

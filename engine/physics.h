@@ -421,8 +421,25 @@ class Physics {
     void Unregister(RigidBody& b);
     // The world boxes of the live colliders that may have moved, into the sweep.
     void PoseColliders();
+    // Before the Bullet step: the moves noted, the statics, then the bodies and their forces.
     void SyncBullet();
+    void SyncStatics();
+    void SyncBodies();
+    // The Bullet step with the bodies' poses written back and its contacts; or, with no
+    // bodies, the Bullet side emptied.
+    void StepBullet();
+    void WriteBodyPoses();
+    void ClearBullet();
+    // BulletBody's steps, in its order: its colliders (true when gathered again), whether
+    // its pose must be looked at, whether its shape changed, and its Bullet body made again.
+    static bool GatherBody(RigidBody& b);
+    static bool BodyPoseChanged(RigidBody& b, bool regathered, bool& shapeCheck);
+    static bool BodyShapeChanged(RigidBody& b, Vector3 scale);
+    static void RebuildBody(RigidBody& b, Vector3 pos, Quaternion rot);
     void CollectContacts(std::vector<Pair>& out);
+    // The step's pairs against the last step's: exits_, enters_ and stays_; then delivered.
+    void DiffPairs();
+    void DeliverPairs();
     size_t IndexOf(std::uint64_t seq) const;  // entries_.size() when not there
     // The collider at entries_[index] if it is still registered under seq and live, else
     // null. Only within a step: nothing is freed before the frame ends.
