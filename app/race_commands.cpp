@@ -1,7 +1,9 @@
 #include "app/race_commands.h"
 
 #include <algorithm>
+#include <ostream>
 
+#include "app/commands.h"
 #include "driving/autopilot.h"
 #include "driving/race.h"
 #include "engine/numbers.h"
@@ -100,5 +102,30 @@ std::string DescribeRace(engine::Runtime& rt) {
            ClockText(static_cast<int>(race->minutes), static_cast<int>(race->seconds),
                      static_cast<int>(race->miliseconds), false);
 }
+
+namespace {
+
+Outcome SwitchAutopilot(CommandCall& c) {
+    if (c.arg != "on" && c.arg != "off") return c.Fail("expected: autopilot on|off");
+    std::string why;
+    if (!SetAutopilot(c.rt, c.arg == "on", why)) return c.Fail(why);
+    return Outcome::Ok;
+}
+
+Outcome RaceReport(CommandCall& c) {
+    if (!c.Bare()) return Outcome::Error;
+    c.out << DescribeRace(c.rt) << "\n";
+    return Outcome::Ok;
+}
+
+constexpr Command kCommands[] = {
+    {"autopilot", "autopilot on / autopilot off", "drives the player car, or stops",
+     SwitchAutopilot},
+    {"race", "race", "prints the running race", RaceReport},
+};
+
+}  // namespace
+
+std::span<const Command> ChallengeCommands() { return kCommands; }
 
 }  // namespace brontavel
