@@ -88,6 +88,15 @@ const ZoneArea* Layout::FindZone(Owner zone) const {
     return nullptr;
 }
 
+float Hash(std::uint32_t n) {
+    n = (n ^ 61u) ^ (n >> 16);
+    n *= 9u;
+    n ^= n >> 4;
+    n *= 0x27d4eb2du;
+    n ^= n >> 15;
+    return static_cast<float>(n % 10000u) / 10000.0f;
+}
+
 namespace {
 
 float Smooth(float lo, float hi, float v) {
@@ -102,15 +111,6 @@ float DistanceTo(const Rect& r, float x, float z) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-// A stable pseudo-random value 0..1 for a whole number.
-float Hash(std::uint32_t n) {
-    n = (n ^ 61u) ^ (n >> 16);
-    n *= 9u;
-    n ^= n >> 4;
-    n *= 0x27d4eb2du;
-    n ^= n >> 15;
-    return static_cast<float>(n % 10000u) / 10000.0f;
-}
 
 // ---- the street grid of the City (centre lines and widths)
 struct Street {

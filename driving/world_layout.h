@@ -6,6 +6,7 @@
 // Axes: x east, z north, y up; a yaw of 0 faces +z (north), 90 faces +x (east). Land tops
 // are at y 0, road and bridge tops at kRoadTop; the sea's surface is at kWaterSurface over a
 // seabed at kSeabedTop that spans the whole map.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 #include "engine/math.h"
 
 namespace brontavel::world {
+
+// A stable pseudo-random value 0..1 for a whole number: the layout's varied heights, and the
+// looks that vary with it.
+float Hash(std::uint32_t n);
 
 // The scene an item belongs to: the driving base scene or one zone scene.
 enum class Owner { Base, City, Industry, OffRoad, Port };

@@ -31,14 +31,7 @@ constexpr float kTile = 200;  // metres: the backdrops come in tiles, so the far
 
 // ---- small helpers
 
-float Hash(std::uint32_t n) {
-    n = (n ^ 61u) ^ (n >> 16);
-    n *= 9u;
-    n ^= n >> 4;
-    n *= 0x27d4eb2du;
-    n ^= n >> 15;
-    return static_cast<float>(n % 10000u) / 10000.0f;
-}
+using world::Hash;
 float Hash2(int x, int y, int salt = 0) {
     const auto u = [](int v) { return static_cast<std::uint32_t>(v); };
     return Hash(u(x) * 73856093u ^ u(y) * 19349663u ^ u(salt) * 83492791u);

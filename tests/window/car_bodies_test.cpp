@@ -14,10 +14,14 @@
 #include "cars/definitions.h"
 #include "models/car_models.h"
 #include "tests/harness.h"
+#include "tests/window/display.h"
 #include "tools/map_image.h"
 
 namespace brontavel {
 namespace {
+
+using testing::HaveDisplay;
+using testing::Load;
 
 using engine::Vector3;
 
@@ -187,18 +191,7 @@ TEST(CarBodies, SpoilersAndExhaustsFitEachBody) {
     }
 }
 
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
 
-tools::Image Load(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
-    tools::Image image;
-    EXPECT_TRUE(tools::DecodePng(bytes, image)) << path;
-    return image;
-}
 
 // The share of pixels whose colour differs clearly between two pictures of one size.
 double Differing(const tools::Image& a, const tools::Image& b) {

@@ -18,11 +18,14 @@
 #include "engine/runtime.h"
 #include "models/world_looks.h"
 #include "tests/harness.h"
+#include "tests/window/display.h"
 #include "tools/map_image.h"
 #include "window/front_end.h"
 
 namespace brontavel {
 namespace {
+
+using testing::HaveDisplay;
 
 using engine::Vector3;
 using world::Rect;
@@ -216,10 +219,6 @@ TEST(WorldLooks, EachZoneEntryHasASignNamingItsZoneAndTheWildsKeepOffTheTracks) 
     EXPECT_GT(wilds, 1000);
 }
 
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
 
 // A wall with a light just behind its edge and a light in the open: only the one in the
 // open glows, though the hidden one's glow would reach past the wall's edge.
