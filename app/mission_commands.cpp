@@ -1,8 +1,10 @@
 #include "app/mission_commands.h"
 
 #include <algorithm>
+#include <ostream>
 #include <sstream>
 
+#include "app/commands.h"
 #include "driving/delivery.h"
 #include "driving/police.h"
 #include "engine/audio.h"
@@ -51,5 +53,21 @@ std::string DescribeMission(engine::Runtime& rt) {
     }
     return "mission none";
 }
+
+namespace {
+
+Outcome MissionReport(CommandCall& c) {
+    if (!c.Bare()) return Outcome::Error;
+    c.out << DescribeMission(c.rt) << "\n";
+    return Outcome::Ok;
+}
+
+constexpr Command kCommands[] = {
+    {"mission", "mission", "prints the mission the driving scene carries", MissionReport},
+};
+
+}  // namespace
+
+std::span<const Command> MissionCommands() { return kCommands; }
 
 }  // namespace brontavel

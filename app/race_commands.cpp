@@ -1,7 +1,9 @@
 #include "app/race_commands.h"
 
 #include <algorithm>
+#include <ostream>
 
+#include "app/commands.h"
 #include "driving/autopilot.h"
 #include "driving/race.h"
 #include "engine/numbers.h"
@@ -34,8 +36,7 @@ bool TeleportToObject(engine::Runtime& rt, std::string_view name, std::string& e
     const std::uint32_t mask = ~((1u << static_cast<unsigned>(car->layer() & 31)) |
                                  (1u << static_cast<unsigned>(kVolumeLayer)));
     engine::RaycastHit hit;
-    if (rt.Get<engine::Physics>().Raycast(at + engine::Vector3{0, 3, 0}, {0, -1, 0}, 1000, &hit,
-                                          mask))
+    if (rt.Get<engine::Physics>().GroundBelow(at + engine::Vector3{0, 3, 0}, &hit, mask))
         at.y = hit.point.y;
     body->Teleport(at, engine::Quaternion::Euler(0, yaw, 0), true);
     return true;
@@ -101,5 +102,30 @@ std::string DescribeRace(engine::Runtime& rt) {
            ClockText(static_cast<int>(race->minutes), static_cast<int>(race->seconds),
                      static_cast<int>(race->miliseconds), false);
 }
+
+namespace {
+
+Outcome SwitchAutopilot(CommandCall& c) {
+    if (c.arg != "on" && c.arg != "off") return c.Fail("expected: autopilot on|off");
+    std::string why;
+    if (!SetAutopilot(c.rt, c.arg == "on", why)) return c.Fail(why);
+    return Outcome::Ok;
+}
+
+Outcome RaceReport(CommandCall& c) {
+    if (!c.Bare()) return Outcome::Error;
+    c.out << DescribeRace(c.rt) << "\n";
+    return Outcome::Ok;
+}
+
+constexpr Command kCommands[] = {
+    {"autopilot", "autopilot on / autopilot off", "drives the player car, or stops",
+     SwitchAutopilot},
+    {"race", "race", "prints the running race", RaceReport},
+};
+
+}  // namespace
+
+std::span<const Command> ChallengeCommands() { return kCommands; }
 
 }  // namespace brontavel

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command.h"
 #include "app/window_port.h"
 #include "engine/runtime.h"
 
@@ -40,7 +41,7 @@ std::string StartSceneRefusal(std::string_view name);
 // The default save file: $XDG_DATA_HOME/brontavel/store.db (~/.local/share when unset).
 std::string DefaultStorePath();
 
-class Runner {
+class Runner final : private CommandHost {
   public:
     explicit Runner(RunnerOptions options);
     ~Runner();
@@ -59,7 +60,7 @@ class Runner {
     // target frame rate on the wall clock.
     int Play(std::ostream& err);
 
-    engine::Runtime& runtime() { return *rt_; }
+    engine::Runtime& runtime() override { return *rt_; }
     // Set when the game must not start: the message, because the asset folder can't be used
     // ("the asset folder <dir> is missing ...") or another process holds the save file
     // ("<path> is in use by another process"). The runs then return refusalCode().
@@ -67,27 +68,19 @@ class Runner {
     int refusalCode() const { return refusalCode_; }
 
   private:
-    enum class Outcome { Ok, Error, Quit };
+    // The command line's command, looked up in the command table.
     Outcome Execute(const std::string& line, std::ostream& out, std::string& error);
     void EnsureLaunched();
-    void RunFrames(long long n);
-    // One frame of dt, drawn in the window when one is open.
-    void Step(float dt);
+    // What the commands act on (and runtime() above).
+    void RunFrames(long long n) override;
+    void Step(float dt) override;
+    float frameTime() const override { return options_.dt; }
+    bool stopped() const override { return rt_->quitRequested() || windowClosed_; }
+    WindowPort* window() override { return window_.get(); }
     void DescribeScreen(std::ostream& out);
-    void DescribeAds(std::ostream& out);
     bool Refuse(std::ostream& err);
     // What the player must hear about the save file and the game's own files.
     void ReportNotices(std::ostream& err, std::ostream* out);
-    void DescribeCamera(std::ostream& out);
-    void DescribeGraphics(std::ostream& out);
-    void DescribeSounds(std::ostream& out);
-    void DescribeServices(std::ostream& out);
-    void DescribeCar(std::ostream& out);
-    void DescribeTraffic(std::ostream& out);
-    // What a player sees of the car object `name`; false when it carries no car.
-    bool DescribeLooks(std::string_view name, std::ostream& out);
-    // The primary pointer held for half a second of frames, moved (dx, dy) in equal steps.
-    Outcome Drag(float dx, float dy, std::string& error);
 
     RunnerOptions options_;
     std::unique_ptr<engine::Runtime> rt_;
@@ -96,8 +89,6 @@ class Runner {
     bool launched_ = false;
     std::string refusal_;
     int refusalCode_ = kExitInUse;
-    // What the "since the last call" reports have already shown.
-    unsigned long long soundsShown_ = 0, openedShown_ = 0;
 };
 
 }  // namespace brontavel

@@ -113,7 +113,7 @@ void BM_TriggerField(benchmark::State& state) {
         physics.Step();
         overlaps += physics.pairCount();
         candidates += static_cast<size_t>(
-            physics.world().overlap.getOverlappingPairCache()->getNumOverlappingPairs());
+            physics.world().overlap->getOverlappingPairCache()->getNumOverlappingPairs());
         ++steps;
         // Past the last column a body starts the row again.
         for (engine::RigidBody* rb : bodies) {

@@ -125,7 +125,168 @@ constexpr FirstRunBlock kBlockHotRod{{Write(kColorW, 1), Write(kColor, 4), kWrit
 constexpr FirstRunBlock kBlockWrangler{
     {Write(kColorW, 1), Write(kIntTypeColor, 1), Write(kColor, 14), kWriteMarker}};
 
-constexpr auto kDefinitions = PlaceOnRoster(std::array<CarDefinition, 23>{
+// ---- the bodies
+//
+// Each car's looks: a body of the window's one generator. Sizes follow the cars they stand
+// for; the kinds read at a glance (the low wide hypercars, the long-hood muscle cars, the
+// compact coupes, the tall SUV, the open off-roader, the open-wheel hot rod, the buggy).
+
+struct NamedBody {
+    std::string_view model;
+    CarBody body;
+};
+
+// A closed car: its size, axles, heights, hood and deck, windows and wheels.
+constexpr CarBody Closed(float length, float width, float height, float wheelbase, float track,
+                         float frontOverhang, float clearance, float nose, float belt, float tail,
+                         float hood, float deck, float rake, float rearRake, float wheel,
+                         float tyre) {
+    CarBody b;
+    b.length = length, b.width = width, b.height = height;
+    b.wheelbase = wheelbase, b.track = track, b.frontOverhang = frontOverhang;
+    b.clearance = clearance;
+    b.noseHeight = nose, b.belt = belt, b.tailHeight = tail;
+    b.noseWidth = width - 0.22f;
+    b.hood = hood, b.deck = deck, b.rake = rake, b.rearRake = rearRake;
+    b.wheelRadius = wheel, b.tyreWidth = tyre;
+    return b;
+}
+
+template <typename F>
+constexpr CarBody Shaped(CarBody b, F change) {
+    change(b);
+    return b;
+}
+
+constexpr NamedBody kBodies[] = {
+    // compact and mid-size coupes and saloons
+    {"Skyline", Shaped(Closed(4.60f, 1.79f, 1.36f, 2.67f, 1.50f, 0.95f, 0.13f, 0.68f, 0.86f, 0.92f,
+                              1.45f, 0.85f, 58, 58, 0.33f, 0.24f),
+                       [](CarBody& b) { b.lamps = Lamps::Round, b.grille = 0.45f, b.flare = 0.03f; })},
+    {"GT86", Shaped(Closed(4.24f, 1.78f, 1.29f, 2.57f, 1.52f, 0.86f, 0.12f, 0.62f, 0.82f, 0.86f,
+                           1.35f, 0.70f, 62, 55, 0.32f, 0.22f),
+                    [](CarBody& b) { b.grille = 0.55f, b.flare = 0.03f, b.cabinWidth = 0.8f; })},
+    {"M3", Shaped(Closed(4.50f, 1.80f, 1.39f, 2.73f, 1.51f, 0.85f, 0.13f, 0.68f, 0.88f, 0.96f, 1.38f,
+                         0.92f, 60, 56, 0.32f, 0.23f),
+                  [](CarBody& b) { b.lamps = Lamps::Square, b.grille = 0.28f, b.cabinWidth = 0.8f; })},
+    {"M4", Shaped(Closed(4.67f, 1.87f, 1.38f, 2.81f, 1.58f, 0.86f, 0.12f, 0.70f, 0.90f, 0.95f, 1.45f,
+                         0.85f, 60, 60, 0.34f, 0.25f),
+                  [](CarBody& b) { b.grille = 0.32f, b.intakes = true, b.flare = 0.03f; })},
+    {"GTR", Shaped(Closed(4.71f, 1.90f, 1.37f, 2.78f, 1.60f, 0.92f, 0.12f, 0.72f, 0.90f, 0.98f, 1.50f,
+                          0.70f, 60, 64, 0.35f, 0.26f),
+                   [](CarBody& b) { b.grille = 0.6f, b.intakes = true, b.flare = 0.03f; })},
+    {"Porsche911", Shaped(Closed(4.52f, 1.85f, 1.30f, 2.45f, 1.56f, 1.02f, 0.11f, 0.60f, 0.78f, 0.90f,
+                                 1.25f, 0.75f, 60, 64, 0.34f, 0.26f),
+                          [](CarBody& b) {
+                              b.lamps = Lamps::Round, b.grille = 0.3f, b.flare = 0.07f, b.lightBar = true;
+                              b.noseWidth = 1.5f, b.noseTaper = 1.0f;
+                          })},
+    // muscle cars: long hoods, tall flat noses
+    {"Challenger", Shaped(Closed(5.00f, 1.92f, 1.45f, 2.95f, 1.62f, 1.02f, 0.14f, 0.86f, 0.98f, 1.00f,
+                                 1.85f, 1.05f, 58, 55, 0.35f, 0.27f),
+                          [](CarBody& b) {
+                              b.lamps = Lamps::Round, b.grille = 0.88f, b.scoop = true, b.lightBar = true;
+                              b.noseWidth = 1.84f, b.noseTaper = 0.3f, b.cabinWidth = 0.8f;
+                          })},
+    {"Mustang", Shaped(Closed(4.78f, 1.92f, 1.38f, 2.72f, 1.60f, 0.92f, 0.13f, 0.80f, 0.95f, 0.98f, 1.72f,
+                              0.80f, 62, 66, 0.35f, 0.26f),
+                       [](CarBody& b) { b.grille = 0.55f, b.noseTaper = 0.45f; })},
+    {"Camaro", Shaped(Closed(4.78f, 1.90f, 1.35f, 2.81f, 1.60f, 0.90f, 0.13f, 0.80f, 0.98f, 1.02f, 1.75f,
+                             0.95f, 64, 60, 0.35f, 0.27f),
+                      [](CarBody& b) { b.grille = 0.7f, b.scoop = true, b.noseTaper = 0.4f; })},
+    {"Viper", Shaped(Closed(4.46f, 1.94f, 1.25f, 2.51f, 1.62f, 0.98f, 0.11f, 0.62f, 0.82f, 0.86f, 1.95f,
+                            0.45f, 62, 60, 0.35f, 0.28f),
+                     [](CarBody& b) {
+                         b.grille = 0.55f, b.intakes = true, b.flare = 0.08f, b.scoop = true;
+                         b.noseWidth = 1.5f, b.noseTaper = 1.0f, b.cabinWidth = 0.62f;
+                     })},
+    // mid-engined supercars and hypercars: low, wide, short hoods and long engine decks
+    {"R8", Shaped(Closed(4.43f, 1.94f, 1.24f, 2.65f, 1.64f, 1.00f, 0.11f, 0.58f, 0.80f, 0.96f, 1.05f,
+                         1.30f, 64, 55, 0.35f, 0.27f),
+                  [](CarBody& b) { b.grille = 0.55f, b.intakes = true, b.flare = 0.04f; })},
+    {"F458", Shaped(Closed(4.53f, 1.94f, 1.21f, 2.65f, 1.66f, 1.08f, 0.10f, 0.55f, 0.78f, 0.92f, 1.10f,
+                           1.25f, 66, 59, 0.35f, 0.27f),
+                    [](CarBody& b) {
+                        b.grille = 0.5f, b.intakes = true, b.flare = 0.06f;
+                        b.noseWidth = 1.55f, b.noseTaper = 0.9f, b.cabinWidth = 0.66f;
+                    })},
+    {"SVJ", Shaped(Closed(4.94f, 2.10f, 1.14f, 2.70f, 1.72f, 1.12f, 0.10f, 0.48f, 0.74f, 0.92f, 1.20f,
+                          1.50f, 70, 58, 0.36f, 0.30f),
+                   [](CarBody& b) {
+                       b.grille = 0.6f, b.intakes = true, b.flare = 0.06f;
+                       b.noseWidth = 1.75f, b.noseTaper = 1.0f, b.cabinWidth = 0.6f;
+                   })},
+    {"Bugatti", Shaped(Closed(4.54f, 2.04f, 1.21f, 2.71f, 1.72f, 1.02f, 0.11f, 0.62f, 0.82f, 1.00f,
+                              1.15f, 1.30f, 64, 62, 0.36f, 0.30f),
+                       [](CarBody& b) {
+                           b.grille = 0.26f, b.intakes = true, b.flare = 0.1f, b.lightBar = true;
+                           b.noseWidth = 1.7f, b.noseTaper = 0.9f, b.cabinWidth = 0.56f;
+                           b.rearWheelRadius = 0.37f, b.rearTyreWidth = 0.34f;
+                       })},
+    {"Regera", Shaped(Closed(4.56f, 2.05f, 1.13f, 2.66f, 1.70f, 1.06f, 0.10f, 0.50f, 0.76f, 0.96f, 1.10f,
+                             1.35f, 68, 62, 0.35f, 0.29f),
+                      [](CarBody& b) {
+                          b.grille = 0.5f, b.intakes = true, b.flare = 0.07f, b.lightBar = true;
+                          b.noseWidth = 1.6f, b.noseTaper = 1.1f, b.cabinWidth = 0.58f;
+                      })},
+    {"STO", Shaped(Closed(4.55f, 1.95f, 1.22f, 2.62f, 1.68f, 1.06f, 0.10f, 0.52f, 0.78f, 1.00f, 1.05f,
+                          1.40f, 66, 54, 0.35f, 0.29f),
+                   [](CarBody& b) {
+                       b.grille = 0.6f, b.intakes = true, b.flare = 0.06f, b.scoop = true;
+                       b.noseWidth = 1.65f, b.noseTaper = 0.9f, b.cabinWidth = 0.62f;
+                   })},
+    // the side-by-side buggy: a narrow tub in a tube cage, its tall wheels out in the open
+    {"CanAm", Shaped(Closed(3.35f, 1.30f, 1.72f, 2.35f, 1.66f, 0.45f, 0.36f, 0.78f, 0.94f, 0.94f, 0.85f,
+                            0.55f, 35, 10, 0.40f, 0.28f),
+                     [](CarBody& b) {
+                         b.roof = Roof::Cage, b.lamps = Lamps::Slim, b.grille = 0.5f;
+                         b.noseWidth = 0.9f, b.noseTaper = 0.5f, b.cladding = true, b.archGap = 0;
+                     })},
+    // the hot rod: a narrow body between open wheels, the engine out of the hood, fat rear tyres
+    {"HotRod", Shaped(Closed(3.95f, 1.20f, 1.36f, 2.68f, 1.56f, 0.38f, 0.18f, 0.95f, 1.00f, 0.92f, 1.80f,
+                             0.50f, 22, 28, 0.30f, 0.18f),
+                      [](CarBody& b) {
+                          b.rearWheelRadius = 0.38f, b.rearTyreWidth = 0.30f;
+                          b.lamps = Lamps::Round, b.grille = 0.85f, b.engine = true;
+                          b.noseWidth = 0.62f, b.noseTaper = 1.2f, b.cabinWidth = 0.9f;
+                      })},
+    // the SUV: tall, the cabin to the tail
+    {"Cayenne", Shaped(Closed(4.92f, 1.98f, 1.70f, 2.90f, 1.66f, 0.95f, 0.21f, 0.96f, 1.10f, 1.12f, 1.40f,
+                              0.22f, 60, 38, 0.38f, 0.27f),
+                       [](CarBody& b) {
+                           b.grille = 0.55f, b.intakes = true, b.cladding = true, b.flare = 0.03f;
+                           b.cabinWidth = 0.82f;
+                       })},
+    // the open off-roader: upright, flat-fronted, big tyres under wide flares
+    {"Wrangler", Shaped(Closed(4.30f, 1.94f, 1.86f, 2.46f, 1.60f, 0.78f, 0.27f, 1.12f, 1.16f, 1.16f, 1.55f,
+                               0.30f, 24, 0, 0.42f, 0.30f),
+                        [](CarBody& b) {
+                            b.roof = Roof::RollBar, b.lamps = Lamps::Round, b.grille = 0.62f;
+                            b.flare = 0.12f, b.cladding = true, b.spare = true, b.archGap = 0.06f;
+                            b.noseWidth = 1.6f, b.noseTaper = 0.25f;
+                        })},
+    // outside the roster: the roadster, the hatchbacks
+    {"MX5", Shaped(Closed(3.92f, 1.73f, 1.23f, 2.31f, 1.50f, 0.80f, 0.12f, 0.62f, 0.82f, 0.86f, 1.35f,
+                          0.95f, 62, 60, 0.31f, 0.21f),
+                   [](CarBody& b) { b.roof = Roof::Open, b.grille = 0.45f; })},
+    {"Golf", Shaped(Closed(4.26f, 1.80f, 1.45f, 2.64f, 1.54f, 0.88f, 0.14f, 0.76f, 0.96f, 1.00f, 1.12f,
+                           0.16f, 58, 30, 0.32f, 0.22f),
+                    [](CarBody& b) { b.grille = 0.5f, b.cabinWidth = 0.84f; })},
+    {"Mini", Shaped(Closed(3.85f, 1.73f, 1.41f, 2.50f, 1.50f, 0.66f, 0.14f, 0.78f, 0.96f, 0.98f, 0.96f,
+                           0.20f, 55, 15, 0.31f, 0.21f),
+                    [](CarBody& b) { b.lamps = Lamps::Round, b.grille = 0.5f, b.cabinWidth = 0.86f; })},
+};
+
+// Each definition takes its body from kBodies (none: an empty body, which the checks refuse).
+template <std::size_t N>
+consteval std::array<CarDefinition, N> WithBodies(std::array<CarDefinition, N> table) {
+    for (CarDefinition& d : table)
+        for (const NamedBody& b : kBodies)
+            if (b.model == d.model) d.body = b.body;
+    return table;
+}
+
+constexpr auto kDefinitions = WithBodies(PlaceOnRoster(std::array<CarDefinition, 23>{
     Customized(Roster("Skyline", Unlock::Owned, 0, "", 7.6f, 225, "D", 'D', kVariantF, 2,
                       Handles(Drive(1560, Drivetrain::All, 7000, 202, 4.863f, 0.2989f),
                               kCoupe, 37)),
@@ -275,7 +436,7 @@ constexpr auto kDefinitions = PlaceOnRoster(std::array<CarDefinition, 23>{
     With(Customized(
              Roster("Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", 4.5f, 270, "M", 'Z',
                     kVariantN, 0, Handles(Drive(2000, Drivetrain::All, 6500, 509, 3.763f, 0.4311f),
-                                          kOffRoader, 42)),
+                                          kOffRoader, 41.5f)),
              kKept, kKept, kBlockWrangler),
          [](CarDefinition& d) {
              d.bigCar = true;
@@ -303,7 +464,7 @@ constexpr auto kDefinitions = PlaceOnRoster(std::array<CarDefinition, 23>{
              d.reapplyKeepsDesignPreview = true;
              d.outsideIndex = kRosterSize + 2;
          }),
-});
+}));
 
 static_assert(TableProblem(kDefinitions).empty(), "a car definition is out of range");
 

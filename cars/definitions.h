@@ -300,6 +300,104 @@ constexpr HandlingOverrides Handles(HandlingOverrides o, const HandlingKind& kin
     return o;
 }
 
+// ---- the body
+//
+// What the car looks like, for the window's body generator: looks only, the physics car keeps
+// its own collider and wheels. Metres in the car's space (the root on the ground, +z forward),
+// angles in degrees.
+
+enum class Roof : unsigned char {
+    Hard,     // a closed cabin
+    Open,     // a windscreen only (roadsters)
+    RollBar,  // a windscreen and a hoop behind the seats (open off-roaders)
+    Cage,     // a tube cage over open sides (buggies)
+};
+enum class Lamps : unsigned char { Round, Slim, Square };
+
+struct CarBody {
+    float length = 0, width = 0, height = 0;  // overall, the width with any fender flares
+    float wheelbase = 0, track = 0;           // between the axles; between the tyres' centres
+    float frontOverhang = 0;                  // from the front axle to the nose
+    float clearance = 0;                      // from the ground to the floor
+    float noseHeight = 0, belt = 0, tailHeight = 0;  // the top of the nose, the cowl, the tail
+    float noseWidth = 0;   // the nose's width in plan, narrowing from the body's over `noseTaper`
+    float noseTaper = 0.6f;
+    float hood = 0, deck = 0;  // from the nose to the windscreen's foot; from the rear window's to the tail
+    float rake = 60, rearRake = 60;  // the windscreen's and rear window's lean from upright
+    float cabinWidth = 0.74f;        // the roof's share of the body's width
+    float wheelRadius = 0, rearWheelRadius = 0;  // the rear's 0: as the front
+    float tyreWidth = 0, rearTyreWidth = 0;
+    float archGap = 0.04f;  // between a tyre and its arch
+    float flare = 0;        // how far the fenders stand out of the sides
+    Roof roof = Roof::Hard;
+    Lamps lamps = Lamps::Slim;
+    float grille = 0.5f;    // the grille's share of the nose's width
+    bool intakes = false;   // air intakes under the nose and ahead of the rear wheels
+    bool scoop = false;     // a scoop on the hood
+    bool engine = false;    // the engine stands out of the hood
+    bool cladding = false;  // dark plastic along the sills and arches
+    bool spare = false;     // a spare wheel on the tail
+    bool lightBar = false;  // one lamp across the whole tail
+
+    constexpr float rearRadius() const { return rearWheelRadius > 0 ? rearWheelRadius : wheelRadius; }
+    constexpr float rearTyre() const { return rearTyreWidth > 0 ? rearTyreWidth : tyreWidth; }
+    constexpr float frontAxle() const { return length / 2 - frontOverhang; }
+    constexpr float rearAxle() const { return frontAxle() - wheelbase; }
+    constexpr float windscreenFoot() const { return length / 2 - hood; }
+    constexpr float rearWindowFoot() const { return -length / 2 + deck; }
+};
+
+// Tangent of an angle in degrees, for the constant checks.
+constexpr float TanDegrees(float degrees) {
+    const double x = degrees * 3.14159265358979 / 180;
+    // sin / cos by their series: enough for angles up to 80 degrees
+    double s = 0, c = 0, term = x;
+    for (int n = 1; n < 30; n += 2) {
+        s += term;
+        term *= -x * x / ((n + 1) * (n + 2));
+    }
+    term = 1;
+    for (int n = 0; n < 30; n += 2) {
+        c += term;
+        term *= -x * x / ((n + 1) * (n + 2));
+    }
+    return static_cast<float>(s / c);
+}
+
+constexpr std::string_view BodyProblem(const CarBody& b) {
+    if (!(b.length > 2 && b.length < 6) || !(b.width > 1 && b.width < 2.5f) ||
+        !(b.height > 0.9f && b.height < 2.2f))
+        return "a body's size is out of range";
+    const float front = b.wheelRadius, rear = b.rearRadius();
+    if (!(front > 0.2f && rear > 0.2f) || !(b.tyreWidth > 0.1f && b.rearTyre() > 0.1f))
+        return "a body needs its wheels";
+    if (!(b.frontOverhang > front) || !(b.frontAxle() - b.wheelbase < b.length / 2 - rear) ||
+        !(-b.length / 2 + rear < b.rearAxle()))
+        return "the wheels stand within the body's length";
+    if (!(b.track > b.tyreWidth) || !(b.track / 2 + b.tyreWidth / 2 <= b.width / 2 + 0.35f))
+        return "the track fits the body";
+    if (!(b.clearance > 0.05f) || !(b.noseHeight > b.clearance + 0.2f) ||
+        !(b.tailHeight > b.clearance + 0.2f) || !(b.belt > b.clearance + 0.2f) ||
+        !(b.belt < b.height - 0.2f))
+        return "the body's heights are out of order";
+    if (!(b.noseWidth > 0.4f && b.noseWidth <= b.width) || !(b.noseTaper > 0.1f))
+        return "the nose's width is out of range";
+    if (!(b.hood > 0.3f) || !(b.deck > 0.05f) || !(b.hood + b.deck < b.length - 0.8f))
+        return "hood and deck leave no cabin";
+    if (!(b.rake >= 0 && b.rake <= 75) || !(b.rearRake >= 0 && b.rearRake <= 80))
+        return "a window's rake is out of range";
+    if (b.roof == Roof::Hard) {
+        const float up = b.height - b.belt;
+        const float roofFront = b.windscreenFoot() - up * TanDegrees(b.rake);
+        const float roofBack = b.rearWindowFoot() + up * TanDegrees(b.rearRake);
+        if (!(roofFront - roofBack > 0.3f)) return "the windows leave no roof";
+    }
+    if (!(b.cabinWidth > 0.4f && b.cabinWidth <= 1)) return "the cabin's width is out of range";
+    if (!(b.grille >= 0 && b.grille <= 1)) return "the grille's share is out of range";
+    if (b.archGap < 0 || b.flare < 0 || b.flare > 0.2f) return "arches and flares out of range";
+    return "";
+}
+
 // ---- the definition
 
 struct CarDefinition {
@@ -345,6 +443,7 @@ struct CarDefinition {
     int outsideIndex = kNoRosterPlace;
 
     HandlingOverrides handling;
+    CarBody body;  // its looks (cars/definitions.cpp gives each its own)
 
     std::string Key(std::string_view suffix) const {
         return std::string(prefix) + std::string(suffix);
@@ -466,6 +565,7 @@ constexpr std::string_view DefinitionProblem(const CarDefinition& d) {
     if (auto p = FirstRunProblem(d, d.garageFirstRun); !p.empty()) return p;
     if (auto p = FirstRunProblem(d, d.drivingFirstRun); !p.empty()) return p;
     if (auto p = HandlingProblem(d.ResolvedHandling()); !p.empty()) return p;
+    if (auto p = BodyProblem(d.body); !p.empty()) return p;
     return "";
 }
 

@@ -317,6 +317,11 @@ void GhostPlayer::OnTriggerEnter(engine::Collider& other) {
         fall();
         moveTo = {-780, 4, -1414};
     }
+    if (o.CompareTag("FallWorld")) {
+        fall();
+        moveTo = world::RoadRespawn(Player ? Player->transform().position()
+                                           : transform().position());
+    }
 }
 
 void GhostPlayer::OnTriggerExit(engine::Collider& other) {

@@ -79,8 +79,10 @@ void GiveWay::Step(Vector3 me, Vector3 velocity, Vector3 point, Vector3 dir,
     // from which it can still stop short of it.
     bool approach = false;
     if (block) {
-        // The side with room on the road, nearer the present aim; none: stay and brake.
+        // The side with room on the road, nearer the present aim; none: stay and brake. A car
+        // beside its lane keeps to its own side: the other is across the standing car's nose.
         const float blockLat = across(block->position);
+        const bool behind = std::fabs(blockLat - myLat) < kCorridor;
         const Vector3 abreast = point + dir * Vector3::Dot(block->position - point, dir);
         const float maxRight = RoadRoom(abreast, right, 12) - kEdge;
         const float maxLeft = RoadRoom(abreast, right * -1.0f, 12) - kEdge;
@@ -88,6 +90,7 @@ void GiveWay::Step(Vector3 me, Vector3 velocity, Vector3 point, Vector3 dir,
         float best = 1e9f;
         for (float side : {blockLat + kClearance, blockLat - kClearance}) {
             if (side > maxRight || side < -maxLeft || !clear(side)) continue;
+            if (!behind && (side - blockLat) * (myLat - blockLat) < 0) continue;
             if (std::fabs(side - offset_) < best) {
                 best = std::fabs(side - offset_);
                 target = side;

@@ -88,6 +88,15 @@ const ZoneArea* Layout::FindZone(Owner zone) const {
     return nullptr;
 }
 
+float Hash(std::uint32_t n) {
+    n = (n ^ 61u) ^ (n >> 16);
+    n *= 9u;
+    n ^= n >> 4;
+    n *= 0x27d4eb2du;
+    n ^= n >> 15;
+    return static_cast<float>(n % 10000u) / 10000.0f;
+}
+
 namespace {
 
 float Smooth(float lo, float hi, float v) {
@@ -102,15 +111,6 @@ float DistanceTo(const Rect& r, float x, float z) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-// A stable pseudo-random value 0..1 for a whole number.
-float Hash(std::uint32_t n) {
-    n = (n ^ 61u) ^ (n >> 16);
-    n *= 9u;
-    n ^= n >> 4;
-    n *= 0x27d4eb2du;
-    n ^= n >> 15;
-    return static_cast<float>(n % 10000u) / 10000.0f;
-}
 
 // ---- the street grid of the City (centre lines and widths)
 struct Street {
@@ -239,6 +239,10 @@ void AddVolumes(Layout& w) {
            {-440, 240, -275, 300}, -11.5f, -6);
     volume("FallIndustryPit", Owner::Base, "FallIndustry", "FallVolumes", kIndustryPit, -11.5f, -6);
     volume("RestrictedCity", Owner::Base, "RestrictedCity", "FallVolumes", kRestrictedArea, 0.1f, 8);
+    // Below everything, however far a car falls or wherever it left the land.
+    volume("FallBelowWorld", Owner::Base, "FallWorld", "FallVolumes",
+           {-kBelowWorldReach, -kBelowWorldReach, kBelowWorldReach, kBelowWorldReach},
+           -kBelowWorldReach, kBelowWorldTop);
 
     // Traffic runs inside the City, the Industry and the Port.
     volume("TrafficCity", Owner::Base, "TrafficON", "TrafficVolumes",
@@ -484,6 +488,26 @@ const Layout& TheLayout() {
 
 const Place& PlayerSpawn() {
     return *TheLayout().FindPlace("SpawnPoint");
+}
+
+engine::Vector3 RoadRespawn(engine::Vector3 from) {
+    engine::Vector3 best{from.x, kRoadTop + kRoadRespawnHeight, from.z};
+    float bestD = 1e30f;
+    for (const Road& r : TheLayout().roads) {
+        const engine::Vector2 d = r.b - r.a;
+        const float len = std::sqrt(d.x * d.x + d.y * d.y);
+        if (len <= r.width) continue;
+        const engine::Vector2 u = d * (1 / len);
+        const float along = std::clamp((from.x - r.a.x) * u.x + (from.z - r.a.y) * u.y,
+                                       r.width / 2, len - r.width / 2);
+        const engine::Vector2 q = r.a + u * along;
+        const float dist = (q.x - from.x) * (q.x - from.x) + (q.y - from.z) * (q.y - from.z);
+        if (dist < bestD) {
+            bestD = dist;
+            best = {q.x, kRoadTop + kRoadRespawnHeight, q.y};
+        }
+    }
+    return best;
 }
 
 }  // namespace brontavel::world

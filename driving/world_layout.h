@@ -6,6 +6,7 @@
 // Axes: x east, z north, y up; a yaw of 0 faces +z (north), 90 faces +x (east). Land tops
 // are at y 0, road and bridge tops at kRoadTop; the sea's surface is at kWaterSurface over a
 // seabed at kSeabedTop that spans the whole map.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 #include "engine/math.h"
 
 namespace brontavel::world {
+
+// A stable pseudo-random value 0..1 for a whole number: the layout's varied heights, and the
+// looks that vary with it.
+float Hash(std::uint32_t n);
 
 // The scene an item belongs to: the driving base scene or one zone scene.
 enum class Owner { Base, City, Industry, OffRoad, Port };
@@ -167,6 +172,14 @@ inline constexpr Rect kOffRoadRespawnBox{-1630, 310, -285, 1650};
 inline constexpr float kOffRoadRespawnHeight = 10;
 inline constexpr Rect kPortRespawnBox{-2335, -480, -1780, -130};
 inline constexpr float kPortRespawnHeight = 5;
+
+// The catch-all below everything solid (tagged "FallWorld"): a car that falls into it is put
+// back over the nearest road, on its centre line and half its width clear of its ends, at this
+// height above the road.
+inline constexpr float kBelowWorldTop = -50;
+inline constexpr float kBelowWorldReach = 90000;  // m from the origin, across and down
+inline constexpr float kRoadRespawnHeight = 5;
+engine::Vector3 RoadRespawn(engine::Vector3 from);
 
 // The world's picture (the map image and the minimap's background): its extent, north up.
 inline constexpr Rect kMapExtent{-2800, -2100, -100, 1800};

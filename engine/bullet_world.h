@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/bulk_sweep.h"
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/rigid_body.h"
@@ -28,26 +29,68 @@ inline Quaternion FromBt(const btQuaternion& q) {
     return {q.x(), q.y(), q.z(), q.w()};
 }
 
+// Bullet's world, which clamps only bodies of a convex shape; bodies here are compounds. A
+// body with a motion threshold (the cars) that moves further than it in a step is clamped the
+// same way: a sphere of its swept radius, swept from where its centre of mass was along the
+// step's move, stops where it meets a still object, and the body keeps none of its velocity
+// into that surface. The sphere is swept as the ray of its leading point, through the grid.
+class SweptDynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    SweptDynamicsWorld(Physics::World& world, btDispatcher* d, btBroadphaseInterface* b,
+                       btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), world_(world) {}
+
+  protected:
+    void integrateTransforms(btScalar timeStep) override;
+
+  private:
+    Physics::World& world_;
+    std::vector<std::pair<btRigidBody*, btVector3>> starts_;
+};
+
 struct Physics::World {
-    btDefaultCollisionConfiguration config;
+    // Bullet's pools of contact manifolds and collision algorithms, sized for a scene's few
+    // touching pairs (Bullet's default is 4096 of each, several megabytes made at start);
+    // beyond them it allocates from the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     // Sweep and prune: the world's long overlapping statics cost a moving body nothing but
     // the few ends it passes (a tree would be walked through all of them). No ray accelerator:
     // the wheels' rays use the grid below.
     static constexpr float kReach = 100000;  // m from the origin on each axis
-    // Each of the two sweeps holds this many objects; more stay out of it.
+    // Each of the two sweeps starts with room for kFirstObjects and doubles when it is full,
+    // up to kMaxObjects; more stay out of it.
+    static constexpr unsigned kFirstObjects = 2048;
     static constexpr unsigned kMaxObjects = 32768;
-    bt32BitAxisSweep3 broadphase{btVector3(-kReach, -kReach, -kReach),
-                                 btVector3(kReach, kReach, kReach), kMaxObjects, nullptr, true};
+    // Each takes boxes in bulk (engine/bulk_sweep.h); the world's keeps the order of its
+    // pairs as single insertions give it, which its solver sees.
+    static std::unique_ptr<BulkSweep> MakeSweep(unsigned objects, bool keepOrder) {
+        return std::make_unique<BulkSweep>(btVector3(-kReach, -kReach, -kReach),
+                                           btVector3(kReach, kReach, kReach), objects, keepOrder);
+    }
+    std::unique_ptr<BulkSweep> broadphase = MakeSweep(kFirstObjects, true);
+    unsigned broadphaseRoom = kFirstObjects;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    SweptDynamicsWorld dynamics{*this, &dispatcher, broadphase.get(), &solver, &config};
     // The overlap test's sweep: every enabled collider's world box.
-    bt32BitAxisSweep3 overlap{btVector3(-kReach, -kReach, -kReach),
-                              btVector3(kReach, kReach, kReach), kMaxObjects, nullptr, true};
+    std::unique_ptr<BulkSweep> overlap = MakeSweep(kFirstObjects, false);
+    unsigned overlapRoom = kFirstObjects;
+    // Room in the Bullet world for one more object: the sweep is built again twice as large
+    // when it is full (every object keeps its box, filter and place in the world's list).
+    // False when it holds kMaxObjects.
+    bool RoomInBroadphase();
 
     // A solid collider without a body: a static object of its own.
     struct Static {
         std::unique_ptr<btCollisionShape> shape;
+        // The shape the wheels' rays meet in its place (a large box's triangles), or null.
+        std::unique_ptr<btCollisionShape> rayShape;
         std::unique_ptr<btTriangleIndexVertexArray> mesh;
         std::vector<btVector3> points;
         std::vector<int> indices;
@@ -108,6 +151,15 @@ struct Physics::World {
     std::vector<std::uint64_t> wantedScratch;
     void RayTest(const btVector3& from, const btVector3& to,
                  btCollisionWorld::RayResultCallback& cb);
+    // The same against the statics alone.
+    void RayTestStill(const btVector3& from, const btVector3& to,
+                      btCollisionWorld::RayResultCallback& cb);
+    // The grid, rebuilt first when the statics changed.
+    StaticRayGrid& Grid() {
+        if (rayGrid.stale()) RebuildGrid();
+        return rayGrid;
+    }
+    void RebuildGrid();
 
     // Actions stepped with the world (vehicles), by owner id; removed with their body.
     struct Action {

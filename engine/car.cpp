@@ -16,6 +16,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kRadPerRpm = 2 * kPi / 60;
+// The chassis' continuous collision: the step's move (m) past which it is swept, and the
+// distance (m) its centre of mass then keeps from the surface it would have crossed.
+constexpr float kSweptMotion = 0.25f;
+constexpr float kSweptRadius = 0.25f;
 
 // Wheel rays find everything solid but the car's own body. Ground without a body of its own
 // answers as Bullet's fixed body, which the vehicle needs.
@@ -51,6 +55,20 @@ class WheelRaycaster : public btVehicleRaycaster {
   private:
     Physics::World* world_;
     const btCollisionObject* self_;
+};
+
+// Bullet steps a vehicle after it has moved the chassis, so the chassis leaves the step with
+// the wheels' impulses for the next one in its velocity (at rest: gravity's share of a step,
+// 0.7 km/h). The velocity the chassis moved with is kept for the read-outs.
+class CarVehicle : public btRaycastVehicle {
+  public:
+    using btRaycastVehicle::btRaycastVehicle;
+    void updateAction(btCollisionWorld* world, btScalar step) override {
+        moved = getRigidBody()->getLinearVelocity();
+        btRaycastVehicle::updateAction(world, step);
+        left = getRigidBody()->getLinearVelocity();
+    }
+    btVector3 moved{0, 0, 0}, left{0, 0, 0};
 };
 
 float Clamp01(float v) {
@@ -182,9 +200,13 @@ bool CarController::EnsureVehicle() {
     vt.m_frictionSlip = t.grip;
     vt.m_maxSuspensionForce = t.mass * 9.81f * 4;
     auto raycaster = std::make_unique<WheelRaycaster>(&world, chassis);
-    auto vehicle = std::make_unique<btRaycastVehicle>(vt, chassis, raycaster.get());
+    auto vehicle = std::make_unique<CarVehicle>(vt, chassis, raycaster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
     chassis->setActivationState(DISABLE_DEACTIVATION);
+    // Swept against the world once it moves more than this in a step: a fast fall or landing
+    // stops on the surface with the wheels' rays still above it.
+    chassis->setCcdMotionThreshold(kSweptMotion);
+    chassis->setCcdSweptSphereRadius(kSweptRadius);
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelCollider* w = wheels_[i];
         w->index_ = static_cast<int>(i);
@@ -229,13 +251,28 @@ int CarController::groundedWheels() const {
     return n;
 }
 
+// The steps of one fixed step, in the order the header gives: the speed, the inputs, the
+// gearbox, the engine, then the wheels and the forces on the body.
 void CarController::FixedUpdate() {
     PrePhysicsStep();
     if (!EnsureVehicle()) return;
-    RigidBody& rb = *body_;
-    const CarTuning& t = tuning_;
-    const float dt = rt().time().fixedDeltaTime;
-    const Vector3 v = rb.velocity();
+    const Vector3 v = ReadSpeed();
+    const Vector3 fwd = transform().forward();
+    bool held = false;
+    const CarInput in = TakeInput(held);
+    float drive = 0, brake = 0;
+    ShiftGears(in, held, drive, brake);
+    const float force = EngineForce(drive);
+    DriveWheels(in, force, brake);
+    PushBody(in, v, fwd);
+}
+
+Vector3 CarController::ReadSpeed() {
+    const RigidBody& rb = *body_;
+    // The velocity the car moves with: the one of the last step while nothing else has set
+    // the body's since.
+    const auto& ours = static_cast<const CarVehicle&>(*vehicle_);
+    const Vector3 v = FromBt(ours.left) == rb.velocity() ? FromBt(ours.moved) : rb.velocity();
     const Vector3 fwd = transform().forward();
     forwardSpeed_ = Vector3::Dot(v, fwd);
     speedKmh_ = v.Magnitude() * 3.6f;
@@ -243,7 +280,10 @@ void CarController::FixedUpdate() {
         direction_ = 1;
     else if (forwardSpeed_ < -0.3f)
         direction_ = -1;
+    return v;
+}
 
+CarInput CarController::TakeInput(bool& held) const {
     CarInput in = externallyControlled ? input : applied_;
     in.throttle = Clamp01(in.throttle);
     in.brake = Clamp01(in.brake);
@@ -251,14 +291,16 @@ void CarController::FixedUpdate() {
     in.steer = std::clamp(in.steer, -1.0f, 1.0f);
     // A car that may not drive holds its brakes; the gearbox sees no pedal, so a standing
     // car does not take the brake for reverse.
-    const bool held = !canControl;
+    held = !canControl;
     if (held) in = {};
+    return in;
+}
 
+void CarController::ShiftGears(const CarInput& in, bool held, float& drive, float& brake) {
     // Gearbox: brake at a standstill selects reverse, gas selects first.
     const float ms = forwardSpeed_;
-    const int topGear = static_cast<int>(t.gears.size());
-    float drive = 0, brake = 0;
-    if (shiftTimer_ > 0) shiftTimer_ -= dt;
+    const int topGear = static_cast<int>(tuning_.gears.size());
+    if (shiftTimer_ > 0) shiftTimer_ -= rt().time().fixedDeltaTime;
     if (gear_ < 0) {
         if (in.throttle > 0.05f) {
             if (ms < -0.5f)
@@ -290,7 +332,12 @@ void CarController::FixedUpdate() {
         drive = 0;
         brake = 1;
     }
+}
 
+float CarController::EngineForce(float drive) {
+    const CarTuning& t = tuning_;
+    const float ms = forwardSpeed_;
+    const int topGear = static_cast<int>(t.gears.size());
     // Engine speed from the wheels, with the clutch slipping in first and reverse.
     const float ratio = gear_ > 0   ? t.gears[static_cast<size_t>(gear_ - 1)]
                         : gear_ < 0 ? t.reverseGear
@@ -318,9 +365,13 @@ void CarController::FixedUpdate() {
     if (fromWheels > t.maxRpm) torque *= Clamp01(1 - (fromWheels - t.maxRpm) / (0.02f * t.maxRpm));
     if (gear_ < 0 && speedKmh_ > t.maxReverseKmh) torque = 0;
     if (shiftTimer_ > 0) torque = 0;
-    const float force = torque * ratio * t.finalDrive * t.drivetrainEfficiency / t.wheelRadius *
-                        (drive < 0 ? -1.0f : 1.0f);
+    return torque * ratio * t.finalDrive * t.drivetrainEfficiency / t.wheelRadius *
+           (drive < 0 ? -1.0f : 1.0f);
+}
 
+void CarController::DriveWheels(const CarInput& in, float force, float brake) {
+    const CarTuning& t = tuning_;
+    const float dt = rt().time().fixedDeltaTime;
     int driven = 0;
     for (WheelCollider* w : wheels_)
         if (w->driven_) ++driven;
@@ -348,7 +399,12 @@ void CarController::FixedUpdate() {
         vehicle_->setSteeringValue(w->steers_ ? steerDeg_ * kPi / 180 : 0, i);
         vehicle_->getWheelInfo(i).m_frictionSlip = slip;
     }
+}
 
+void CarController::PushBody(const CarInput& in, Vector3 v, Vector3 fwd) {
+    const CarTuning& t = tuning_;
+    const float dt = rt().time().fixedDeltaTime;
+    const float ms = forwardSpeed_;
     // Air, rolling resistance, downforce and nitro act on the body.
     const float vmag = v.Magnitude();
     Vector3 f = v * (-t.dragCoefficient * vmag);
@@ -365,7 +421,7 @@ void CarController::FixedUpdate() {
     } else {
         nitro.level = std::min(100.0f, nitro.level + t.nitroRefillPerSecond * dt);
     }
-    rb.AddForce(f);
+    body_->AddForce(f);
 }
 
 void CarController::ReadButtons() {

@@ -174,6 +174,13 @@ class CarController : public Component {
     void ReadButtons();
     float TorqueShare(float rpm) const;
     void AlignWheels();
+    // FixedUpdate's steps, in its order.
+    Vector3 ReadSpeed();  // the speeds and direction; the velocity it moves with
+    CarInput TakeInput(bool& held) const;
+    void ShiftGears(const CarInput& in, bool held, float& drive, float& brake);
+    float EngineForce(float drive);  // the engine speed and gear; the drive force
+    void DriveWheels(const CarInput& in, float force, float brake);
+    void PushBody(const CarInput& in, Vector3 v, Vector3 fwd);
 
     CarTuning tuning_;
     Ref<RigidBody> body_;

@@ -34,8 +34,8 @@
 // The overlap test keeps every enabled collider's world box sorted along the three axes
 // (refreshed once per step; one that moves is kept with a margin and moved when it leaves it), so the cost of a step grows with what moves and the boxes it
 // passes, not with the number of pairs; the scene queries test the same boxes. The Bullet
-// world and the overlap test hold up to World::kMaxObjects (32768) objects each; colliders
-// beyond that stay out of them.
+// world and the overlap test start with room for World::kFirstObjects (2048) objects each and
+// double when full, up to World::kMaxObjects (32768); colliders beyond that stay out of them.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -272,6 +272,9 @@ class Physics {
     // The nearest hit along the ray within maxDist; hit may be null.
     bool Raycast(Vector3 origin, Vector3 dir, float maxDist, RaycastHit* hit,
                  std::uint32_t layerMask = kAllLayers, bool includeTriggers = false) const;
+    // The nearest solid surface straight below the point, however far down the world reaches;
+    // hit may be null.
+    bool GroundBelow(Vector3 point, RaycastHit* hit, std::uint32_t layerMask = kAllLayers) const;
 
     // Changes whenever a collider or a body registers or leaves.
     std::uint64_t shapeEpoch() const { return shapeEpoch_; }
@@ -418,8 +421,25 @@ class Physics {
     void Unregister(RigidBody& b);
     // The world boxes of the live colliders that may have moved, into the sweep.
     void PoseColliders();
+    // Before the Bullet step: the moves noted, the statics, then the bodies and their forces.
     void SyncBullet();
+    void SyncStatics();
+    void SyncBodies();
+    // The Bullet step with the bodies' poses written back and its contacts; or, with no
+    // bodies, the Bullet side emptied.
+    void StepBullet();
+    void WriteBodyPoses();
+    void ClearBullet();
+    // BulletBody's steps, in its order: its colliders (true when gathered again), whether
+    // its pose must be looked at, whether its shape changed, and its Bullet body made again.
+    static bool GatherBody(RigidBody& b);
+    static bool BodyPoseChanged(RigidBody& b, bool regathered, bool& shapeCheck);
+    static bool BodyShapeChanged(RigidBody& b, Vector3 scale);
+    static void RebuildBody(RigidBody& b, Vector3 pos, Quaternion rot);
     void CollectContacts(std::vector<Pair>& out);
+    // The step's pairs against the last step's: exits_, enters_ and stays_; then delivered.
+    void DiffPairs();
+    void DeliverPairs();
     size_t IndexOf(std::uint64_t seq) const;  // entries_.size() when not there
     // The collider at entries_[index] if it is still registered under seq and live, else
     // null. Only within a step: nothing is freed before the frame ends.
@@ -427,6 +447,9 @@ class Physics {
     bool LayersCollide(int a, int b) const;
     void Compact();
     void FindPairs(std::vector<Pair>& out);
+    // Room in the overlap sweep for one more box: built again twice as large when it is full
+    // (every box kept); false when it holds World::kMaxObjects.
+    bool RoomInOverlap();
     void Deliver(Event ev, const Pair& p);
     void DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit);
 

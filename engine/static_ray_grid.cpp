@@ -37,9 +37,9 @@ constexpr int kFewTriangles = 16;
 
 // The triangles of such a mesh, each with its box widened by the reach Bullet's edge
 // tolerance gives a hit (a ten-thousandth of its longest edge). False for other shapes.
-bool FewTriangles(const btCollisionObject* o, std::vector<StaticRayGrid::Triangle>& out) {
+bool FewTriangles(const btCollisionObject* o, const btCollisionShape* shape,
+                  std::vector<StaticRayGrid::Triangle>& out) {
     const size_t first = out.size();
-    const btCollisionShape* shape = o->getCollisionShape();
     if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
     const auto* mesh = static_cast<const btBvhTriangleMeshShape*>(shape);
     const btStridingMeshInterface* data = mesh->getMeshInterface();
@@ -222,7 +222,8 @@ inline int StaticRayGrid::CellOf(float v, float lo, int n) {
     return c > 0 ? static_cast<int>(c) : 0;
 }
 
-void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects) {
+void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects,
+                            const std::vector<const btCollisionShape*>& rayShapes) {
     stale_ = false;
     boxes_.clear();
     triangles_.clear();
@@ -234,10 +235,12 @@ void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects) {
     float lox = 0, loz = 0, hix = 0, hiz = 0;
     bool any = false;
     std::vector<std::uint32_t> gridded;
-    for (btCollisionObject* o : objects) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
         Box b = BoxOf(o);
+        if (i < rayShapes.size()) b.rays = rayShapes[i];
         const auto first = static_cast<std::uint32_t>(triangles_.size());
-        if (FewTriangles(o, triangles_)) {
+        if (FewTriangles(o, b.rays ? b.rays : o->getCollisionShape(), triangles_)) {
             b.mesh = static_cast<int>(meshes_.size());
             meshes_.push_back({o->getWorldTransform().inverse(), first,
                                static_cast<std::uint32_t>(triangles_.size())});
@@ -414,25 +417,22 @@ inline void StaticRayGrid::Consider(const Box& b, const Ray& ray, const btVector
     if (t >= 0) hits_.push_back({t, &b});
 }
 
-void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
-                            const std::vector<btCollisionObject*>& bodies, std::uint64_t step,
-                            btCollisionWorld::RayResultCallback& cb) {
-    // Bodies are where the step has just moved them, the same for every ray of the step.
-    if (step != bodyStep_ || bodies.size() != bodyBoxes_.size()) {
-        bodyStep_ = step;
-        BoxBodies(bodies);
-        IndexBodies();
-        pickedValid_ = false;
-    }
+// Inlined into both callers: the wheels' rays pay nothing for the still-only kind.
+template <bool kBodies>
+[[gnu::always_inline]] inline void StaticRayGrid::Cast(const btVector3& from,
+                                                       const btVector3& to,
+                                                       btCollisionWorld::RayResultCallback& cb) {
     const Ray ray(from, to);
     hits_.clear();
     const btVector3 lo(std::min(from.x(), to.x()), std::min(from.y(), to.y()),
                        std::min(from.z(), to.z()));
     const btVector3 hi(std::max(from.x(), to.x()), std::max(from.y(), to.y()),
                        std::max(from.z(), to.z()));
-    PickBodies(lo, hi);
-    for (std::uint32_t i : picked_)
-        Consider(bodyBoxes_[i], ray, lo, hi, cb);
+    if constexpr (kBodies) {
+        PickBodies(lo, hi);
+        for (std::uint32_t i : picked_)
+            Consider(bodyBoxes_[i], ray, lo, hi, cb);
+    }
     for (std::uint32_t i : big_)
         Consider(boxes_[i], ray, lo, hi, cb);
     if (nx_ > 0) {
@@ -485,7 +485,8 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
             fromT.setOrigin(from);
             toT.setIdentity();
             toT.setOrigin(to);
-            btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(),
+            btCollisionWorld::rayTestSingle(fromT, toT, o,
+                                            h.box->rays ? h.box->rays : o->getCollisionShape(),
                                             o->getWorldTransform(), cb);
             continue;
         }
@@ -493,6 +494,24 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
         MeshRay mesh{m.toLocal * from, m.toLocal * to, cb.m_flags, cb.m_closestHitFraction, &cb, o};
         mesh.Test(triangles_.data() + m.first, triangles_.data() + m.end);
     }
+}
+
+void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
+                            const std::vector<btCollisionObject*>& bodies, std::uint64_t step,
+                            btCollisionWorld::RayResultCallback& cb) {
+    // Bodies are where the step has just moved them, the same for every ray of the step.
+    if (step != bodyStep_ || bodies.size() != bodyBoxes_.size()) {
+        bodyStep_ = step;
+        BoxBodies(bodies);
+        IndexBodies();
+        pickedValid_ = false;
+    }
+    Cast<true>(from, to, cb);
+}
+
+void StaticRayGrid::RayTestStill(const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& cb) {
+    Cast<false>(from, to, cb);
 }
 
 }  // namespace engine

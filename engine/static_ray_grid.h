@@ -21,18 +21,25 @@ class StaticRayGrid {
     // The still objects changed (added, removed or moved): rebuilt at the next ray.
     void Invalidate() { stale_ = true; }
     bool stale() const { return stale_; }
-    void Rebuild(const std::vector<btCollisionObject*>& objects);
+    // rayShapes[i], where given and not null, is the shape the rays meet in place of object
+    // i's own (in the object's frame).
+    void Rebuild(const std::vector<btCollisionObject*>& objects,
+                 const std::vector<const btCollisionShape*>& rayShapes = {});
 
     // The ray from `from` to `to` against the listed still objects and the given bodies (as
     // they stand in Bullet step `step`), as btCollisionWorld::rayTest does it.
     void RayTest(const btVector3& from, const btVector3& to,
                  const std::vector<btCollisionObject*>& bodies, std::uint64_t step,
                  btCollisionWorld::RayResultCallback& cb);
+    // The same against the still objects alone.
+    void RayTestStill(const btVector3& from, const btVector3& to,
+                      btCollisionWorld::RayResultCallback& cb);
 
     struct Box {
         btVector3 lo, hi;
         btCollisionObject* object = nullptr;
         int mesh = -1;  // into meshes_, or -1: a shape Bullet tests itself
+        const btCollisionShape* rays = nullptr;  // the shape rays meet, if not the object's
     };
     // A mesh triangle in its object's frame, with the box a ray must meet to hit it and what
     // Bullet's ray test works out of its corners first.
@@ -64,6 +71,9 @@ class StaticRayGrid {
         const Box* box;
     };
     struct Ray;
+    // The ray against the still objects, and against the bodies of the step when kBodies.
+    template <bool kBodies>
+    void Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
     // Into hits_ when the ray crosses the box of an object the callback wants.
     void Consider(const Box& b, const Ray& ray, const btVector3& lo, const btVector3& hi,
                   btCollisionWorld::RayResultCallback& cb);

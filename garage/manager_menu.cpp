@@ -1,6 +1,7 @@
 #include "garage/manager_menu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/animator.h"
@@ -322,15 +323,23 @@ void ToMenu(ManagerMenu& m, float dt) {
     if (done) m.TransitionMenu = 0;
 }
 
+// The category panels, in zone order (3 rims to 8 spoiler).
+std::array<Ref<GameObject>*, 6> CategoryPanels(ManagerMenu& m) {
+    return {&m.PanelLlantas, &m.PanelPintura, &m.PanelPinturaLlantas,
+            &m.PanelDiseno,  &m.PanelNitroColor, &m.PanelAleron};
+}
+
+// The hub's camera, when the zone is the hub.
+void HubView(ManagerMenu& m, int zone) {
+    if (zone == 2) View(m, &CameraController::CameraCustomize);
+}
+
 // Into the hub, a category or the settings.
 void IntoZone(ManagerMenu& m, float dt) {
     if (m.TransitionCustomize != 1 || m.ZonaMenu < 2 || m.ZonaMenu > 9) return;
     const int zone = m.ZonaMenu;
     const bool done = Steps(
-        m, dt,
-        [&] {
-            if (zone == 2) View(m, &CameraController::CameraCustomize);
-        },
+        m, dt, [&] { HubView(m, zone); },
         [&] {
             if (zone == 2) {
                 Show(m.PanelGaraje, false);
@@ -340,11 +349,8 @@ void IntoZone(ManagerMenu& m, float dt) {
                 Show(m.MenuPrincipal, false);
                 Show(m.PanelAjustes, true);
             } else {
-                const Ref<GameObject>* panels[] = {&m.PanelLlantas,        &m.PanelPintura,
-                                                   &m.PanelPinturaLlantas, &m.PanelDiseno,
-                                                   &m.PanelNitroColor,     &m.PanelAleron};
                 Show(m.PanelCustomize, false);
-                Show(*panels[zone - 3], true);
+                Show(*CategoryPanels(m)[zone - 3], true);
             }
         },
         [&] {
@@ -358,19 +364,14 @@ void BackToGarage(ManagerMenu& m, float dt) {
     if (m.TransitionBackToGarage != 1 || (m.ZonaMenu != 1 && m.ZonaMenu != 2)) return;
     const int zone = m.ZonaMenu;
     const bool done = Steps(
-        m, dt,
-        [&] {
-            if (zone == 2) View(m, &CameraController::CameraCustomize);
-        },
+        m, dt, [&] { HubView(m, zone); },
         [&] {
             if (zone == 1) {
                 Show(m.PanelGaraje, true);
                 Show(m.PanelCustomize, false);
                 Show(m.TextCustomizacion, false);
             } else {
-                for (auto* p : {&m.PanelLlantas, &m.PanelPintura, &m.PanelPinturaLlantas,
-                                &m.PanelDiseno, &m.PanelNitroColor, &m.PanelAleron})
-                    Show(*p, false);
+                for (auto* p : CategoryPanels(m)) Show(*p, false);
             }
         },
         [&] {

@@ -1,36 +1,49 @@
 #pragma once
-// Low-poly car bodies made from a few parameterised templates, the ten rim designs, the
-// spoilers and the tyres, in a car's local space (root on the ground, +z forward).
-#include <string_view>
-
+// The cars made by code: one generator builds every body from the values of its car's
+// definition (cars/definitions.h), with its wheels, rims, spoilers and exhausts, in the car's
+// local space (root on the ground, +z forward, +x right).
+#include "cars/definitions.h"
 #include "window/assets.h"
 
 namespace brontavel::models {
 
-struct BodyShape {
-    float length = 4.3f, width = 1.8f;
-    float sill = 0.3f;         // the body's bottom
-    float belt = 0.95f;        // the top of the lower body
-    float noseHeight = 0.7f;   // the front's top
-    float tailHeight = 0.9f;   // the rear's top
-    float roof = 1.35f;        // the cabin's top
-    float cabinFront = 0.15f;  // where the windscreen starts, from the front (share of length)
-    float cabinBack = 0.75f;   // where the rear window ends
-    float roofFront = 0.35f, roofBack = 0.62f;
-    bool open = false;         // no roof (roadsters, hot rods)
+// One body's meshes, each drawn in a colour of its own but the paint.
+struct CarMeshes {
+    window::Mesh paint;      // the painted panels, in the car's paint material
+    window::Mesh glass;      // the windows
+    window::Mesh trim;       // black plastic: grille, intakes, wheel wells, floor, seats, cage
+    window::Mesh lamps;      // the headlamps
+    window::Mesh tailLamps;  // the rear lamps
+    window::Mesh chrome;     // exhaust tips, the engine of a hot rod
+    window::Mesh tyres;      // the four, and a spare where the body carries one
 };
+CarMeshes BuildCar(const CarBody& b);
 
-// The shape of a roster model (a sensible coupe for any other name).
-BodyShape ShapeOf(std::string_view model);
-// The painted body, and its glass and lights.
-window::MeshRef BodyMesh(const BodyShape& s);
-window::MeshRef GlassMesh(const BodyShape& s);
-window::MeshRef LightsMesh(const BodyShape& s);
-// A rim of design 1..10 (0: a plain disc) at wheel 1..4 (front left, front right, rear left,
-// rear right), and the tyre around it.
-window::MeshRef RimMesh(int design, int wheel, float radius);
-window::MeshRef TyreMesh(int wheel, float radius);
-// Spoiler 1..3 on a body.
-window::MeshRef SpoilerMesh(int n, const BodyShape& s);
+// A wheel 1..4 (front left, front right, rear left, rear right): its centre, tyre and side.
+struct WheelPlace {
+    engine::Vector3 centre;
+    float radius = 0, width = 0;
+    bool left = false;
+};
+WheelPlace WheelAt(const CarBody& b, int wheel);
+
+// The tip of exhaust 1 (left) or 2 (right), where the nitro flame comes out.
+engine::Vector3 ExhaustAt(const CarBody& b, int n);
+
+// A point just behind the left or right rear lamp, where its glow shines.
+engine::Vector3 TailLampAt(const CarBody& b, bool left);
+
+// The top of the body (nose, hood, deck, tail) on its centre line at z.
+float DeckTop(const CarBody& b, float z);
+// The plan half-width of the body's sides at z.
+float SideAt(const CarBody& b, float z);
+// Whether a wheel's tyre reaches into the body's side (so it runs in an arch), or stands out
+// in the open beside it.
+bool WheelInArch(const CarBody& b, bool front);
+
+// A rim of design 1..10 (0: a plain hub) on a wheel.
+window::MeshRef RimMesh(int design, const WheelPlace& w);
+// Spoiler 1..3 on the body's tail.
+window::MeshRef SpoilerMesh(int n, const CarBody& b);
 
 }  // namespace brontavel::models

@@ -14,6 +14,7 @@
 #include "engine/vehicle.h"
 #include "engine/render.h"
 #include "models/car_models.h"
+#include "models/world_looks.h"
 #include "window/assets.h"
 #include "window/renderer.h"
 
@@ -24,7 +25,10 @@ namespace {
 using engine::Color;
 using window::MeshRef;
 
-constexpr float kWheelRadius = 0.34f;
+// A car's meshes, made once per run for each model.
+struct CarParts {
+    MeshRef paint, glass, trim, lamps, tailLamps, chrome, tyres;
+};
 
 // Made once per run.
 class ModelCache {
@@ -36,6 +40,15 @@ class ModelCache {
         if (!m) m = make();
         return m;
     }
+    const CarParts& Car(const std::string& model, const CarBody& body) {
+        auto& c = cars_[model];
+        if (!c.paint) {
+            CarMeshes m = BuildCar(body);
+            auto ref = [](window::Mesh& mesh) { return std::make_shared<const window::Mesh>(std::move(mesh)); };
+            c = {ref(m.paint), ref(m.glass), ref(m.trim), ref(m.lamps), ref(m.tailLamps), ref(m.chrome), ref(m.tyres)};
+        }
+        return c;
+    }
 
     // The chase view's last pose, eased from frame to frame.
     bool chasing = false;
@@ -44,7 +57,17 @@ class ModelCache {
 
   private:
     std::map<std::string, MeshRef> meshes_;
+    std::map<std::string, CarParts> cars_;
 };
+
+// The everyday cars whose bodies the traffic drives.
+constexpr std::string_view kTrafficModels[] = {"Golf", "Mini", "M3", "Cayenne", "Skyline", "Camaro", "Mustang"};
+
+// The body of a model; a car the table does not know gets the Golf's.
+const CarDefinition& DefinitionOf(std::string_view model) {
+    if (const CarDefinition* d = FindDefinition(model)) return *d;
+    return RequireDefinition("Golf");
+}
 
 // The number after `prefix` in a name ("Aleron2" -> 2), or -1.
 int NumberAfter(const std::string& name, std::string_view prefix, size_t digits = 0) {
@@ -57,62 +80,107 @@ int NumberAfter(const std::string& name, std::string_view prefix, size_t digits 
     return std::stoi(rest);
 }
 
+// A physics car built without looks (an opponent, a police car) carries its model's handling:
+// the model whose handling it has.
+std::string ModelByHandling(const engine::CarController& c) {
+    const engine::CarTuning& t = c.tuning();
+    for (const CarDefinition& d : CarDefinitions()) {
+        const Handling h = d.ResolvedHandling();
+        if (h.mass == t.mass && h.maxTorque == t.maxTorque && h.maxRpm == t.maxRpm) return std::string(d.model);
+    }
+    return "";
+}
+
 std::string ModelOf(const engine::GameObject& car) {
     if (auto* r = car.GetComponent<engine::MeshRenderer>(); r && !r->meshName.empty()) return r->meshName;
     if (engine::Transform* body = car.transform().Find("Body"))
         if (auto* r = body->gameObject().GetComponent<engine::MeshRenderer>()) return r->meshName;
+    if (auto* c = car.GetComponent<engine::CarController>()) return ModelByHandling(*c);
     return "";
 }
 
-window::ObjectMesh CarBody(ModelCache& cache, const std::string& model, bool tyres) {
-    const BodyShape s = ShapeOf(model);
+window::ObjectMesh CarBodyLook(ModelCache& cache, const std::string& model) {
+    const CarDefinition& d = DefinitionOf(model);
+    const CarParts& c = cache.Car(std::string(d.model), d.body);
     window::ObjectMesh out;
-    out.mesh = cache.Get("body:" + model, [&] { return BodyMesh(s); });
-    out.parts.emplace_back(cache.Get("glass:" + model, [&] { return GlassMesh(s); }), Color{0.08f, 0.1f, 0.13f, 1});
-    out.parts.emplace_back(cache.Get("lights", [&] { return LightsMesh(s); }), Color{1, 0.97f, 0.85f, 1});
-    if (tyres)
-        for (int w = 1; w <= 4; ++w)
-            out.parts.emplace_back(cache.Get("tyre" + std::to_string(w), [&] { return TyreMesh(w, kWheelRadius); }),
-                                   Color{0.07f, 0.07f, 0.07f, 1});
+    out.mesh = c.paint;
+    out.parts.emplace_back(c.glass, Color{0.07f, 0.09f, 0.12f, 1});
+    out.parts.emplace_back(c.trim, Color{0.045f, 0.045f, 0.05f, 1});
+    out.parts.emplace_back(c.lamps, Color{1, 0.97f, 0.85f, 1});
+    out.parts.emplace_back(c.tailLamps, Color{0.8f, 0.04f, 0.04f, 1});
+    out.parts.emplace_back(c.chrome, Color{0.72f, 0.72f, 0.75f, 1});
+    out.parts.emplace_back(c.tyres, Color{0.07f, 0.07f, 0.07f, 1});
     return out;
 }
+
+constexpr Color kTrafficPaint[] = {{0.75f, 0.1f, 0.1f, 1}, {0.1f, 0.25f, 0.6f, 1}, {0.85f, 0.85f, 0.82f, 1},
+                                   {0.2f, 0.2f, 0.22f, 1}, {0.9f, 0.7f, 0.1f, 1},  {0.2f, 0.5f, 0.3f, 1},
+                                   {0.55f, 0.56f, 0.6f, 1}, {0.1f, 0.1f, 0.12f, 1}};
 
 window::ObjectMesh MeshFor(engine::Runtime& rt, const engine::MeshRenderer& r) {
     auto& cache = rt.Get<ModelCache>();
     const engine::GameObject& o = r.gameObject();
     const std::string& name = o.name();
     if (o.GetComponent<TrafficCar>()) {
-        window::ObjectMesh out = CarBody(cache, "Traffic", true);
-        static constexpr Color kTraffic[] = {{0.75f, 0.1f, 0.1f, 1}, {0.1f, 0.25f, 0.6f, 1}, {0.85f, 0.85f, 0.82f, 1},
-                                             {0.2f, 0.2f, 0.22f, 1}, {0.9f, 0.7f, 0.1f, 1},  {0.2f, 0.5f, 0.3f, 1}};
-        size_t h = std::hash<std::string>{}(name);
-        out.tint = kTraffic[h % std::size(kTraffic)];
+        const size_t h = std::hash<std::string>{}(name);
+        window::ObjectMesh out =
+            CarBodyLook(cache, std::string(kTrafficModels[(h / 8) % std::size(kTrafficModels)]));
+        out.tint = kTrafficPaint[h % std::size(kTrafficPaint)];
         return out;
     }
     const engine::Transform* parent = o.transform().parent();
-    if (name == "Body" && r.shape == engine::MeshRenderer::Shape::Mesh) return CarBody(cache, r.meshName, true);
+    if (name == "Body" && r.shape == engine::MeshRenderer::Shape::Mesh) return CarBodyLook(cache, r.meshName);
     if (r.shape == engine::MeshRenderer::Shape::Mesh && !r.meshName.empty() && o.transform().Find("Body") == nullptr &&
         name.starts_with("Car"))
-        return CarBody(cache, r.meshName, true);
+        return CarBodyLook(cache, r.meshName);
     if (parent && parent->gameObject().name() == "Wheels") {
-        if (const int wheel = NumberAfter(name, "Wheel"); wheel >= 1 && wheel <= 4)
-            return {cache.Get("rim0:" + std::to_string(wheel), [&] { return RimMesh(0, wheel, kWheelRadius); }), {}, {}};
+        const engine::Transform* car = parent->parent();
+        const std::string model = car ? ModelOf(car->gameObject()) : "";
+        const CarBody& body = DefinitionOf(model).body;
+        auto rim = [&](int set, int wheel) -> window::ObjectMesh {
+            return {cache.Get("rim" + std::to_string(set) + ":" + std::to_string(wheel) + ":" + model,
+                              [&] { return RimMesh(set, WheelAt(body, wheel)); }),
+                    {}, {}};
+        };
+        if (const int wheel = NumberAfter(name, "Wheel"); wheel >= 1 && wheel <= 4) return rim(0, wheel);
         if (name.starts_with("Llantas") && name.size() >= 10) {
             const int wheel = name.back() - '0';
             const int set = NumberAfter(name, "Llantas", 2);
-            if (wheel >= 1 && wheel <= 4 && set >= 1 && set <= 10)
-                return {cache.Get("rim" + std::to_string(set) + ":" + std::to_string(wheel),
-                                  [&] { return RimMesh(set, wheel, kWheelRadius); }),
-                        {}, {}};
+            if (wheel >= 1 && wheel <= 4 && set >= 1 && set <= 10) return rim(set, wheel);
         }
     }
     if (const int n = NumberAfter(name, "Aleron"); n >= 1 && n <= 3 && parent) {
         const std::string model = ModelOf(parent->gameObject());
         return {cache.Get("spoiler" + std::to_string(n) + ":" + model,
-                          [&] { return SpoilerMesh(n, ShapeOf(model)); }),
+                          [&] { return SpoilerMesh(n, DefinitionOf(model).body); }),
                 {}, {}};
     }
     return {};
+}
+
+// The brake lights shine from their body's rear lamps.
+bool FlareAt(const engine::GameObject& o, engine::Vector3& at) {
+    const bool left = o.name() == "BrakeLightL";
+    if (!left && o.name() != "BrakeLightR") return false;
+    const engine::Transform* car = o.transform().parent();
+    if (!car) return false;
+    const std::string model = ModelOf(car->gameObject());
+    if (model.empty()) return false;
+    at = car->position() + car->rotation() * TailLampAt(DefinitionOf(model).body, left);
+    return true;
+}
+
+// The exhausts' flames come out of their body's pipes, backwards.
+bool EmitterFor(const engine::GameObject& o, engine::Vector3& at, engine::Vector3& dir) {
+    const int n = NumberAfter(o.name(), "Exhaust");
+    const engine::Transform* car = o.transform().parent();
+    if ((n != 1 && n != 2) || !car) return false;
+    const std::string model = ModelOf(car->gameObject());
+    if (model.empty()) return false;
+    const engine::Quaternion rot = car->rotation();
+    at = car->position() + rot * (ExhaustAt(DefinitionOf(model).body, n) + engine::Vector3{0, 0, -0.05f});
+    dir = rot * engine::Vector3{0, 0, -1};
+    return true;
 }
 
 window::SurfaceLook PaintLook(const engine::Material& m) {
@@ -251,7 +319,7 @@ void BareCars(engine::Runtime& rt, std::vector<window::FrontEndAssets::Extra>& o
         };
         walk(o);
         if (drawn) return;
-        const window::ObjectMesh body = CarBody(cache, "Traffic", true);
+        const window::ObjectMesh body = CarBodyLook(cache, ModelOf(o));
         const engine::Transform& t = o.transform();
         const size_t h = std::hash<std::string>{}(o.name());
         out.push_back({body.mesh, t.position(), t.rotation(),
@@ -320,10 +388,16 @@ std::vector<float> MakeClip(std::string_view name) {
 
 void InstallLooks(engine::Runtime& rt) {
     auto& a = rt.Get<window::FrontEndAssets>();
-    a.meshFor = [&rt](const engine::MeshRenderer& r) { return MeshFor(rt, r); };
+    a.meshFor = [&rt](const engine::MeshRenderer& r) {
+        window::ObjectMesh m = MeshFor(rt, r);
+        return m.mesh ? m : WorldMeshFor(r);
+    };
     a.looks[carpaint::kName] = PaintLook;
     a.looks[engine::Shaders::kStandard] = StandardLook;
-    a.texture = TextureFor;
+    a.texture = [](std::string_view name) {
+        std::optional<window::Pixels> p = TextureFor(name);
+        return p ? p : WorldTexture(name);
+    };
     a.clip = [](std::string_view name) -> std::optional<window::SoundClip> {
         std::vector<float> s = MakeClip(name);
         if (s.empty()) return std::nullopt;
@@ -331,6 +405,9 @@ void InstallLooks(engine::Runtime& rt) {
     };
     a.loops = Loops;
     a.extras = BareCars;
+    a.emitterFor = EmitterFor;
+    a.flareAt = FlareAt;
+    for (window::Decor& d : WorldDecor()) a.decor.push_back(std::move(d));
     // Under the sea's surface the view closes in, blue-green.
     a.fogFor = [](engine::Runtime&, engine::Vector3 eye, window::FrontEndAssets::Fog& fog) {
         if (eye.y >= world::kWaterSurface) return false;

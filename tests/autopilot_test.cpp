@@ -10,9 +10,7 @@ namespace {
 using brontavel::ChallengeCourse;
 using brontavel::testing::Session;
 
-constexpr const char* kToDriving =
-    "set Privacy int:1\nset firstCoins int:1\nset coins int:1000\nset firtsCheck int:1\n"
-    "wait 1\nclick ClickGarage\nwait 1\nclick driveButton\nwait 1\nads close\n";
+using brontavel::testing::kToDriving;
 
 struct Drive {
     Session s{{.storePath = ":memory:", .dt = 1.0f / 30}};

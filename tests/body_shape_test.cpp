@@ -2,6 +2,8 @@
 // the body first stepped (a collider added below it, or an object moved under it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/physics.h"
 #include "engine/rigid_body.h"
 #include "engine/runtime.h"
@@ -132,4 +134,41 @@ TEST(StaticShapes, ABodySwitchedOnOrOffMovesItsCollidersInAndOutOfTheStaticWorld
     run(3);
     EXPECT_NEAR(ball.transform().position().y, crate.transform().position().y + 0.5f + 0.25f,
                 0.05f);
+}
+
+// A thin slab of the ground is solid however a body reaches it: a car-sized box landing on it
+// fast and sliding on stays on its top, and one put into its upper half comes out on top.
+// The ground's slabs are far larger than the small boxes; both kinds are cases.
+TEST(StaticShapes, AThinSlabIsSolidWhereverABodyReachesIt) {
+    const struct {
+        const char* name;
+        float side;                 // m, the slab's length and width
+        float startY;               // the body's centre (the slab's top is at 0)
+        Vector3 velocity;
+    } cases[] = {
+        {"large slab, fast landing", 400, 1.5f, {0, -19, -60}},
+        {"large slab, put into it", 400, -0.3f, {}},
+        {"small slab, fast landing", 60, 1.5f, {0, -19, -20}},
+        {"small slab, put into it", 60, -0.3f, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime rt;
+        auto& slab = rt.CreateObject("Slab");
+        slab.AddComponent<BoxCollider>(Vector3{0, -0.5f, 0}, Vector3{c.side, 1, c.side});
+        auto& box = rt.CreateObject("Box");
+        box.transform().SetLocalPosition({0, c.startY, c.side / 2 - 10});
+        box.AddComponent<BoxCollider>(Vector3{}, Vector3{1.9f, 0.8f, 4.4f});
+        auto& body = box.AddComponent<RigidBody>();
+        body.mass = 1500;
+        body.SetVelocity(c.velocity);
+        float lowest = 1e9f;
+        for (int i = 0; i < 100; ++i) {
+            rt.Tick(0.02f);
+            if (i > 25) lowest = std::min(lowest, box.transform().position().y);
+        }
+        // Resting or sliding on the top: its centre half its height above it.
+        EXPECT_NEAR(lowest, 0.4f, 0.05f);
+        EXPECT_NEAR(box.transform().position().y, 0.4f, 0.05f);
+    }
 }

@@ -190,6 +190,27 @@ TEST(Falls, EachFallVolumePutsTheCarBackAtItsPointASecondLater) {
     }
 }
 
+// A car below the world, or off its edge with nothing under it, falls into the catch-all below
+// everything and is put back on the nearest road, clear of the road's ends, to land on it.
+TEST(Falls, ACarBelowTheWorldOrOffItIsPutBackOnTheNearestRoad) {
+    const struct {
+        const char* where;  // teleport target, nothing solid below it
+        float x, z;         // expected respawn (x, z)
+    } cases[] = {
+        {"-1300 -60 -320", -1300, -310},  // under the City: onto CityMain
+        {"500 30 -500", -448, -480},      // off the map east: CityStreetZ480, 8 m in from its end
+    };
+    for (const auto& c : cases) {
+        Session s({.storePath = ":memory:", .scene = "Driving"});
+        std::string out = s.Run(Drive() + "teleport " + c.where + " 0\nwait 6\ncar\n");
+        EXPECT_NEAR(Field(out, "x"), c.x, 1.5f) << c.where << ": " << out;
+        EXPECT_NEAR(Field(out, "z"), c.z, 1.5f) << c.where << ": " << out;
+        out = s.Run("wait 3\ncar\n");
+        EXPECT_NEAR(Field(out, "y"), 0.05f, 0.1f) << c.where << ": " << out;
+        EXPECT_EQ(Field(out, "grounded"), 4) << c.where << ": " << out;
+    }
+}
+
 TEST(Traffic, TheTrafficVolumesSwitchTheTrafficOnInsideAndOffOutside) {
     Session s({.storePath = ":memory:", .scene = "Driving"});
     const std::string out =

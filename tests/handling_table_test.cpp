@@ -132,14 +132,16 @@ float Stop(int car) {
     if (!d.Reach(100)) return -1;
     d.Hold("Gas", false);
     d.Hold("Brake", true);
+    // The body's own speed, at the position it is read with.
+    auto kmh = [&] { return Flat(d.body().velocity()) * 3.6f; };
     Vector3 from = d.position();
-    float v0 = d.speed();
+    float v0 = kmh();
     const bool stopped = d.Until(20, [&] {
-        if (d.speed() >= 100) {
+        if (kmh() >= 100) {
             from = d.position();
-            v0 = d.speed();
+            v0 = kmh();
         }
-        return d.speed() < 2;
+        return kmh() < 2;
     });
     return stopped ? Flat(d.position() - from) * (100 / v0) * (100 / v0) : -1;
 }

@@ -44,6 +44,12 @@ class RecordingStore : public engine::Store {
 };
 using Writes = std::vector<std::pair<std::string, int>>;
 
+// From the menu into the City with the starter car, as a player who accepted the privacy
+// policy goes: the garage, the drive button, the interstitial closed.
+inline constexpr const char* kToDriving =
+    "set Privacy int:1\nset firstCoins int:1\nset coins int:1000\nset firtsCheck int:1\n"
+    "wait 1\nclick ClickGarage\nwait 1\nclick driveButton\nwait 1\nads close\n";
+
 // A runner driven by script lines, as the headless runner reads them.
 struct Session {
     Runner runner;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/rigid_body.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -754,5 +756,51 @@ TEST_F(PhysicsEvents, ASwitchedOffColliderDestroyedAndAnotherAddedStartAfresh) {
     Step();
     EXPECT_EQ(Take(), (Log{"P:TriggerEnter:U", "U:TriggerEnter:P"}));
 }
+
+}  // namespace
+
+namespace {
+
+// Both sweeps start small and grow: a scene that holds more colliders than their first room,
+// some switched off while it grows, pairs them and rests bodies on them as a small one does.
+class SweepGrowth : public PhysicsEvents, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SweepGrowth, PairsBoxesKeptWhileOffAndBodiesOnStaticsSurviveIt) {
+    const int n = GetParam();
+    // A row of static boxes 3 m apart (none overlaps another), added over several frames.
+    std::vector<GameObject*> row;
+    for (int i = 0; i < n; ++i) {
+        GameObject& o = rt.CreateObject("S" + std::to_string(i));
+        o.transform().SetLocalPosition({3.0f * static_cast<float>(i), 0, 0});
+        o.AddComponent<BoxCollider>();
+        row.push_back(&o);
+        if (i % 700 == 0) Step();
+    }
+    // A trigger switched off before the sweeps grow, over the first box.
+    GameObject& kept = Box("Kept", {0, 0.6f, 0}, true);
+    Step();
+    kept.SetActive(false);
+    // A crate dropped onto the last box, a trigger over the one before.
+    const float lastX = 3.0f * static_cast<float>(n - 1);
+    GameObject& crate = Box("Crate", {lastX, 3, 0});
+    crate.AddComponent<engine::RigidBody>().mass = 1;
+    Box("Probe", {lastX - 3, 0.6f, 0}, true);
+    for (int i = 0; i < 60; ++i) Step();
+    Log seen = Take();
+    auto saw = [&](const std::string& line) {
+        return std::find(seen.begin(), seen.end(), line) != seen.end();
+    };
+    EXPECT_TRUE(saw("Probe:TriggerEnter:S" + std::to_string(n - 2)));
+    EXPECT_TRUE(saw("Crate:CollisionEnter:S" + std::to_string(n - 1)));
+    EXPECT_NEAR(crate.transform().position().y, 1.0f, 0.05f) << "resting on the last box";
+    EXPECT_NEAR(crate.transform().position().x, lastX, 0.05f);
+    // Switched on again after the growth: its kept box still meets the first box.
+    kept.SetActive(true);
+    Step();
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "Kept:TriggerEnter:S0") != log.end());
+}
+
+// Below the first room, just above it, and several doublings above it.
+INSTANTIATE_TEST_SUITE_P(Sizes, SweepGrowth, ::testing::Values(100, 2100, 4500));
 
 }  // namespace

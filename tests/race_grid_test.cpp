@@ -12,9 +12,7 @@ namespace {
 using brontavel::Race;
 using brontavel::testing::Session;
 
-constexpr const char* kToDriving =
-    "set Privacy int:1\nset firstCoins int:1\nset coins int:1000\nset firtsCheck int:1\n"
-    "wait 1\nclick ClickGarage\nwait 1\nclick driveButton\nwait 1\nads close\n";
+using brontavel::testing::kToDriving;
 
 struct Grid {
     Session s{{.storePath = ":memory:", .dt = 1.0f / 30}};
@@ -53,7 +51,14 @@ TEST(RaceGrid, AStandingCarIsLeftWhereItStandsWhileTheOpponentsDriveTheirLaps) {
             for (int k = 1; k <= 5; ++k)
                 if (const auto* d = g.race->OpponentDriver(k); !d || d->lap < laps) allDone = false;
         }
-        EXPECT_TRUE(allDone) << "the opponents did not all drive " << laps << " laps";
+        std::string where;
+        for (int k = 1; k <= 5; ++k) {
+            const auto* d = g.race->OpponentDriver(k);
+            const engine::Vector3 p = g.Opponent(k);
+            where += " CarAI" + std::to_string(k) + " lap " + std::to_string(d ? d->lap : -1) +
+                     " at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+        }
+        EXPECT_TRUE(allDone) << "the opponents did not all drive " << laps << " laps:" << where;
         EXPECT_LT(farthest, 1) << g.s.Run("car\n");
     }
 }

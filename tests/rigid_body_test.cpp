@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bullet_world.h"
 #include "engine/physics.h"
 #include "engine/runtime.h"
 
@@ -618,3 +619,61 @@ TEST(BodyRuns, TwoIdenticalRunsGiveIdenticalPoses) {
 }
 
 }  // namespace
+
+// A body given a motion threshold (as the cars' chassis are) is swept when it moves further in
+// a step: falling or thrown far faster than a thin static collider is deep, it stops on it.
+// Without one it passes through.
+TEST(SweptBodies, AFastBodyStopsOnTheThinStaticItWouldCross) {
+    enum class Thin { Slab, MeshQuad, Wall };
+    const struct {
+        const char* name;
+        Thin thin;
+        bool swept;
+    } cases[] = {
+        {"thin slab", Thin::Slab, true},
+        {"one-sided quad", Thin::MeshQuad, true},
+        {"thin wall", Thin::Wall, true},
+        {"thin slab, not swept", Thin::Slab, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Runtime rt;
+        auto& thin = rt.CreateObject("Thin");
+        if (c.thin == Thin::MeshQuad) {
+            auto& mesh = thin.AddComponent<engine::MeshCollider>();
+            mesh.vertices = {{-20, 0, -20}, {20, 0, -20}, {20, 0, 20}, {-20, 0, 20}};
+            mesh.triangles = {0, 2, 1, 0, 3, 2};
+        } else if (c.thin == Thin::Slab) {
+            thin.AddComponent<BoxCollider>(Vector3{0, -0.05f, 0}, Vector3{40, 0.1f, 40});
+        } else {
+            thin.AddComponent<BoxCollider>(Vector3{10, 2, 0}, Vector3{0.1f, 4, 40});
+            rt.CreateObject("Ground").AddComponent<BoxCollider>(Vector3{0, -0.5f, 0},
+                                                                Vector3{400, 1, 400});
+        }
+        auto& box = rt.CreateObject("Box");
+        box.transform().SetLocalPosition(c.thin == Thin::Wall ? Vector3{0, 0.5f, 0}
+                                                              : Vector3{0, 23.7f, 0});
+        box.AddComponent<BoxCollider>(Vector3{}, Vector3{1, 1, 1});
+        auto& body = box.AddComponent<RigidBody>();
+        body.mass = 100;
+        rt.Tick(kDt);
+        if (c.swept) {
+            btRigidBody* b = engine::BulletBody(body);
+            ASSERT_NE(b, nullptr);
+            b->setCcdMotionThreshold(0.2f);
+            b->setCcdSweptSphereRadius(0.3f);
+        }
+        body.SetVelocity(c.thin == Thin::Wall ? Vector3{300, 0, 0} : Vector3{0, -500, 0});
+        for (int i = 0; i < 100; ++i)
+            rt.Tick(kDt);
+        const Vector3 p = box.transform().position();
+        if (!c.swept) {
+            EXPECT_LT(p.y, -10);
+        } else if (c.thin == Thin::Wall) {
+            EXPECT_LT(p.x, 9.5f);  // in front of the wall
+            EXPECT_GT(p.x, 8);
+        } else {
+            EXPECT_NEAR(p.y, 0.5f, 0.05f);  // resting on top
+        }
+    }
+}

@@ -73,6 +73,7 @@ TEST(World, FallVolumesLieOpenToTheSkyAndTheirRespawnsOnGround) {
     for (const Volume& v : w.volumes) {
         if (v.group != "FallVolumes" || v.tag == "RestrictedCity") continue;
         tags.insert(v.tag);
+        if (v.tag == "FallWorld") continue;  // below everything: looked at below
         // A car can fall into it: nothing solid above it.
         const Rect in = v.area.Grown(-1);
         for (float x : {in.minX, in.center().x, in.maxX})
@@ -84,7 +85,20 @@ TEST(World, FallVolumesLieOpenToTheSkyAndTheirRespawnsOnGround) {
             }
     }
     EXPECT_EQ(tags, (std::set<std::string>{"BridgeCity", "BridgePort", "FallIndustry",
-                                           "FallOffRoad", "FallPort"}));
+                                           "FallOffRoad", "FallPort", "FallWorld"}));
+    // The catch-all lies below all that is solid, far past the map on every side.
+    const Volume& below = *w.FindVolume("FallBelowWorld");
+    EXPECT_TRUE(below.area.Grown(-10000).Contains(kMapExtent.minX, kMapExtent.minZ));
+    EXPECT_TRUE(below.area.Grown(-10000).Contains(kMapExtent.maxX, kMapExtent.maxZ));
+    int found = 0;
+    for (float x = kMapExtent.minX + 50; x < kMapExtent.maxX; x += 200)
+        for (float z = kMapExtent.minZ + 50; z < kMapExtent.maxZ; z += 200) {
+            engine::RaycastHit hit;
+            ASSERT_TRUE(world.physics().GroundBelow({x, 60, z}, &hit, kWorldMask)) << x << "," << z;
+            EXPECT_GT(hit.point.y, below.top) << x << "," << z;
+            ++found;
+        }
+    EXPECT_GT(found, 250);
     // The box respawns: every fall volume lies outside its box, and the box's edges, where a
     // respawn lands, are above ground.
     const struct {

@@ -52,6 +52,7 @@ struct SurfaceLook {
 struct ObjectMesh {
     MeshRef mesh;
     std::optional<engine::Color> tint;
+    engine::TextureRef texture;  // in place of the material's, where set
     // Further meshes drawn with the object in a colour of their own (glass, tyres, lights).
     std::vector<std::pair<MeshRef, engine::Color>> parts;
 };
@@ -75,6 +76,7 @@ struct Decor {
     MeshRef mesh;
     engine::Vector3 position{};
     engine::Color color = engine::Color::White();
+    engine::TextureRef texture;  // multiplied with the colour, where set
 };
 
 struct FrontEndAssets {
@@ -106,6 +108,11 @@ struct FrontEndAssets {
         float start = 0, end = 100;
     };
     std::function<bool(engine::Runtime&, engine::Vector3 eye, Fog& fog)> fogFor;
+    // Where an object's particles come from and which way they go, in place of its position
+    // and its axis (up for particle systems, backwards for exhaust flames); false keeps them.
+    std::function<bool(const engine::GameObject&, engine::Vector3& at, engine::Vector3& dir)> emitterFor;
+    // Where an object's lens flare shines, in place of its position; false keeps it.
+    std::function<bool(const engine::GameObject&, engine::Vector3& at)> flareAt;
     // A camera's pose for drawing, in place of its transform's; false keeps the transform.
     std::function<bool(const engine::Camera&, engine::Vector3& position, engine::Quaternion& rotation)> viewFor;
 };

@@ -38,19 +38,22 @@ void main() {
 
 const char* kLitFs = R"(#version 330 core
 in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vShadow;
-uniform vec4 uColor; uniform sampler2D uTex; uniform samplerCube uEnv; uniform sampler2D uShadowMap;
+uniform vec4 uColor; uniform sampler2D uTex; uniform samplerCube uEnv; uniform sampler2DShadow uShadowMap;
 uniform vec3 uEye, uSun, uSky; uniform float uMetallic, uSmooth, uReflect, uFogStart, uFogEnd;
 uniform int uShadows;
 out vec4 frag;
+// Each tap compares four texels and blends them (linear compare), so the edges come out
+// smooth rather than in the map's steps; the shadow fades out towards the map's border.
 float Shadow(vec3 n) {
   if (uShadows == 0) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, -uSun), 0.0));
+  float bias = 0.0006 + 0.0016 * (1.0 - max(dot(n, -uSun), 0.0));
   float lit = 0.0; vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  for (int x = -1; x <= 1; ++x) for (int y = -1; y <= 1; ++y)
-    lit += (p.z - bias > texture(uShadowMap, p.xy + vec2(x, y) * texel).r) ? 0.0 : 1.0;
-  return lit / 9.0;
+  for (int x = 0; x < 2; ++x) for (int y = 0; y < 2; ++y)
+    lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * texel * 1.6, p.z - bias));
+  float edge = min(min(p.x, 1.0 - p.x), min(p.y, 1.0 - p.y));
+  return mix(1.0, lit / 4.0, clamp(edge * 12.0, 0.0, 1.0));
 }
 void main() {
   vec3 n = normalize(vNormal); vec3 v = normalize(uEye - vWorld);
@@ -155,8 +158,6 @@ std::array<float, 9> NormalMatrix(const Mat4& m) {
             -(d * i - f * g) * s, (a * i - c * g) * s, -(a * f - c * d) * s,
             (d * h - e * g) * s, -(a * h - b * g) * s, (a * e - b * d) * s};
 }
-
-Color Mul(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 
 }  // namespace
 
@@ -348,6 +349,7 @@ Renderer::~Renderer() {
     if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteBuffers(1, &uiVbo_);
+    for (auto& [key, q] : flareQueries_) glDeleteQueries(1, &q.query);
     glDeleteVertexArrays(1, &flatVao_);
     glDeleteBuffers(1, &flatVbo_);
     for (unsigned p : {lit_, depth_, ui2d_, flat_}) glDeleteProgram(p);
@@ -468,6 +470,7 @@ void Renderer::Collect(engine::Runtime& rt) {
             SurfaceLook look = lookOf(*r);
             ObjectMesh given = assets.meshFor ? assets.meshFor(*r) : ObjectMesh{};
             if (given.tint) look.color = *given.tint;
+            if (given.texture) look.texture = given.texture;
             const GpuMesh* mesh = nullptr;
             if (given.mesh) {
                 mesh = MeshOf("given:" + std::to_string(reinterpret_cast<std::uintptr_t>(given.mesh.get())),
@@ -512,6 +515,7 @@ void Renderer::Collect(engine::Runtime& rt) {
             MeshOf("decor:" + std::to_string(reinterpret_cast<std::uintptr_t>(d.mesh.get())), d.mesh);
         SurfaceLook look;
         look.color = d.color;
+        look.texture = d.texture;
         items_.push_back({mesh, Mat4::TRS(d.position, {}, Vector3::One()), look});
     }
     if (assets.extras) {
@@ -544,8 +548,10 @@ void Renderer::ShadowPass(engine::Runtime& rt, Vector3 eye, Vector3 forward) {
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                      GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
@@ -572,6 +578,8 @@ void Renderer::ShadowPass(engine::Runtime& rt, Vector3 eye, Vector3 forward) {
     glUseProgram(depth_);
     glUniformMatrix4fv(U(depth_, "uViewProj"), 1, GL_FALSE, shadowMatrix_.m.data());
     const float keep = reach * 1.5f;
+    glEnable(GL_POLYGON_OFFSET_FILL);  // slopes away from the sun keep their own light
+    glPolygonOffset(1.5f, 2.0f);
     for (const Item& it : items_) {
         if (it.look.color.a < 0.99f) continue;
         if (Vector3::Distance(it.centre, centre) - it.radius > keep) continue;
@@ -579,6 +587,7 @@ void Renderer::ShadowPass(engine::Runtime& rt, Vector3 eye, Vector3 forward) {
         glBindVertexArray(it.mesh->vao);
         glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Renderer::DrawScene(engine::Runtime& rt, const Mat4& view, const Mat4& proj, Vector3 eye,
@@ -635,7 +644,7 @@ void Renderer::DrawScene(engine::Runtime& rt, const Mat4& view, const Mat4& proj
     }
     glDepthMask(GL_TRUE);
     DrawParticles(viewProj, camRot);
-    DrawFlares(rt, viewProj);
+    DrawFlares(rt, viewProj, eye, camRot, farClip);
     glDisable(GL_BLEND);
 }
 
@@ -658,16 +667,18 @@ void Renderer::StepParticles(engine::Runtime& rt, float dt) {
             e.particles.push_back({at, v, 0, life, size});
         }
     };
+    auto& assets = rt.Get<FrontEndAssets>();
     rt.ForEachObject([&](engine::GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        const Vector3 at = o.transform().position();
+        Vector3 at = o.transform().position(), up{0, 1, 0}, back = -o.transform().forward();
+        if (assets.emitterFor && assets.emitterFor(o, at, up)) back = up;
         for (auto* p : o.GetComponents<engine::ParticleSystem>())
             if (p->enabled() && p->isPlaying())
-                emit(p, at, Vector3{0, 1, 0}, p->main.startSpeed * 0.4f,
+                emit(p, at, up, p->main.startSpeed * 0.4f,
                      std::clamp(p->main.startLifetime, 0.1f, 3.0f), std::clamp(p->main.startSize, 0.05f, 3.0f), 40, p->main.startColor);
         for (auto* x : o.GetComponents<engine::CarExhaust>())
             if (x->enabled() && x->boosting)
-                emit(x, at, -o.transform().forward(), 6, 0.25f, 0.45f, 90, x->shownColor());
+                emit(x, at, back, 6, 0.25f, 0.45f, 90, x->shownColor());
     });
     for (auto it = emitters_.begin(); it != emitters_.end();) {
         Emitter& e = it->second;
@@ -702,24 +713,85 @@ void Renderer::DrawParticles(const Mat4& viewProj, engine::Quaternion camRot) {
     DrawFlat(v, viewProj, false);
 }
 
-void Renderer::DrawFlares(engine::Runtime& rt, const Mat4& viewProj) {
-    std::vector<float> v;
+void Renderer::DrawFlares(engine::Runtime& rt, const Mat4& viewProj, Vector3 eye, engine::Quaternion camRot,
+                          float farClip) {
+    struct Flare {
+        const void* key;
+        Vector3 at;
+        Color color;
+        float size;
+    };
+    std::vector<Flare> flares;
+    const Vector3 forward = camRot * Vector3{0, 0, 1};
+    auto& assets = rt.Get<FrontEndAssets>();
     rt.ForEachObject([&](engine::GameObject& o) {
         if (!o.activeInHierarchy()) return;
         auto* f = o.GetComponent<engine::LensFlare>();
         if (!f || !f->enabled() || f->brightness <= 0) return;
-        const Vector3 p = o.transform().position();
-        const float s = 2.0f * f->brightness;
-        // a glow facing up and along x and z: seen from every side
-        const Vector3 axes[3][2] = {{{s, 0, 0}, {0, s, 0}}, {{0, 0, s}, {0, s, 0}}, {{s, 0, 0}, {0, 0, s}}};
-        for (const auto& ax : axes) {
-            const Vector3 q[4] = {p - ax[0] - ax[1], p + ax[0] - ax[1], p + ax[0] + ax[1], p - ax[0] + ax[1]};
-            const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (int i : {0, 1, 2, 0, 2, 3})
-                v.insert(v.end(), {q[i].x, q[i].y, q[i].z, f->color.r, f->color.g, f->color.b, 0.8f, uv[i].x, uv[i].y});
-        }
+        Vector3 p = o.transform().position();
+        if (assets.flareAt) assets.flareAt(o, p);
+        const float ahead = Vector3::Dot(p - eye, forward);
+        if (ahead < 0.2f || Vector3::Distance(p, eye) > farClip) return;
+        flares.push_back({f, p, f->color, 2.0f * f->brightness});
     });
+    // A light shows only where the scene leaves its point in view: a dot at the point is tested
+    // against the depth by an occlusion query, whose answer is read a frame later (waiting for
+    // it would stall the frame), so a light shows from the frame after it comes into view.
+    for (auto& [key, q] : flareQueries_)
+        if (key.first == camera_) q.seen = false;
+    const Vector3 right = camRot * Vector3{1, 0, 0}, up = camRot * Vector3{0, 1, 0};
+    auto quad = [&](std::vector<float>& v, Vector3 p, float s, Color c, float a) {
+        const Vector3 r = right * s, u = up * s;
+        const Vector3 q[4] = {p - r - u, p + r - u, p + r + u, p - r + u};
+        const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i : {0, 1, 2, 0, 2, 3}) v.insert(v.end(), {q[i].x, q[i].y, q[i].z, c.r, c.g, c.b, a, uv[i].x, uv[i].y});
+    };
+    glUseProgram(flat_);
+    glUniformMatrix4fv(U(flat_, "uViewProj"), 1, GL_FALSE, viewProj.m.data());
+    glBindVertexArray(flatVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    std::vector<float> v, dot;
+    for (const Flare& f : flares) {
+        FlareQuery& q = flareQueries_[{camera_, f.key}];
+        q.seen = true;
+        if (!q.query) glGenQueries(1, &q.query);
+        if (q.pending) {
+            GLuint ready = 0;
+            glGetQueryObjectuiv(q.query, GL_QUERY_RESULT_AVAILABLE, &ready);
+            if (ready) {
+                GLuint passed = 0;
+                glGetQueryObjectuiv(q.query, GL_QUERY_RESULT, &passed);
+                q.visible = passed != 0;
+                q.pending = false;
+            }
+        }
+        const float d = Vector3::Distance(f.at, eye);
+        // a glow the size the light asks for, but never over more than a few degrees of view
+        if (q.visible) quad(v, f.at, std::min(f.size, d * 0.06f), f.color, 0.8f);
+        if (q.pending) continue;
+        dot.clear();
+        quad(dot, f.at, 0.04f + d * 0.004f, Color::White(), 1);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dot.size() * sizeof(float)), dot.data(), GL_STREAM_DRAW);
+        glBeginQuery(GL_ANY_SAMPLES_PASSED, q.query);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dot.size() / 9));
+        glEndQuery(GL_ANY_SAMPLES_PASSED);
+        q.pending = true;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (auto it = flareQueries_.begin(); it != flareQueries_.end();) {
+        if (it->second.seen || it->first.first != camera_) {
+            ++it;
+            continue;
+        }
+        glDeleteQueries(1, &it->second.query);
+        it = flareQueries_.erase(it);
+    }
+    // The glows, over everything.
+    glDisable(GL_DEPTH_TEST);
     DrawFlat(v, viewProj, true);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::DrawFlat(const std::vector<float>& v, const Mat4& viewProj, bool additive) {
@@ -803,6 +875,7 @@ void Renderer::DrawCamera(engine::Runtime& rt, engine::Camera& cam, int width, i
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     const Mat4 proj = Mat4::Perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect,
                                         std::max(0.01f, cam.nearClip), std::max(cam.nearClip + 1, cam.farClip));
+    camera_ = &cam;
     DrawScene(rt, Mat4::View(eye, rot), proj, eye, rot, cam.farClip);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -857,161 +930,6 @@ Picture Renderer::ReadPixels(int width, int height) const {
         std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)), row,
                     p.rgb.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
     return p;
-}
-
-// ---- UI
-
-void Renderer::Quad(float x, float y, float w, float h, Color c, float u0, float v0, float u1, float v1,
-                    float mode) {
-    const float q[6][4] = {{x, y, u0, v0}, {x + w, y, u1, v0}, {x + w, y + h, u1, v1},
-                           {x, y, u0, v0}, {x + w, y + h, u1, v1}, {x, y + h, u0, v1}};
-    for (const auto& p : q) uiVerts_.insert(uiVerts_.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a, mode});
-}
-
-void Renderer::Flush(unsigned texture) {
-    if (uiVerts_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)), uiVerts_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size() / 9));
-    uiVerts_.clear();
-}
-
-void Renderer::Text(const std::string& s, float x, float y, float w, float h, float px, Color c, bool center) {
-    if (!font_->loaded() || s.empty()) return;
-    int size = std::clamp(static_cast<int>(std::lround(px)), 6, 96);
-    if (center && w > 0) {  // a caption shrinks to fit its button
-        float widest = 0;
-        size_t from = 0;
-        for (size_t i = 0; i <= s.size(); ++i)
-            if (i == s.size() || s[i] == '\n') {
-                widest = std::max(widest, font_->Measure(std::string_view(s).substr(from, i - from), size));
-                from = i + 1;
-            }
-        if (widest > w - 6 && widest > 0)
-            size = std::max(7, static_cast<int>(static_cast<float>(size) * (w - 6) / widest));
-    }
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t i = 0; i <= s.size(); ++i)
-        if (i == s.size() || s[i] == '\n') {
-            lines.push_back(s.substr(start, i - start));
-            start = i + 1;
-        }
-    const float lineH = static_cast<float>(size) * 1.25f;
-    float top = center ? y + (h - lineH * static_cast<float>(lines.size())) / 2 : y;
-    for (const std::string& line : lines) {
-        const float lw = font_->Measure(line, size);
-        float pen = center ? x + (w - lw) / 2 : x;
-        const float base = top + static_cast<float>(size) * 0.95f;
-        for (std::uint32_t cp : CodePoints(line)) {
-            const GlyphAtlas::Glyph* g = font_->Get(cp, size);
-            if (!g) continue;
-            if (g->width > 0)
-                Quad(pen + static_cast<float>(g->left), base - static_cast<float>(g->top),
-                     static_cast<float>(g->width), static_cast<float>(g->height), c, g->u0, g->v0, g->u1, g->v1, 2);
-            pen += g->advance;
-        }
-        top += lineH;
-    }
-    Flush(font_->texture());
-}
-
-void Renderer::DrawUi(engine::Runtime& rt, int width, int height) {
-    ui_ = LayOutUi(rt, width, height);
-    uiFrame_ = rt.time().frameCount;
-    auto& assets = rt.Get<FrontEndAssets>();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui2d_);
-    glUniform2f(U(ui2d_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(U(ui2d_, "uTex"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    const float unit = static_cast<float>(height) / 720.0f;
-    for (const UiBox& b : ui_) {
-        if (b.alpha <= 0.001f) continue;
-        const bool clipped = b.clipW < 1e8f;
-        if (clipped) {
-            if (b.clipW <= 0 || b.clipH <= 0) continue;
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<int>(b.clipX), height - static_cast<int>(b.clipY + b.clipH),
-                      static_cast<int>(b.clipW), static_cast<int>(b.clipH));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        engine::GameObject& o = *b.object;
-        auto* image = o.GetComponent<engine::Image>();
-        auto* text = o.GetComponent<engine::Text>();
-        const bool imageOn = image && image->enabled();
-        if (imageOn) {
-            Color c = Mul(image->color, b.alpha);
-            auto* button = o.GetComponent<engine::Button>();
-            if (button && !button->IsUsable()) c = Mul(c, 0.45f);
-            const float fill = image->fillAmount();
-            if (!image->sprite.empty()) {
-                Quad(b.x, b.y, b.w * fill, b.h, c, 0, 0, fill, 1, 1);
-                Flush(SpriteOf(image->sprite, assets));
-            } else {
-                Quad(b.x, b.y, b.w * fill, b.h, c);
-                Flush(white_);
-            }
-        }
-        if (b.kind == UiBox::Kind::Control) {
-            if (!imageOn) {
-                Quad(b.x, b.y, b.w, b.h, Color{0.1f, 0.12f, 0.16f, 0.6f * b.alpha});
-                Flush(white_);
-            }
-            Quad(b.x, b.y + b.h - 2 * unit, b.w, 2 * unit, Color{0, 0, 0, 0.35f * b.alpha});
-            Flush(white_);
-            if (auto* slider = o.GetComponent<engine::Slider>(); slider && slider->enabled()) {
-                const float range = slider->maxValue - slider->minValue;
-                const float f = range > 0 ? (slider->value() - slider->minValue) / range : 0;
-                Quad(b.x + 8 * unit, b.y + b.h / 2 - 3 * unit, b.w - 16 * unit, 6 * unit, Color{0.2f, 0.2f, 0.2f, b.alpha});
-                Quad(b.x + 8 * unit, b.y + b.h / 2 - 3 * unit, (b.w - 16 * unit) * f, 6 * unit, Color{0.2f, 0.6f, 1, b.alpha});
-                Quad(b.x + 8 * unit + (b.w - 16 * unit) * f - 8 * unit, b.y + 4 * unit, 16 * unit, b.h - 8 * unit,
-                     Color{1, 1, 1, b.alpha});
-                Flush(white_);
-            } else if (auto* list = o.GetComponent<engine::Dropdown>(); list && list->enabled()) {
-                const std::string shown = list->options.empty() ? "" : list->options[static_cast<size_t>(list->value())] + "  v";
-                Text(shown, b.x + 10 * unit, b.y, b.w - 20 * unit, b.h, 18 * unit, Color{0.05f, 0.05f, 0.05f, b.alpha}, true);
-            } else {
-                // A button without a caption of its own shows its name.
-                bool captioned = false;
-                for (engine::GameObject* c : o.children())
-                    if (c->activeInHierarchy() && c->GetComponent<engine::Text>() &&
-                        !c->GetComponent<engine::Text>()->text.empty())
-                        captioned = true;
-                if (!captioned) {
-                    const Color ink = imageOn && image->color.r + image->color.g + image->color.b < 1.2f
-                                          ? Color{1, 1, 1, b.alpha}
-                                          : Color{0.05f, 0.05f, 0.08f, b.alpha};
-                    Text(o.name(), b.x + 4 * unit, b.y, b.w - 8 * unit, b.h, 14 * unit, ink, true);
-                }
-            }
-        }
-        if (text && text->enabled() && !text->text.empty()) {
-            Color c = Mul(text->color, b.alpha);
-            const bool onControl = o.transform().parent() &&
-                                   (o.transform().parent()->gameObject().GetComponent<engine::Button>() ||
-                                    o.transform().parent()->gameObject().GetComponent<engine::TouchButton>());
-            if (!onControl && !imageOn && c.a > 0.01f) {
-                // a backing that keeps a free text readable over the 3D view
-                const bool dark = text->color.r + text->color.g + text->color.b < 1.5f;
-                const float lw = font_->Measure(text->text, static_cast<int>(std::lround(b.textSize)));
-                Quad(b.x - 4 * unit, b.y, std::min(lw, 1200.0f * unit) + 8 * unit, b.h,
-                     dark ? Color{1, 1, 1, 0.55f * c.a} : Color{0, 0, 0, 0.45f * c.a});
-                Flush(white_);
-            }
-            Text(text->text, b.x, b.y, b.w, b.h, b.textSize, c, onControl);
-        }
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
 }
 
 }  // namespace window

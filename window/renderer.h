@@ -73,7 +73,9 @@ class Renderer {
     void ShadowPass(engine::Runtime& rt, engine::Vector3 eye, engine::Vector3 forward);
     void StepParticles(engine::Runtime& rt, float dt);
     void DrawParticles(const Mat4& viewProj, engine::Quaternion camRot);
-    void DrawFlares(engine::Runtime& rt, const Mat4& viewProj);
+    // The lens flares whose lights the scene did not hide when last asked.
+    void DrawFlares(engine::Runtime& rt, const Mat4& viewProj, engine::Vector3 eye, engine::Quaternion camRot,
+                    float farClip);
     // Position, colour and uv triangles over the scene, blended (or added, for glows).
     void DrawFlat(const std::vector<float>& v, const Mat4& viewProj, bool additive);
     void DrawUi(engine::Runtime& rt, int width, int height);
@@ -102,6 +104,13 @@ class Renderer {
     std::map<std::string, unsigned> textures_;
     std::map<const void*, Emitter> emitters_;
     std::vector<Item> items_;
+    // Each flare's occlusion query and what the last answered one found, per camera.
+    struct FlareQuery {
+        unsigned query = 0;
+        bool pending = false, visible = false, seen = false;
+    };
+    std::map<std::pair<const void*, const void*>, FlareQuery> flareQueries_;
+    const void* camera_ = nullptr;  // the camera being drawn
     std::vector<float> uiVerts_;
     std::vector<UiBox> ui_;
     long long uiFrame_ = -1;

@@ -12,27 +12,20 @@
 
 #include "play/window.h"
 #include "tests/harness.h"
+#include "tests/window/display.h"
 #include "tools/map_image.h"
 
 namespace brontavel {
 namespace {
 
+using testing::HaveDisplay;
+using testing::Load;
+
 using testing::RunCommand;
 using testing::Session;
 using testing::TempDir;
 
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
 
-tools::Image Load(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
-    tools::Image image;
-    EXPECT_TRUE(tools::DecodePng(bytes, image)) << path;
-    return image;
-}
 
 struct Rgb {
     int r, g, b;

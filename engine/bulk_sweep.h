@@ -1,0 +1,49 @@
+#pragma once
+// Bullet's sweep and prune, taking new boxes in bulk: a box added is held back until the
+// sweep is next used, and all those held back then go in at once, each axis sorted once and
+// merged with the edges already there, so loading thousands of colliders costs n log n, not
+// n². Edges, pairs and handles come out as one insertion at a time would leave them; the
+// order of the pair cache too when the sweep keeps it (Bullet's solver sees that order).
+#include <btBulletCollisionCommon.h>
+
+#include <vector>
+
+namespace engine {
+
+class BulkSweep : public bt32BitAxisSweep3 {
+  public:
+    // keepOrder: the pair cache gets its pairs in the order of single insertions; else
+    // only the same pairs.
+    BulkSweep(const btVector3& lo, const btVector3& hi, unsigned objects, bool keepOrder);
+
+    btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType,
+                                   void* user, int group, int mask, btDispatcher* d) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* d) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi,
+                 btDispatcher* d) override;
+    void calculateOverlappingPairs(btDispatcher* d) override;
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb,
+                 const btVector3& lo, const btVector3& hi) override;
+    void aabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& cb) override;
+    void resetPool(btDispatcher* d) override;
+
+    // Puts the boxes held back in place, with their pairs.
+    void Flush();
+    std::size_t heldBack() const { return pending_.size(); }
+
+  private:
+    struct Pending {
+        unsigned handle;
+        unsigned min[3], max[3];
+    };
+    void MergeAxis(int axis, unsigned before);
+    void PairUnordered(const std::vector<char>& fresh);
+    void PairInOrder(const std::vector<char>& fresh);
+
+    std::vector<Pending> pending_;
+    std::vector<Edge> added_, merged_;
+    bool keepOrder_;
+    btDispatcher* dispatcher_ = nullptr;
+};
+
+}  // namespace engine
