@@ -75,9 +75,6 @@ void GiveWay::Step(Vector3 me, Vector3 velocity, Vector3 point, Vector3 dir,
         return true;
     };
     float target = 0;
-    // Not yet out beside the standing car, or bound across its nose: it approaches at a pace
-    // from which it can still stop short of it.
-    bool approach = false;
     if (block) {
         // The side with room on the road, nearer the present aim; none: stay and brake. A car
         // beside its lane keeps to its own side: the other is across the standing car's nose.
@@ -96,8 +93,6 @@ void GiveWay::Step(Vector3 me, Vector3 velocity, Vector3 point, Vector3 dir,
                 target = side;
             }
         }
-        approach = std::fabs(blockLat - myLat) < kClearance - 0.2f ||
-                   (target - blockLat) * (myLat - blockLat) < 0;
     }
     const float next = offset_ + std::clamp(target - offset_, -kLateralRate * dt, kLateralRate * dt);
     // Not across into a car beside.
@@ -120,9 +115,8 @@ void GiveWay::Step(Vector3 me, Vector3 velocity, Vector3 point, Vector3 dir,
     float limit = 1e9f;
     for (const Other& o : others) {
         const float along = ahead(o);
-        const bool inWay =
-            std::fabs(across(o.position) - myLat) < kCorridor || (&o == block && approach);
-        if (along <= 0 || along > lookAhead || !inWay) continue;
+        if (along <= 0 || along > lookAhead || std::fabs(across(o.position) - myLat) >= kCorridor)
+            continue;
         const float gap = along - kLength;
         // Closer than the standstill gap, it drops back.
         const float theirs = std::max(0.0f, Vector3::Dot(o.velocity, dir));
