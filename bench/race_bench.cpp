@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -144,8 +145,10 @@ void Race6City(benchmark::State& state) {
         }
         auto* manager = rt.Find("TrafficManager")->GetComponent<brontavel::TrafficManager>();
         // As in a race, a car that has stood for 3 s (run off the road into a wall, say) is
-        // put back on the lap where it left it, heading on.
+        // put back on the lap where it left it, heading on; and each slows in time for the
+        // block's corners, as the race's opponents do.
         std::vector<float> still(drivers.size(), 0);
+        std::vector<brontavel::BendCache> bends(drivers.size());
         auto start = std::chrono::steady_clock::now();
         const long frames = static_cast<long>(kSimSeconds / kFrame);
         for (long i = 0; i < frames; ++i) {
@@ -154,6 +157,10 @@ void Race6City(benchmark::State& state) {
                 if (car && car->hit && car->hitTime == 0) ++hits;
             for (size_t k = 0; k < drivers.size(); ++k) {
                 auto* body = drivers[k]->GetComponent<engine::RigidBody>();
+                drivers[k]->speedLimit = std::max(
+                    25.0f, brontavel::BendSpeed(container, drivers[k]->currentWaypoint,
+                                                body->transform().position(),
+                                                drivers[k]->lateralGrip, bends[k]));
                 still[k] = body->velocity().Magnitude() < 1 ? still[k] + kFrame : 0;
                 if (still[k] < 3) continue;
                 still[k] = 0;

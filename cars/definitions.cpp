@@ -63,6 +63,19 @@ constexpr CarDefinition Outside(std::string_view model, Capabilities variant, in
     return Uncustomized(model, variant, spoilers);
 }
 
+// The tyres, balance and steering of each kind of car: street tyres hold about 0.85 g on an
+// off-roader to about 1.2 g on a hypercar, the rear a little more than the front (the front
+// lets go first), and the lock gives a turning circle of about 10 to 12.5 m.
+constexpr HandlingKind kHypercar{1.22f, 1.06f, 31.5f, 5, 220};
+constexpr HandlingKind kSupercar{1.15f, 1.06f, 32, 5, 210};
+constexpr HandlingKind kSportsCar{1.10f, 1.06f, 33.5f, 5.5f, 200};
+constexpr HandlingKind kCoupe{0.99f, 1.06f, 37, 6, 180};
+constexpr HandlingKind kMuscleCar{0.94f, 1.06f, 32.5f, 6, 180};
+constexpr HandlingKind kHotRod{0.93f, 1.04f, 33.5f, 6, 170};
+constexpr HandlingKind kSuv{0.86f, 1.08f, 31, 6, 160};
+constexpr HandlingKind kOffRoader{0.835f, 1.08f, 30.5f, 6, 150};
+constexpr HandlingKind kBuggy{0.88f, 1.06f, 39, 7, 140};
+
 constexpr CarDefinition kGT86{
     .model = "GT86",
     .unlock = Unlock::Coins,
@@ -84,7 +97,8 @@ constexpr CarDefinition kGT86{
                         Write(kColor, 13), Write(kAleron, 1), kWriteMarker}},
     .drivingFirstRun = kBlockG,
     .drivingRimColour = 8,
-    .handling = Drive(1240, Drivetrain::Rear, 7400, 153, 5.029f, 0.2236f),
+    .handling = Handles(Drive(1240, Drivetrain::Rear, 7400, 153, 5.029f, 0.2236f),
+                        kCoupe, 36),
 };
 
 // A roster car the family serves: its record under its model name, block G when it is driven
@@ -274,28 +288,35 @@ consteval std::array<CarDefinition, N> WithBodies(std::array<CarDefinition, N> t
 
 constexpr auto kDefinitions = WithBodies(PlaceOnRoster(std::array<CarDefinition, 23>{
     Customized(Roster("Skyline", Unlock::Owned, 0, "", 7.6f, 225, "D", 'D', kVariantF, 2,
-                      Drive(1560, Drivetrain::All, 7000, 202, 4.863f, 0.2989f)),
+                      Handles(Drive(1560, Drivetrain::All, 7000, 202, 4.863f, 0.2989f),
+                              kCoupe, 37)),
                kCleared, kKept,
                {{Write(kIntTypeColor, 1), Write(kColor, 6), Write(kColorW, 1),
                  WriteAbsolute("SkylineNOS", 1), kWriteMarker}}),
     kGT86,
     Customized(Roster("M3", Unlock::Coins, 5000, "Compra_M3", 6.8f, 230, "M", 'M', kVariantF, 2,
-                      Drive(1500, Drivetrain::Rear, 7500, 205, 5.097f, 0.3089f)),
+                      Handles(Drive(1500, Drivetrain::Rear, 7500, 205, 5.097f, 0.3089f),
+                              kCoupe, 35)),
                kCleared, kKept,
                {{Write(kWheels, 6), Write(kIntTypeColor, 1), Write(kColor, 2), kWriteMarker}}),
     With(Customized(
              Roster("Challenger", Unlock::Coins, 7000, "Compra_Challenger", 4.3f, 275, "M", 'M',
-                    kVariantF, 3, Drive(1940, Drivetrain::Rear, 6500, 521, 3.695f, 0.4196f)),
+                    kVariantF, 3, Handles(Drive(1940, Drivetrain::Rear, 6500, 521, 3.695f, 0.4196f),
+                                          kMuscleCar, 39)),
              kBody, kBody,
              {{Write(kWheels, 7), Write(kColorW, 1), Write(kColor, 13), kWriteMarker}}),
          [](CarDefinition& d) { d.bodyTexture = true; }),
     With(Customized(Roster("Mustang", Unlock::Coins, 6500, "Compra_Mustang", 4.6f, 250, "M", 'M',
-                           kVariantP, 0, Drive(1700, Drivetrain::Rear, 7500, 357, 4.689f, 0.4412f)),
+                           kVariantP, 0,
+                           Handles(Drive(1700, Drivetrain::Rear, 7500, 357, 4.689f, 0.4412f),
+                                   kMuscleCar, 37)),
                     kCleared, kCleared,
                     {{Write(kWheels, 1), Write(kColorW, 2), Write(kColor, 14), kWriteMarker}}),
          [](CarDefinition& d) { d.reapplyResetsFlamePreview = true; }),
     With(Customized(Roster("Camaro", Unlock::Coins, 8500, "Compra_Camaro", 5.2f, 250, "M", 'M',
-                           kVariantP, 0, Drive(1650, Drivetrain::Rear, 6500, 352, 4.064f, 0.371f)),
+                           kVariantP, 0,
+                           Handles(Drive(1650, Drivetrain::Rear, 6500, 352, 4.064f, 0.371f),
+                                   kMuscleCar, 37)),
                     kCleared, kKept,
                     {{Write(kWheels, 9), Write(kColorW, 2), Write(kColor, 11), kWriteMarker}}),
          [](CarDefinition& d) {
@@ -303,7 +324,8 @@ constexpr auto kDefinitions = WithBodies(PlaceOnRoster(std::array<CarDefinition,
              d.reapplyResetsFlamePreview = true;
          }),
     With(Customized(Roster("M4", Unlock::Coins, 7500, "Compra_M4", 4.3f, 250, "C", 'C', kVariantF,
-                           2, Drive(1580, Drivetrain::Rear, 7200, 372, 4.502f, 0.4441f)),
+                           2, Handles(Drive(1580, Drivetrain::Rear, 7200, 372, 4.502f, 0.4441f),
+                                      kSportsCar, 35)),
                     kBody, kBody,
                     {{Write(kWheels, 4), Write(kColorW, 2), Write(kColor, 12), kWriteMarker}}),
          [](CarDefinition& d) {
@@ -311,18 +333,24 @@ constexpr auto kDefinitions = WithBodies(PlaceOnRoster(std::array<CarDefinition,
              d.reapplyResetsFlamePreview = true;
          }),
     With(Customized(Roster("Viper", Unlock::Coins, 10000, "Compra_Corvette", 3.5f, 315, "C", 'C',
-                           kVariantP, 0, Drive(1520, Drivetrain::Rear, 6500, 511, 3.226f, 0.2766f)),
+                           kVariantP, 0,
+                           Handles(Drive(1520, Drivetrain::Rear, 6500, 511, 3.226f, 0.2766f),
+                                   kSportsCar, 34)),
                     kCleared, kKept, {{Write(kIntTypeColor, 1), Write(kColor, 5), kWriteMarker}}),
          [](CarDefinition& d) { d.templateField = "Corvette"; }),
     Customized(Roster("GTR", Unlock::Coins, 11000, "Compra_GTR", 3.0f, 310, "C", 'C', kVariantP, 0,
-                      Drive(1750, Drivetrain::All, 7000, 636, 3.53f, 0.3952f)),
+                      Handles(Drive(1750, Drivetrain::All, 7000, 636, 3.53f, 0.3952f),
+                              kSportsCar, 34)),
                kCleared, kKept, {{Write(kWheels, 1), Write(kColorW, 1), kWriteMarker}}),
     // The R8's garage writes its marker before its defaults.
     Customized(Roster("R8", Unlock::Coins, 15000, "Compra_R8", 3.9f, 310, "B", 'B', kVariantP, 0,
-                      Drive(1590, Drivetrain::All, 8500, 363, 4.286f, 0.2658f)),
+                      Handles(Drive(1590, Drivetrain::All, 8500, 363, 4.286f, 0.2658f),
+                              kSupercar, 33)),
                kCleared, kKept, {{kWriteMarker, Write(kColor, 20), Write(kIntTypeColor, 1)}}),
     With(Customized(Roster("Porsche911", Unlock::Coins, 14000, "Compra_911", 3.25f, 315, "B", 'B',
-                           kVariantF, 2, Drive(1500, Drivetrain::All, 7500, 470, 3.722f, 0.2955f)),
+                           kVariantF, 2,
+                           Handles(Drive(1500, Drivetrain::All, 7500, 470, 3.722f, 0.2955f),
+                                   kSupercar, 33)),
                     kBody, kBody,
                     {{Write(kColorW, 2), Write(kColor, 11), Write(kAleron, 1), kWriteMarker}}),
          [](CarDefinition& d) {
@@ -331,11 +359,14 @@ constexpr auto kDefinitions = WithBodies(PlaceOnRoster(std::array<CarDefinition,
              d.bodyTexture = true;
          }),
     Customized(Roster("F458", Unlock::Coins, 17000, "Compra_F458", 3.3f, 325, "B", 'B', kVariantF,
-                      2, Drive(1480, Drivetrain::Rear, 9000, 389, 4.329f, 0.2664f)),
+                      2, Handles(Drive(1480, Drivetrain::Rear, 9000, 389, 4.329f, 0.2664f),
+                                 kSupercar, 33)),
                kCleared, kKept,
                {{Write(kWheels, 8), Write(kColorW, 2), Write(kColor, 14), kWriteMarker}}),
     With(Customized(Roster("SVJ", Unlock::Coins, 25000, "Compra_Aventador", 2.75f, 360, "A", 'A',
-                           kVariantP, 0, Drive(1575, Drivetrain::All, 8500, 563, 3.691f, 0.2718f)),
+                           kVariantP, 0,
+                           Handles(Drive(1575, Drivetrain::All, 8500, 563, 3.691f, 0.2718f),
+                                   kHypercar, 33)),
                     kBody, kBody,
                     {{Write(kWheels, 2), Write(kColorW, 2), Write(kColor, 11), kWriteMarker}}),
          [](CarDefinition& d) {
@@ -343,19 +374,25 @@ constexpr auto kDefinitions = WithBodies(PlaceOnRoster(std::array<CarDefinition,
              d.bodyTexture = true;
          }),
     Customized(Roster("Bugatti", Unlock::Coins, 30000, "Compra_Chiron", 2.5f, 430, "A", 'A',
-                      kVariantF, 2, Drive(1995, Drivetrain::All, 6700, 1109, 2.436f, 0.2482f)),
+                      kVariantF, 2,
+                      Handles(Drive(1995, Drivetrain::All, 6700, 1109, 2.436f, 0.2482f),
+                              kHypercar, 33.5f)),
                kCleared, kKept,
                {{Write(kWheels, 3), Write(kColorW, 2), Write(kIntTypeColor, 1), Write(kColor, 6),
                  kWriteMarker}}),
     With(Customized(Roster("Regera", Unlock::Coins, 45000, "Compra_Regera", 2.15f, 410, "A", 'A',
-                           kVariantP, 0, Drive(1470, Drivetrain::All, 8250, 757, 3.145f, 0.2439f)),
+                           kVariantP, 0,
+                           Handles(Drive(1470, Drivetrain::All, 8250, 757, 3.145f, 0.2439f),
+                                   kHypercar, 32.5f)),
                     kBody, kBody, {{Write(kColorW, 1), Write(kColor, 8), kWriteMarker}}),
          [](CarDefinition& d) { d.bodyTexture = true; }),
     // The STO's garage keeps no first-run data and reads its flame colour as it is; both of
     // its classes put the reflection map on the paint.
     With(Customized(
              Roster("STO", Unlock::CoinsWithGoals, 50000, "Desbloqueado_Huracan", 2.15f, 435, "A",
-                    'S', kVariantO, 0, Drive(1340, Drivetrain::All, 8500, 692, 3.054f, 0.1919f)),
+                    'S', kVariantO, 0,
+                    Handles(Drive(1340, Drivetrain::All, 8500, 692, 3.054f, 0.1919f),
+                            kHypercar, 32.5f)),
              kCleared, kKept, FirstRunBlock{}),
          [](CarDefinition& d) {
              d.drivingFirstRun = kBlockMarkerOnly;
@@ -364,7 +401,9 @@ constexpr auto kDefinitions = WithBodies(PlaceOnRoster(std::array<CarDefinition,
          }),
     // The CanAm keeps its record under the Golf's keys; its nitro counter keeps its own name.
     With(Customized(Roster("CanAm", Unlock::Review, 0, "Desbloqueado_CanAm", 4.0f, 160, "CA", 'Z',
-                           kVariantO, 0, Drive(700, Drivetrain::Rear, 8000, 167, 7.816f, 0.8848f)),
+                           kVariantO, 0,
+                           Handles(Drive(700, Drivetrain::Rear, 8000, 167, 7.816f, 0.8848f),
+                                   kBuggy, 40)),
                     kCleared, kKept,
                     {{Write(kWheels, 7), Write(kColorW, 1), Write(kColor, 14), kWriteMarker}}),
          [](CarDefinition& d) {
@@ -374,7 +413,8 @@ constexpr auto kDefinitions = WithBodies(PlaceOnRoster(std::array<CarDefinition,
          }),
     With(Customized(
              Roster("HotRod", Unlock::Distance1, 0, "Desbloqueado_HotRod", 3.0f, 300, "HR", 'Z',
-                    kVariantN, 0, Drive(1100, Drivetrain::Rear, 6500, 422, 3.387f, 0.269f)),
+                    kVariantN, 0, Handles(Drive(1100, Drivetrain::Rear, 6500, 422, 3.387f, 0.269f),
+                                          kHotRod, 38)),
              kBody, kBody, kBlockHotRod),
          [](CarDefinition& d) {
              d.bodyTexture = true;
@@ -383,7 +423,8 @@ constexpr auto kDefinitions = WithBodies(PlaceOnRoster(std::array<CarDefinition,
     // The Cayenne's applier writes the garage's two defaults before block G.
     With(Customized(
              Roster("Cayenne", Unlock::Distance2, 0, "Desbloqueado_Cayenne", 6.0f, 245, "D", 'Z',
-                    kVariantP, 0, Drive(2100, Drivetrain::All, 6500, 384, 4.147f, 0.4209f)),
+                    kVariantP, 0, Handles(Drive(2100, Drivetrain::All, 6500, 384, 4.147f, 0.4209f),
+                                          kSuv, 39)),
              kBody, kBody, {{Write(kWheels, 1), Write(kColor, 20), kWriteMarker}}),
          [](CarDefinition& d) {
              d.bodyTexture = true;
@@ -394,7 +435,8 @@ constexpr auto kDefinitions = WithBodies(PlaceOnRoster(std::array<CarDefinition,
     // Without a design the Wrangler's paint keeps the last map it had, in both scenes.
     With(Customized(
              Roster("Wrangler", Unlock::Bundles, 0, "Desbloqueado_Wrangler", 4.5f, 270, "M", 'Z',
-                    kVariantN, 0, Drive(2000, Drivetrain::All, 6500, 509, 3.763f, 0.4311f)),
+                    kVariantN, 0, Handles(Drive(2000, Drivetrain::All, 6500, 509, 3.763f, 0.4311f),
+                                          kOffRoader, 41.5f)),
              kKept, kKept, kBlockWrangler),
          [](CarDefinition& d) {
              d.bigCar = true;

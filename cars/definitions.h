@@ -184,17 +184,19 @@ struct Handling {
     float maxRpm = 0;
     GearRatios gears;  // forward gears, first to top
     float reverseGear = 0;
-    float finalDrive = 0;  // top gear reaches the maximum engine speed at the top speed
-    float grip = 0;        // tyre friction
+    float finalDrive = 0;     // top gear reaches the maximum engine speed at the top speed
+    float grip = 0;           // tyre friction: what the car holds in a turn at the limit
+    float rearGripShare = 0;  // the rear tyres' share of it; above 1 the front goes first
     float handbrakeGrip = 0;
     float dragCoefficient = 0;  // N per (m/s)^2
     float rollingResistance = 0;
     float brakeTorque = 0;  // N m per wheel
     float handbrakeTorque = 0;
-    float steerAngle = 0;  // degrees at standstill
+    float steerAngle = 0;  // degrees at standstill, narrowing to the high-speed angle
     float highSpeedSteerAngle = 0;
-    float nitroForce = 0;   // N
-    float wheelRadius = 0;  // m
+    float highSpeedSteerKmh = 0;  // where the narrowing ends
+    float nitroForce = 0;         // N
+    float wheelRadius = 0;        // m
 };
 
 inline constexpr Handling kDefaultHandling{
@@ -207,14 +209,16 @@ inline constexpr Handling kDefaultHandling{
     .gears = {3.6f, 2.3f, 1.65f, 1.27f, 1.0f, 0.82f},
     .reverseGear = 3.3f,
     .finalDrive = 3.5f,
-    .grip = 1.8f,
+    .grip = 0.95f,
+    .rearGripShare = 1.06f,
     .handbrakeGrip = 0.3f,
     .dragCoefficient = 0.35f,
     .rollingResistance = 0.015f,
-    .brakeTorque = 2800,
+    .brakeTorque = 1400,
     .handbrakeTorque = 4000,
-    .steerAngle = 35,
-    .highSpeedSteerAngle = 7,
+    .steerAngle = 33,
+    .highSpeedSteerAngle = 6,
+    .highSpeedSteerKmh = 180,
     .nitroForce = 5000,
     .wheelRadius = 0.34f,
 };
@@ -229,8 +233,12 @@ struct HandlingOverrides {
     std::optional<GearRatios> gears;
     std::optional<float> finalDrive;
     std::optional<float> grip;
+    std::optional<float> rearGripShare;
     std::optional<float> dragCoefficient;
     std::optional<float> brakeTorque;
+    std::optional<float> steerAngle;
+    std::optional<float> highSpeedSteerAngle;
+    std::optional<float> highSpeedSteerKmh;
 };
 
 // The overrides laid over a base.
@@ -244,8 +252,12 @@ constexpr Handling Resolve(const HandlingOverrides& o, const Handling& base = kD
     if (o.gears) h.gears = *o.gears;
     if (o.finalDrive) h.finalDrive = *o.finalDrive;
     if (o.grip) h.grip = *o.grip;
+    if (o.rearGripShare) h.rearGripShare = *o.rearGripShare;
     if (o.dragCoefficient) h.dragCoefficient = *o.dragCoefficient;
     if (o.brakeTorque) h.brakeTorque = *o.brakeTorque;
+    if (o.steerAngle) h.steerAngle = *o.steerAngle;
+    if (o.highSpeedSteerAngle) h.highSpeedSteerAngle = *o.highSpeedSteerAngle;
+    if (o.highSpeedSteerKmh) h.highSpeedSteerKmh = *o.highSpeedSteerKmh;
     return h;
 }
 
@@ -259,6 +271,32 @@ constexpr HandlingOverrides Drive(float mass, Drivetrain drive, float maxRpm, fl
     o.maxTorque = maxTorque;
     o.finalDrive = finalDrive;
     o.dragCoefficient = drag;
+    return o;
+}
+
+// What the cars of one kind share: their tyres with the balance between the axles, and their
+// steering.
+struct HandlingKind {
+    float grip = 0;
+    float rearGripShare = 0;
+    float steerAngle = 0, highSpeedSteerAngle = 0, highSpeedSteerKmh = 0;
+};
+
+// A car of a kind whose brakes stop it from 100 km/h in `stopMetres`: the brake torque its
+// mass asks for, with the air's drag (on average half of it at 100 km/h over such a stop)
+// and the rolling resistance doing the rest.
+constexpr HandlingOverrides Handles(HandlingOverrides o, const HandlingKind& kind,
+                                    float stopMetres) {
+    o.grip = kind.grip;
+    o.rearGripShare = kind.rearGripShare;
+    o.steerAngle = kind.steerAngle;
+    o.highSpeedSteerAngle = kind.highSpeedSteerAngle;
+    o.highSpeedSteerKmh = kind.highSpeedSteerKmh;
+    const Handling h = Resolve(o);
+    const float v = 100 / 3.6f;
+    const float decel = v * v / (2 * stopMetres) - h.dragCoefficient * v * v / (2 * h.mass) -
+                        h.rollingResistance * 9.81f;
+    o.brakeTorque = h.mass * decel * h.wheelRadius / 4;
     return o;
 }
 
@@ -479,10 +517,12 @@ constexpr std::string_view HandlingProblem(const Handling& h) {
         ratio = r;
     }
     if (!(h.reverseGear > 0) || !(h.finalDrive > 0)) return "final drive must be positive";
-    if (!(h.grip > 0) || !(h.handbrakeGrip > 0)) return "grip must be positive";
+    if (!(h.grip > 0) || !(h.rearGripShare > 0) || !(h.handbrakeGrip > 0))
+        return "grip must be positive";
     if (!(h.dragCoefficient > 0) || h.rollingResistance < 0) return "drag must be positive";
     if (!(h.brakeTorque > 0) || !(h.handbrakeTorque > 0)) return "brake torque must be positive";
-    if (!(h.steerAngle > 0) || !(h.highSpeedSteerAngle > 0)) return "steering must be positive";
+    if (!(h.steerAngle > 0) || !(h.highSpeedSteerAngle > 0) || !(h.highSpeedSteerKmh > 0))
+        return "steering must be positive";
     if (h.nitroForce < 0 || !(h.wheelRadius > 0)) return "wheel radius must be positive";
     return "";
 }

@@ -160,7 +160,8 @@ void RaceDriver::FixedUpdate() {
     speedLimit = std::max(1.0f, std::min(bend, way));
     GameAiCarController::FixedUpdate();
     // Aimed beside the line to pass, and braking down to a standstill short of a car ahead
-    // (the driver alone lets a car roll the last few km/h).
+    // (the driver alone lets a car roll the last few km/h): 1.1 m/s^2 for each km/h over,
+    // and at least 6.6.
     engine::CarInput& in = c->input;
     const float offset = giveWay_.offset();
     if (std::fabs(offset) > 0.3f) {
@@ -174,7 +175,7 @@ void RaceDriver::FixedUpdate() {
     if (way < c->speed()) {
         in.throttle = 0;
         in.brake = Vector3::Dot(velocity, t.forward()) > 0.5f
-                       ? std::clamp((c->speed() - way) / 20.0f, 0.3f, 1.0f)
+                       ? c->BrakeFor(std::max(6.6f, 1.1f * (c->speed() - way)))
                        : 0.0f;
     }
 }
@@ -382,8 +383,8 @@ engine::CarInput Autopilot::Want() {
     const float v = c->speed();
     if (v < want)
         in.throttle = want < 2 ? 0 : std::clamp((want - v) / 10.0f, 0.2f, 1.0f);
-    else if (v > want + (want < 20 ? 2 : 6))
-        in.brake = std::clamp((v - want) / 20.0f, 0.3f, 1.0f);
+    else if (v > want + (want < 20 ? 2 : 6))  // as the opponents brake for a car ahead
+        in.brake = c->BrakeFor(std::max(6.6f, 1.1f * (v - want)));
     return in;
 }
 

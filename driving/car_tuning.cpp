@@ -22,6 +22,7 @@ engine::CarTuning TuningFrom(const Handling& h) {
     t.reverseGear = h.reverseGear;
     t.finalDrive = h.finalDrive;
     t.grip = h.grip;
+    t.rearGripShare = h.rearGripShare;
     t.handbrakeGrip = h.handbrakeGrip;
     t.dragCoefficient = h.dragCoefficient;
     t.rollingResistance = h.rollingResistance;
@@ -29,6 +30,7 @@ engine::CarTuning TuningFrom(const Handling& h) {
     t.handbrakeTorque = h.handbrakeTorque;
     t.steerAngle = h.steerAngle;
     t.highSpeedSteerAngle = h.highSpeedSteerAngle;
+    t.highSpeedSteerKmh = h.highSpeedSteerKmh;
     t.nitroForce = h.nitroForce;
     t.wheelRadius = h.wheelRadius;
     return t;

@@ -142,7 +142,8 @@ void AiCarController::FixedUpdate() {
     if (v < want) {
         in.throttle = std::clamp((want - v) / 10.0f, 0.2f, 1.0f);
     } else if (v > want + 6) {
-        in.brake = std::clamp((v - want) / 20.0f, 0.1f, 1.0f);
+        // Harder the more it is over: 1.1 m/s^2 for each km/h.
+        in.brake = c->BrakeFor(std::max(2.2f, 1.1f * (v - want)));
     }
     in.handbrake = c->input.handbrake;  // the driver never touches the handbrake
     c->input = in;

@@ -234,6 +234,16 @@ float CarController::TorqueShare(float rpm) const {
     return c.back().second;
 }
 
+float CarController::brakingDeceleration() const {
+    const float wheels = wheels_.empty() ? 4.0f : static_cast<float>(wheels_.size());
+    return wheels * tuning_.brakeTorque / tuning_.wheelRadius / tuning_.mass;
+}
+
+float CarController::BrakeFor(float deceleration) const {
+    const float full = brakingDeceleration();
+    return full > 0 ? Clamp01(deceleration / full) : 1.0f;
+}
+
 int CarController::groundedWheels() const {
     int n = 0;
     for (WheelCollider* w : wheels_)
@@ -376,10 +386,10 @@ void CarController::DriveWheels(const CarInput& in, float force, float brake) {
         float r = w->radius > 0 ? w->radius : t.wheelRadius;
         float motor = w->driven_ && driven > 0 ? force / static_cast<float>(driven) : 0;
         float brakeForce = brake * t.brakeTorque / r;
-        float slip = t.grip;
+        float slip = w->rear_ ? t.grip * t.rearGripShare : t.grip;
         if (w->rear_ && in.handbrake > 0) {
             brakeForce = std::max(brakeForce, in.handbrake * t.handbrakeTorque / r);
-            slip = t.grip * (1 + (t.handbrakeGrip - 1) * in.handbrake);
+            slip *= 1 + (t.handbrakeGrip - 1) * in.handbrake;
         }
         if (brakeForce > 0) motor = 0;  // the vehicle ignores brakes on a driven wheel
         w->motorForce_ = motor;

@@ -45,6 +45,8 @@ struct CarTuning {
     float shiftDownShare = 0.5f;  // of maxRpm
     DriveWheels drive = DriveWheels::Rear;
     float grip = 1.8f;           // tyre friction (Bullet's friction slip)
+    float rearGripShare = 1.0f;  // the rear tyres' friction as a share of grip; above 1 the
+                                 // front lets go first at the limit (understeer)
     float handbrakeGrip = 0.3f;  // share of the rear grip left with the handbrake on
     float dragCoefficient = 0.42f;   // aerodynamic drag, N per (m/s)^2
     float rollingResistance = 0.015f;  // share of the weight
@@ -139,6 +141,10 @@ class CarController : public Component {
     float forwardSpeed() const { return forwardSpeed_; }  // m/s along the car, signed
     float rpm() const { return rpm_; }
     float maxEngineRpm() const { return tuning_.maxRpm; }
+    // The deceleration (m/s^2) the brakes alone give at full pedal, and the pedal (0..1) that
+    // asks them for `deceleration`: a driver brakes by what it wants, whatever the car.
+    float brakingDeceleration() const;
+    float BrakeFor(float deceleration) const;
     int gear() const { return gear_; }  // -1 reverse, 0 neutral, 1.. forward
     bool reversing() const { return gear_ < 0; }
     bool neutral() const { return gear_ == 0; }

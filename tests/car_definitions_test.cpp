@@ -427,8 +427,8 @@ TEST(CarHandling, DefaultsArePlausibleAndOverridesChangeOnlyTheirValues) {
     EXPECT_EQ(wrangler.mass, 2000);
     EXPECT_EQ(wrangler.drive, Drivetrain::All);
     EXPECT_EQ(wrangler.gears.count, kDefaultHandling.gears.count);
-    EXPECT_EQ(wrangler.grip, kDefaultHandling.grip);
-    EXPECT_EQ(wrangler.brakeTorque, kDefaultHandling.brakeTorque);
+    EXPECT_EQ(wrangler.handbrakeTorque, kDefaultHandling.handbrakeTorque);
+    EXPECT_EQ(wrangler.idleRpm, kDefaultHandling.idleRpm);
     // Outside the roster nothing is tuned yet.
     const Handling mx5 = RequireDefinition("MX5").ResolvedHandling();
     EXPECT_EQ(mx5.mass, kDefaultHandling.mass);

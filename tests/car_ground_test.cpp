@@ -48,8 +48,9 @@ TEST(AtRest, TheCarFromTheGarageReadsZeroAndTheDashboardShowsZero) {
         "click driveButton\nwait 4\ncar\ndashboard\n");
     EXPECT_EQ(Field(out, "speed"), 0.0f) << out;
     EXPECT_EQ(Shown(out), "0") << out;
-    // Driven, stopped with the handbrake and left alone: at rest again, and it stays put.
-    s.Run("press Gas\nwait 3\nrelease Gas\npress Handbrake\nwait 5\nrelease Handbrake\nwait 2\n");
+    // Driven, stopped with the handbrake (the rear wheels alone: about 5 s from 55 km/h) and
+    // left alone: at rest again, and it stays put.
+    s.Run("press Gas\nwait 3\nrelease Gas\npress Handbrake\nwait 7\nrelease Handbrake\nwait 2\n");
     const engine::Vector3 stopped = CarAt(s);
     out = s.Run("wait 5\ncar\ndashboard\n");
     EXPECT_EQ(Field(out, "speed"), 0.0f) << out;

@@ -97,7 +97,7 @@ TEST(RaceFlow, FromTheMarkerThroughTheLapsToTheRewardAndBackToFreeRoam) {
     EXPECT_EQ(d.s.Run("text TextLaps\n"), "TextLaps: \" 1\"\n");
 
     // The laps on autopilot, to the finish.
-    for (int i = 0; i < 80 && !race->finished(); ++i) d.s.Run("wait 5\n");
+    for (int i = 0; i < 800 && !race->finished(); ++i) d.s.Run("wait 0.5\n");
     ASSERT_TRUE(race->finished()) << d.s.Run("race\n");
     EXPECT_EQ(d.s.Run("text TextLaps\n"), "TextLaps: \" 2\"\n");
     ASSERT_EQ(race->PosPlayer, 1) << "the autopilot should win against the class's opponents";
