@@ -314,8 +314,31 @@ TEST(SceneTrees, EveryBuilderMakesTheCommittedTree) {
 namespace {
 
 // Screens whose layout tables are still being written: their elements may stand unplaced.
-constexpr const char* kNotYetLaidOut[] = {"Canvas", "CanvasHUD", "World/", "Cars/", "UI/", "Player",
-                                          "Challenges/", "AI_Cars/", "CarAI", "Fake"};
+constexpr const char* kNotYetLaidOut[] = {
+    // the menu, the garage carousel, settings and the menu's panels
+    "Canvas/PanelSuperior", "Canvas/MenuPrincipal", "Canvas/TextMenu", "Canvas/BSettings", "Canvas/BBack",
+    "Canvas/Garage", "Canvas/PanelAjustes", "Canvas/panelConfirm", "Canvas/panelNoMoney",
+    "Canvas/PanelNitroDesbloqueado", "Canvas/PanelInternet", "Canvas/PanelVideoCompleto", "Canvas/coinsSound",
+    "Canvas/panelComment", "Canvas/panelThanksComment", "Canvas/PanelPoliticas", "Canvas/FadeOff",
+    "Canvas/DoubleTapObj", "Canvas/LoadingScreen", "FakeLoading",
+
+    // the customize hub and its panels
+    "Canvas/PanelCustomize", "Canvas/TextCustomizacion", "Canvas/PanelLlantas", "Canvas/PanelPintura",
+    "Canvas/PanelPinturaLlantas", "Canvas/PanelDiseño", "Canvas/PanelNitroColor", "Canvas/PanelAleron",
+
+    // the driving HUD, its controls, pause and settings
+    "CanvasHUD",
+
+    // the challenges' and missions' HUD, markers, finish and result screens
+    "CanvasHUD/RaceUI", "CanvasHUD/TextCountdown", "CanvasHUD/InfoLap", "CanvasHUD/InfoRace",
+    "CanvasHUD/TextCheckpoints", "CanvasHUD/CheckpointPassed", "CanvasHUD/WrongWay", "CanvasHUD/Primero",
+    "CanvasHUD/Ultimo", "CanvasHUD/PanelFinish", "CanvasHUD/BCollect", "CanvasHUD/ButtonRestart",
+    "CanvasHUD/ButtonSiguientePrueba", "CanvasHUD/ButtonGoToGarage", "CanvasHUD/MisionCompletada",
+    "CanvasHUD/BienHecho", "CanvasHUD/PanelX2", "CanvasHUD/PanelRadar", "CanvasHUD/TextObjetivoPursuit",
+    "CanvasHUD/PanelPursuit", "CanvasHUD/PoliciaCerca", "CanvasHUD/SliderHuirPolicia",
+    "CanvasHUD/ButtonRetryCheckpoint", "CanvasHUD/BrujulasMisiones", "CanvasHUD/MarcasMisiones",
+    "CanvasHUD/SoundCount", "CanvasHUD/FondoInicial", "World/",
+};
 
 bool Waived(const std::string& path) {
     for (const char* prefix : kNotYetLaidOut)
