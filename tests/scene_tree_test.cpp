@@ -326,9 +326,6 @@ constexpr const char* kNotYetLaidOut[] = {
     "Canvas/PanelCustomize", "Canvas/TextCustomizacion", "Canvas/PanelLlantas", "Canvas/PanelPintura",
     "Canvas/PanelPinturaLlantas", "Canvas/PanelDiseño", "Canvas/PanelNitroColor", "Canvas/PanelAleron",
 
-    // the driving HUD, its controls, pause and settings
-    "CanvasHUD",
-
     // the challenges' and missions' HUD, markers, finish and result screens
     "CanvasHUD/RaceUI", "CanvasHUD/TextCountdown", "CanvasHUD/InfoLap", "CanvasHUD/InfoRace",
     "CanvasHUD/TextCheckpoints", "CanvasHUD/CheckpointPassed", "CanvasHUD/WrongWay", "CanvasHUD/Primero",
