@@ -13,6 +13,7 @@
 #include "engine/scene_util.h"
 #include "scenes/build_helpers.h"
 #include "scenes/layout_driving_hud.h"
+#include "scenes/layout_markers.h"
 #include "scenes/world_scene.h"
 #include "shell/rewarded_money.h"
 #include "shell/settings_pause.h"
@@ -121,6 +122,7 @@ struct RadarResult {
 
 RadarResult RadarResultPanel(GameObject& hud) {
     auto& result = Panel(hud, "PanelRadar2");
+    InfoLook(result);
     auto& speedText = build::UiText(result, "RadarTextSpeed", "");
     auto& rewardText = build::UiText(result, "RadarTextReward", "");
     RadarResult out{result, speedText, rewardText, {}};
@@ -173,6 +175,7 @@ void CameraRadar(GameObject& camera, float base, GameObject& flash, const RadarR
         *signStars[i] = &img;
         *panelStars[i] = result.stars[i];
     }
+    layout::CameraSign(sign);
 }
 
 void SpeedCameras(GameObject& world, GameObject& hud) {

@@ -35,6 +35,10 @@ constexpr float kStuntsTop = kResetCueTop + 38 + 10;  // 340
 constexpr float kStuntsCueTop = kStuntsTop + kRound + 4;  // 464
 constexpr float kInfoTop = kMargin + kMapSide + kGap;  // 448
 constexpr float kInfoW = kMapSide;
+constexpr float kArrowTop = kInfoTop + 170 + kGap;  // 634
+// the column beside the right edge's, under the challenges' retry button
+constexpr float kBesideEdge = kMargin + kRound + kGap;  // 168
+constexpr float kBesideTop = kMargin + 110 + kGap;      // 158
 
 // The touch controls, in their parent's rect (the screen).
 const Place kTouchTable[] = {
@@ -85,40 +89,47 @@ const Place kHudTable[] = {
     {"Dashboard/GearText", kTopRight, {-16, -12}, {80, 110}, 72},
     {"Dashboard/slider", kBottomBand, {0, 16}, {-32, 36}},
     {"Dashboard/linesRPM", kBottomBand, {0, 58}, {-32, 6}},
-    // down the right edge: pause, the way back, the car put back on the road, the stunt area
+    // down the right edge: pause, the car put back on the road, the stunt area; beside them,
+    // under the challenges' retry button, the way back, the balance and the car's health
     {"NormalPause", kTopRight, {-kMargin, -kMargin}, {kRound, kRound}},
     {"NormalPause/Text", kFill, {}, {}, style::kHeading},
     {"RacePause", kTopRight, {-kMargin, -kMargin}, {kRound, kRound}},
     {"RacePause/Text", kFill, {}, {}, style::kHeading},
-    {"backGarage", kTopRight, {-(kMargin + kRound + kGap), -kMargin}, {260, 110}},
-    {"PanelSuperior", kTopRight, {-(kMargin + kRound + kGap), -(kMargin + 110 + kGap)}, {260, 90}},
+    {"backGarage", kTopRight, {-kBesideEdge, -kBesideTop}, {260, 110}},
+    {"PanelSuperior", kTopRight, {-kBesideEdge, -(kBesideTop + 110 + kGap)}, {260, 90}},
     {"PanelSuperior/TextCoinsSuperior", kFill, {}, {-24, 0}, style::kBody},
-    {"SliderDaño", kTopRight, {-200, -258}, {260, 30}},
+    {"SliderDaño", kTopRight, {-kBesideEdge, -(kBesideTop + 110 + kGap + 90 + kGap)}, {260, 30}},
     {"ResetPos", kTopRight, {-kMargin, -kResetTop}, {kRound, kRound}},
     {"TeleAStunts", kTopRight, {-kMargin, -kStuntsTop}, {kRound, kRound}},
-    // the way to the zones
-    {"panelDirectionArrow", kTopRight, {-200, -300}, {240, 140}},
-    {"panelDirectionArrow/arrow", kTop, {0, -8}, {56, 56}},
-    {"panelDirectionArrow/meter", kTop, {0, -66}, {220, 36}, style::kSmall},
-    {"panelDirectionArrow/PortText", kBottom, {0, 4}, {220, 36}, style::kSmall},
-    {"panelDirectionArrow/IndustryText", kBottom, {0, 4}, {220, 36}, style::kSmall},
-    {"panelDirectionArrow/OffRoadText", kBottom, {0, 4}, {220, 36}, style::kSmall},
-    {"panelDirectionArrow/CityText", kBottom, {0, 4}, {220, 36}, style::kSmall},
-    {"ArrowPort", kTopRight, {-292, -308}, {56, 56}},
-    {"ArrowIndustry", kTopRight, {-292, -308}, {56, 56}},
-    {"ArrowOffRoad", kTopRight, {-292, -308}, {56, 56}},
+    // the way to the zones, a row under the distance panel
+    {"panelDirectionArrow", kTopLeft, {kMargin, -kArrowTop}, {kInfoW, 48}},
+    {"panelDirectionArrow/arrow", kLeft, {8, 0}, {40, 40}},
+    {"panelDirectionArrow/meter", kLeft, {56, 0}, {150, 40}, style::kSmall, TextAnchor::MiddleLeft},
+    {"panelDirectionArrow/PortText", kRight, {-12, 0}, {180, 40}, style::kSmall, TextAnchor::MiddleRight},
+    {"panelDirectionArrow/IndustryText", kRight, {-12, 0}, {180, 40}, style::kSmall, TextAnchor::MiddleRight},
+    {"panelDirectionArrow/OffRoadText", kRight, {-12, 0}, {180, 40}, style::kSmall, TextAnchor::MiddleRight},
+    {"panelDirectionArrow/CityText", kRight, {-12, 0}, {180, 40}, style::kSmall, TextAnchor::MiddleRight},
+    {"ArrowPort", kTopLeft, {kMargin + 8, -(kArrowTop + 4)}, {40, 40}},
+    {"ArrowIndustry", kTopLeft, {kMargin + 8, -(kArrowTop + 4)}, {40, 40}},
+    {"ArrowOffRoad", kTopLeft, {kMargin + 8, -(kArrowTop + 4)}, {40, 40}},
     // the info panel under the minimap: distance, milestone, cash, jumps
     {"DistanceReward", kTopLeft, {kMargin, -kInfoTop}, {kInfoW, 170}},
     {"DistanceReward/TextDistance", kTopBand, {0, -10}, {-32, 48}, style::kBody, TextAnchor::MiddleLeft},
     {"DistanceReward/TextDistancesuperada", kTopBand, {0, -62}, {-32, 40}, style::kSmall, TextAnchor::MiddleLeft},
     {"DistanceReward/RewardText", kTopBand, {0, -108}, {-32, 48}, style::kBody, TextAnchor::MiddleLeft},
-    {"TextSpeed", kTopLeft, {kMargin, -(kInfoTop + 170 + kGap)}, {kInfoW, 48}, style::kBody, TextAnchor::MiddleLeft},
-    {"UIIndicator", kTopLeft, {kMargin, -(kInfoTop + 170 + kGap)}, {48, 48}},
+    {"UIIndicator", kTopLeft, {kMargin, -kArrowTop}, {48, 48}},
     {"PanelJumps", kTopLeft, {kMargin, -(kInfoTop + 170 + kGap + 48 + kGap)}, {kInfoW, 100}},
     {"PanelJumps/timeInAirText", kTopBand, {0, -4}, {-32, 44}, style::kSmall + 4, TextAnchor::MiddleLeft},
     {"PanelJumps/rewardInAirText", kTopBand, {0, -52}, {-32, 44}, style::kSmall + 4, TextAnchor::MiddleLeft},
     {"PanelRewardCity", kTopLeft, {kMargin, -(kInfoTop + 170 + kGap + 48 + kGap)}, {kInfoW, 100}},
     {"PanelRewardCity/TextRewardEncontradas", kFill, {}, {-32, -8}, style::kSmall + 4},
+    // a speed camera's result at the foot of the screen, between the thumbs
+    {"PanelRadar2", kBottom, {0, kMargin}, {520, 130}},
+    {"PanelRadar2/RadarTextSpeed", kTopLeft, {20, -8}, {300, 60}, style::kButtonFont, TextAnchor::MiddleLeft},
+    {"PanelRadar2/RadarTextReward", kBottomLeft, {20, 8}, {300, 50}, style::kBody, TextAnchor::MiddleLeft},
+    {"PanelRadar2/Star1", kRight, {-148, 0}, {60, 60}},
+    {"PanelRadar2/Star2", kRight, {-84, 0}, {60, 60}},
+    {"PanelRadar2/Star3", kRight, {-20, 0}, {60, 60}},
     // the map's label while paused, over the minimap's top
     {"TextMapa", kTopLeft, {kMargin, -kMargin}, {kMapSide, 56}, style::kBody},
     // full-screen overlays
@@ -139,7 +150,7 @@ constexpr const char* kDrawnLast[] = {
 constexpr const char* kMapDrawnLast[] = {"AddZone", "CanvasSettings", "ButtonMinimap"};
 
 // The minimap: a window at the top left, its button along its foot; the full map over the
-// screen with its buttons at the top centre. The parts, then each mode's window and button.
+// screen with its buttons at the bottom centre, clear of the HUD that lies under it. The parts, then each mode's window and button.
 const Place kMapParts[] = {
     {"MapBackground", kFill},
     {"MapImage/Icons", kFill},
@@ -148,8 +159,8 @@ const Place kMapParts[] = {
     {"MapImage/FullMap/Marca", kCenter, {}, {36, 36}},
     {"Brújula", kTopRight, {-12, -12}, {48, 48}},
     {"MarcaMini", kCenter, {}, {36, 36}},
-    {"AddZone", kTop, {170, -24}, {320, 110}},
-    {"CanvasSettings", kTop, {170, -150}, {320, 230}},
+    {"AddZone", kBottom, {150, 24}, {280, 110}},
+    {"CanvasSettings", kBottom, {150, 150}, {280, 230}},
     {"CanvasSettings/BackZone", kCenter, {}, {260, 110}},
 };
 const Place kNavigatorMap[] = {
@@ -158,7 +169,7 @@ const Place kNavigatorMap[] = {
 };
 const Place kFullMap[] = {
     {"", kFill, {}, {-2 * kMargin, -2 * kMargin}},
-    {"ButtonMinimap", kTop, {-170, -24}, {320, 110}},
+    {"ButtonMinimap", kBottom, {-150, 24}, {280, 110}},
 };
 
 // The looks: panels and controls by path, the texts white unless named here.
@@ -180,6 +191,8 @@ constexpr Look kLooks[] = {
     {"panelDirectionArrow", style::kPanel},
     {"PanelSuperior", style::kPanel},
     {"PanelSuperior/TextCoinsSuperior", style::kGold},
+    {"PanelRadar2", style::kPanel},
+    {"PanelRadar2/RadarTextReward", style::kGold},
     {"NormalPause", style::kSecondary},
     {"RacePause", style::kSecondary},
     {"ResetPos", style::kControl},

@@ -27,35 +27,36 @@ const Place kPanels[] = {
     {"PanelPausa/ButtonAjustes", kCenter, {kX, -92}, {kMenuW, 104}},
     {"PanelPausa/ButtonReiniciarP", kCenter, {kX, -208}, {kMenuW, 104}},
     {"PanelPausa/ButtonSalirP", kCenter, {kX, -324}, {kMenuW, 104}},
-    // the settings: a card with every control under its label, closed at its top right
-    {"PanelSettings", kCenter, {kX, 10}, {760, 860}},
-    {"PanelSettings/TextSettingsTitle", kTop, {0, -24}, {520, 70}, style::kHeading},
-    {"PanelSettings/BCerrarAjustes", kTopRight, {-16, -16}, {110, 110}},
+    // the settings: a card with every control under its label, closed at its top right; it
+    // starts under the challenges' HUD and keeps clear of its right half
+    {"PanelSettings", kCenter, {kX - 40, -30}, {660, 760}},
+    {"PanelSettings/TextSettingsTitle", kTop, {0, -20}, {420, 64}, style::kHeading},
+    {"PanelSettings/BCerrarAjustes", kTopRight, {-12, -12}, {100, 100}},
     {"PanelSettings/BCerrarAjustes/Text", kFill, {}, {}, style::kHeading},
-    {"PanelSettings/TextControls", kTopLeft, {32, -130}, {696, 40}, style::kSmall, TextAnchor::MiddleLeft},
-    {"PanelSettings/Controls", kTop, {0, -176}, {696, 104}},
-    {"PanelSettings/Controls/BotonsB", kLeft, {}, {224, 104}},
-    {"PanelSettings/Controls/BotonsB/Text", kFill, {}, {-16, -8}, style::kBody},
-    {"PanelSettings/Controls/GyroscopeB", kCenter, {}, {224, 104}},
-    {"PanelSettings/Controls/GyroscopeB/Text", kFill, {}, {-16, -8}, style::kBody},
-    {"PanelSettings/Controls/SteringWheelB", kRight, {}, {224, 104}},
-    {"PanelSettings/Controls/SteringWheelB/Text", kFill, {}, {-16, -8}, style::kBody},
-    {"PanelSettings/TextUnits", kTopLeft, {32, -296}, {696, 40}, style::kSmall, TextAnchor::MiddleLeft},
-    {"PanelSettings/Units", kTop, {0, -342}, {696, 104}},
-    {"PanelSettings/Units/KilometersB", kLeft, {}, {340, 104}},
+    {"PanelSettings/TextControls", kTopLeft, {32, -100}, {596, 40}, style::kSmall, TextAnchor::MiddleLeft},
+    {"PanelSettings/Controls", kTop, {0, -140}, {596, 100}},
+    {"PanelSettings/Controls/BotonsB", kLeft, {}, {188, 100}},
+    {"PanelSettings/Controls/BotonsB/Text", kFill, {}, {-16, -8}, style::kBody - 4},
+    {"PanelSettings/Controls/GyroscopeB", kCenter, {}, {188, 100}},
+    {"PanelSettings/Controls/GyroscopeB/Text", kFill, {}, {-16, -8}, style::kBody - 4},
+    {"PanelSettings/Controls/SteringWheelB", kRight, {}, {188, 100}},
+    {"PanelSettings/Controls/SteringWheelB/Text", kFill, {}, {-16, -8}, style::kBody - 4},
+    {"PanelSettings/TextUnits", kTopLeft, {32, -252}, {596, 40}, style::kSmall, TextAnchor::MiddleLeft},
+    {"PanelSettings/Units", kTop, {0, -292}, {596, 100}},
+    {"PanelSettings/Units/KilometersB", kLeft, {}, {290, 100}},
     {"PanelSettings/Units/KilometersB/Text", kFill, {}, {-16, -8}, style::kButtonFont},
-    {"PanelSettings/Units/MillesB", kRight, {}, {340, 104}},
+    {"PanelSettings/Units/MillesB", kRight, {}, {290, 100}},
     {"PanelSettings/Units/MillesB/Text", kFill, {}, {-16, -8}, style::kButtonFont},
-    {"PanelSettings/TextLanguage", kTopLeft, {32, -462}, {340, 40}, style::kSmall, TextAnchor::MiddleLeft},
-    {"PanelSettings/ListaIdiomas", kTopLeft, {32, -508}, {340, 90}},
-    {"PanelSettings/TextQuality", kTopRight, {-32, -462}, {340, 40}, style::kSmall, TextAnchor::MiddleLeft},
-    {"PanelSettings/ListQuality", kTopRight, {-32, -508}, {340, 90}},
-    {"PanelSettings/TextVolume", kTopLeft, {32, -614}, {500, 40}, style::kSmall, TextAnchor::MiddleLeft},
-    {"PanelSettings/VolumePercent", kTopRight, {-32, -614}, {160, 40}, style::kSmall, TextAnchor::MiddleRight},
-    {"PanelSettings/VolumeSlider", kTop, {0, -660}, {696, 50}},
-    {"PanelSettings/BPrivacyPolicy", kBottomLeft, {32, 24}, {340, 104}},
+    {"PanelSettings/TextLanguage", kTopLeft, {32, -404}, {290, 40}, style::kSmall, TextAnchor::MiddleLeft},
+    {"PanelSettings/ListaIdiomas", kTopLeft, {32, -444}, {290, 84}},
+    {"PanelSettings/TextQuality", kTopRight, {-32, -404}, {290, 40}, style::kSmall, TextAnchor::MiddleLeft},
+    {"PanelSettings/ListQuality", kTopRight, {-32, -444}, {290, 84}},
+    {"PanelSettings/TextVolume", kTopLeft, {32, -540}, {430, 40}, style::kSmall, TextAnchor::MiddleLeft},
+    {"PanelSettings/VolumePercent", kTopRight, {-32, -540}, {140, 40}, style::kSmall, TextAnchor::MiddleRight},
+    {"PanelSettings/VolumeSlider", kTop, {0, -580}, {596, 44}},
+    {"PanelSettings/BPrivacyPolicy", kBottomLeft, {32, 20}, {290, 100}},
     {"PanelSettings/BPrivacyPolicy/Text", kFill, {}, {-24, -8}, style::kBody},
-    {"PanelSettings/BMoreGames", kBottomRight, {-32, 24}, {340, 104}},
+    {"PanelSettings/BMoreGames", kBottomRight, {-32, 20}, {290, 100}},
     {"PanelSettings/BMoreGames/Text", kFill, {}, {-24, -8}, style::kBody},
     // the consent: the words over a link and the acceptance
     {"PanelPoliticas", kFill},
@@ -123,6 +124,10 @@ void HudPanels(engine::GameObject& hud) {
         if (auto* image = RectAt(hud, l.path).gameObject().GetComponent<engine::Image>()) image->color = l.colour;
     for (const char* path : kOnLight)
         if (auto* text = RectAt(hud, path).gameObject().GetComponent<engine::Text>()) text->color = kInkOnLight;
+    // long words shrink to fit, no smaller than a small text
+    for (const Place& p : kPanels)
+        if (auto* text = RectAt(hud, p.path).gameObject().GetComponent<engine::Text>(); text && text->minFontSize == 0)
+            text->minFontSize = style::kSmall;
     for (const Place& p : kPanels) White(RectAt(hud, p.path).gameObject());
     for (const char* path : {"PanelSettings/BPrivacyPolicy", "PanelSettings/BMoreGames", "PanelSettings/BCerrarAjustes"})
         if (auto* image = RectAt(hud, path).gameObject().GetComponent<engine::Image>()) image->color = style::kSecondary;
