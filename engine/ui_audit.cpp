@@ -98,6 +98,14 @@ void CheckCover(const UiScreen& s, int i, UiAuditLine& line) {
     const UiBox& b = s.boxes[static_cast<size_t>(i)];
     const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
     if (!b.Contains(cx, cy)) return;
+    // under a modal panel, whatever is drawn on the panel does not cover it
+    for (size_t j = s.boxes.size(); j-- > static_cast<size_t>(i) + 1;) {
+        const UiBox& o = s.boxes[j];
+        if (o.drawn && !s.Below(static_cast<int>(j), i) && BlocksInput(o, b)) {
+            line.under = o.object->name();
+            return;
+        }
+    }
     for (size_t j = s.boxes.size(); j-- > static_cast<size_t>(i) + 1;) {
         const UiBox& o = s.boxes[j];
         if (!o.drawn || s.Below(static_cast<int>(j), i) || !o.Contains(cx, cy)) continue;
