@@ -159,9 +159,9 @@ const Place kMapParts[] = {
     {"MapImage/FullMap/Marca", kCenter, {}, {36, 36}},
     {"Brújula", kTopRight, {-12, -12}, {48, 48}},
     {"MarcaMini", kCenter, {}, {36, 36}},
-    {"AddZone", kBottom, {150, 24}, {280, 110}},
-    {"CanvasSettings", kBottom, {150, 150}, {280, 230}},
-    {"CanvasSettings/BackZone", kCenter, {}, {260, 110}},
+    {"AddZone", kBottom, {140, 24}, {260, 110}},
+    {"CanvasSettings", kBottom, {140, 150}, {260, 230}},
+    {"CanvasSettings/BackZone", kCenter, {}, {240, 110}},
 };
 const Place kNavigatorMap[] = {
     {"", kTopLeft, {kMargin, -kMargin}, {kMapSide, kMapSide}},
@@ -169,7 +169,7 @@ const Place kNavigatorMap[] = {
 };
 const Place kFullMap[] = {
     {"", kFill, {}, {-2 * kMargin, -2 * kMargin}},
-    {"ButtonMinimap", kBottom, {-150, 24}, {280, 110}},
+    {"ButtonMinimap", kBottom, {-140, 24}, {260, 110}},
 };
 
 // The looks: panels and controls by path, the texts white unless named here.
@@ -180,7 +180,7 @@ struct Look {
 constexpr Look kLooks[] = {
     {"MapCanvas", style::kPanel},
     {"MapCanvas/MapBackground", style::kPanel},
-    {"MapCanvas/ButtonMinimap", style::kPanel},
+    {"MapCanvas/ButtonMinimap", style::kSecondary},
     {"MapCanvas/CanvasSettings", style::kPanelRaised},
     {"Dashboard", style::kPanel},
     {"Dashboard/linesRPM", style::kInkDim},
@@ -236,6 +236,7 @@ void TouchControls(engine::GameObject& parent) {
             if (*c.code) caption.AddComponent<LocalizedTextComponent>().localizedCode = c.code;
             text.color = style::kInk;
             text.fontSize = c.font;
+            text.minFontSize = style::kSmall * 3 / 4;
         }
         Set(RectAt(*control, "Caption"), {"", kFill, {}, {-16, -16}, c.font});
     }

@@ -54,9 +54,9 @@ const Place kPanels[] = {
     {"PanelSettings/TextVolume", kTopLeft, {32, -540}, {430, 40}, style::kSmall, TextAnchor::MiddleLeft},
     {"PanelSettings/VolumePercent", kTopRight, {-32, -540}, {140, 40}, style::kSmall, TextAnchor::MiddleRight},
     {"PanelSettings/VolumeSlider", kTop, {0, -580}, {596, 44}},
-    {"PanelSettings/BPrivacyPolicy", kBottomLeft, {32, 20}, {290, 100}},
+    {"PanelSettings/BPrivacyPolicy", kBottomLeft, {32, 20}, {380, 100}},
     {"PanelSettings/BPrivacyPolicy/Text", kFill, {}, {-24, -8}, style::kBody},
-    {"PanelSettings/BMoreGames", kBottomRight, {-32, 20}, {290, 100}},
+    {"PanelSettings/BMoreGames", kBottomRight, {-32, 20}, {200, 100}},
     {"PanelSettings/BMoreGames/Text", kFill, {}, {-24, -8}, style::kBody},
     // the consent: the words over a link and the acceptance
     {"PanelPoliticas", kFill},
@@ -124,10 +124,10 @@ void HudPanels(engine::GameObject& hud) {
         if (auto* image = RectAt(hud, l.path).gameObject().GetComponent<engine::Image>()) image->color = l.colour;
     for (const char* path : kOnLight)
         if (auto* text = RectAt(hud, path).gameObject().GetComponent<engine::Text>()) text->color = kInkOnLight;
-    // long words shrink to fit, no smaller than a small text
+    // long words shrink to fit, as the buttons' captions do
     for (const Place& p : kPanels)
         if (auto* text = RectAt(hud, p.path).gameObject().GetComponent<engine::Text>(); text && text->minFontSize == 0)
-            text->minFontSize = style::kSmall;
+            text->minFontSize = style::kSmall * 3 / 4;
     for (const Place& p : kPanels) White(RectAt(hud, p.path).gameObject());
     for (const char* path : {"PanelSettings/BPrivacyPolicy", "PanelSettings/BMoreGames", "PanelSettings/BCerrarAjustes"})
         if (auto* image = RectAt(hud, path).gameObject().GetComponent<engine::Image>()) image->color = style::kSecondary;

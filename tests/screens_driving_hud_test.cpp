@@ -140,5 +140,26 @@ TEST_P(DrivingHudScreens, TheProvingGroundsControlsAreCleanAndDrive) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DrivingHudScreens, ::testing::ValuesIn(kScreens), SizeName);
 
+// Every language's words fit the HUD, its pause menu, settings and full map.
+class DrivingHudLanguages : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DrivingHudLanguages, TheWordsFitEveryPanel) {
+    RunnerOptions o = OnScreen(kScreens[1]);
+    o.language = GetParam();
+    Session s(o);
+    ToFreeRoam(s);
+    ExpectCleanScreen(s, "free roam");
+    s.Run("click NormalPause\nframes 1\n");
+    ExpectCleanScreen(s, "the pause menu");
+    s.Run("click ButtonAjustes\nframes 1\n");
+    ExpectCleanScreen(s, "the settings");
+    s.Run("click BCerrarAjustes\nclick ButtonContinuar\nclick ButtonMinimap\nframes 1\nclick AddZone\nframes 1\n");
+    ExpectCleanScreen(s, "the full map with its settings");
+    s.Run("click BackZone\nclick ButtonMinimap\nclick NitroButton\nframes 1\n");
+    ExpectCleanScreen(s, "the nitro offer");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DrivingHudLanguages, ::testing::Values("en", "de", "es", "fr", "it", "pt"));
+
 }  // namespace
 }  // namespace brontavel::testing
