@@ -114,6 +114,17 @@ void CheckCover(const UiScreen& s, int i, UiAuditLine& line) {
     }
 }
 
+// A control dimmed by a panel that takes its taps, where the text is that panel's own (a lock
+// over a tab, a modal's words over the screen): the words belong over it.
+bool OnPanelOver(const UiScreen& s, int text, int control) {
+    for (size_t p = static_cast<size_t>(control) + 1; p < s.boxes.size(); ++p) {
+        const int pi = static_cast<int>(p);
+        if (s.boxes[p].drawn && (pi == text || s.Below(text, pi)) && BlocksInput(s.boxes[p], s.boxes[static_cast<size_t>(control)]))
+            return true;
+    }
+    return false;
+}
+
 void CheckOverlap(const UiScreen& s, int i, UiAuditLine& line) {
     const UiBox& t = s.boxes[static_cast<size_t>(i)];
     const Area ink = Ink(t);
@@ -124,6 +135,7 @@ void CheckOverlap(const UiScreen& s, int i, UiAuditLine& line) {
         if (!o.drawn || s.Below(i, static_cast<int>(j)) || s.Below(static_cast<int>(j), i)) continue;
         const bool text = HasText(o) && o.kind == UiKind::Text;
         if (!text && !Interactable(o.kind)) continue;
+        if (!text && OnPanelOver(s, i, static_cast<int>(j))) continue;
         if (Meet(ink, text ? Ink(o) : Visible(o))) {
             line.overlaps = o.object->name();
             return;
