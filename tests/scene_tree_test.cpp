@@ -322,10 +322,6 @@ constexpr const char* kNotYetLaidOut[] = {
     "Canvas/panelComment", "Canvas/panelThanksComment", "Canvas/PanelPoliticas", "Canvas/FadeOff",
     "Canvas/DoubleTapObj", "Canvas/LoadingScreen", "FakeLoading",
 
-    // the customize hub and its panels
-    "Canvas/PanelCustomize", "Canvas/TextCustomizacion", "Canvas/PanelLlantas", "Canvas/PanelPintura",
-    "Canvas/PanelPinturaLlantas", "Canvas/PanelDiseño", "Canvas/PanelNitroColor", "Canvas/PanelAleron",
-
     // the driving HUD, its controls, pause and settings
     "CanvasHUD",
 };
