@@ -321,16 +321,6 @@ constexpr const char* kNotYetLaidOut[] = {
 
     // the driving HUD, its controls, pause and settings
     "CanvasHUD",
-
-    // the challenges' and missions' HUD, markers, finish and result screens
-    "CanvasHUD/RaceUI", "CanvasHUD/TextCountdown", "CanvasHUD/InfoLap", "CanvasHUD/InfoRace",
-    "CanvasHUD/TextCheckpoints", "CanvasHUD/CheckpointPassed", "CanvasHUD/WrongWay", "CanvasHUD/Primero",
-    "CanvasHUD/Ultimo", "CanvasHUD/PanelFinish", "CanvasHUD/BCollect", "CanvasHUD/ButtonRestart",
-    "CanvasHUD/ButtonSiguientePrueba", "CanvasHUD/ButtonGoToGarage", "CanvasHUD/MisionCompletada",
-    "CanvasHUD/BienHecho", "CanvasHUD/PanelX2", "CanvasHUD/PanelRadar", "CanvasHUD/TextObjetivoPursuit",
-    "CanvasHUD/PanelPursuit", "CanvasHUD/PoliciaCerca", "CanvasHUD/SliderHuirPolicia",
-    "CanvasHUD/ButtonRetryCheckpoint", "CanvasHUD/BrujulasMisiones", "CanvasHUD/MarcasMisiones",
-    "CanvasHUD/SoundCount", "CanvasHUD/FondoInicial", "World/",
 };
 
 bool Waived(const std::string& path) {
