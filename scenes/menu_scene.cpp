@@ -613,8 +613,9 @@ void PrivacyPanel(MenuUi& ui) {
 
 // The intro's fade and double-tap hint and the loading screen, which is returned.
 GameObject& IntroOverlays(MenuUi& ui) {
+    // The intro's fade is its animator's states; it draws nothing of its own (shown after a
+    // purchase, it stays on, and a picture there would hide and block the garage).
     auto& fade = Faded(ui.canvas, "FadeOff");
-    Backing(fade, {0, 0, 0, 1}, /*takesTaps=*/true);
     fade.SetActive(false);
     auto& doubleTap = build::UiObject(ui.canvas, "DoubleTapObj");
     Backing(doubleTap, style::kPanel);
