@@ -61,6 +61,18 @@ bool BlocksInput(const UiBox& panel, const UiBox& under) {
            !Interactable(panel.kind) && Inside(Visible(under), Visible(panel));
 }
 
+// The panel that takes the taps over `under` and holds `top` (or is it): a lock over a tab, a
+// modal over the screen. What stands on such a panel lies over `under` by design.
+const UiBox* PanelOver(const UiScreen& s, int top, int under) {
+    for (size_t p = static_cast<size_t>(under) + 1; p < s.boxes.size(); ++p) {
+        const int pi = static_cast<int>(p);
+        if (s.boxes[p].drawn && (pi == top || s.Below(top, pi)) &&
+            BlocksInput(s.boxes[p], s.boxes[static_cast<size_t>(under)]))
+            return &s.boxes[p];
+    }
+    return nullptr;
+}
+
 // A button's words: its own text or the first of the texts drawn below it.
 std::string CaptionOf(const UiScreen& s, int i, bool* found) {
     const UiBox& b = s.boxes[static_cast<size_t>(i)];
@@ -98,14 +110,6 @@ void CheckCover(const UiScreen& s, int i, UiAuditLine& line) {
     const UiBox& b = s.boxes[static_cast<size_t>(i)];
     const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
     if (!b.Contains(cx, cy)) return;
-    // under a modal panel, whatever is drawn on the panel does not cover it
-    for (size_t j = s.boxes.size(); j-- > static_cast<size_t>(i) + 1;) {
-        const UiBox& o = s.boxes[j];
-        if (o.drawn && !s.Below(static_cast<int>(j), i) && BlocksInput(o, b)) {
-            line.under = o.object->name();
-            return;
-        }
-    }
     for (size_t j = s.boxes.size(); j-- > static_cast<size_t>(i) + 1;) {
         const UiBox& o = s.boxes[j];
         if (!o.drawn || s.Below(static_cast<int>(j), i) || !o.Contains(cx, cy)) continue;
@@ -114,8 +118,8 @@ void CheckCover(const UiScreen& s, int i, UiAuditLine& line) {
             const Area ink = Ink(o);
             if (!(cx >= ink.x0 && cx < ink.x1 && cy >= ink.y0 && cy < ink.y1)) continue;
         }
-        if (BlocksInput(o, b))
-            line.under = o.object->name();
+        if (const UiBox* panel = PanelOver(s, static_cast<int>(j), i))
+            line.under = panel->object->name();
         else
             line.coveredBy = o.object->name();
         return;
@@ -132,6 +136,7 @@ void CheckOverlap(const UiScreen& s, int i, UiAuditLine& line) {
         if (!o.drawn || s.Below(i, static_cast<int>(j)) || s.Below(static_cast<int>(j), i)) continue;
         const bool text = HasText(o) && o.kind == UiKind::Text;
         if (!text && !Interactable(o.kind)) continue;
+        if (PanelOver(s, i, static_cast<int>(j)) || PanelOver(s, static_cast<int>(j), i)) continue;
         if (Meet(ink, text ? Ink(o) : Visible(o))) {
             line.overlaps = o.object->name();
             return;

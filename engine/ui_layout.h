@@ -95,8 +95,8 @@ struct UiAuditLine {
 };
 
 // Every drawn element in drawing order with its flags: covered-by (another element hides an
-// interactable element's centre), under (a panel that blocks taps covers it, whatever is drawn
-// on that panel: not a problem, but it is not usable), offscreen, clipped (a text that does not fit), raw-caption (a button
+// interactable element's centre), under (a panel that blocks taps covers it: not a problem,
+// but it is not usable), offscreen, clipped (a text that does not fit), raw-caption (a button
 // that shows its object name, or nothing at all), overlaps (a text over another text or a
 // button).
 std::vector<UiAuditLine> AuditUi(const UiScreen& screen);
