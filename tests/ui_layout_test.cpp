@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                  2400 - 150, 490, 100, 100},
         RectCase{"a band along the top", 1920, 1080, {"", lay::kTopBand, {0, 0}, {-100, 120}}, 50, 0, 1820, 120},
         RectCase{"filling the screen", 2400, 1080, {"", lay::kFill, {}, {}}, 0, 0, 2400, 1080}),
-    [](const auto& info) {
+    [](const auto& tested) {
         std::string n;
-        for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        for (const char* p = tested.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });
 
@@ -307,9 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
                       b.text = "01:02";
                   },
                   "Lap", [](const auto& l) { return l.overlaps.empty(); }, false}),
-    [](const auto& info) {
+    [](const auto& tested) {
         std::string n;
-        for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        for (const char* p = tested.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });
 
