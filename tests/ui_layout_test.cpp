@@ -271,9 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const auto& l) { return l.offscreen; }, true},
         AuditCase{"a text too long for its rect",
                   [](GameObject& c) {
-                      auto& t = Element(c, "Note", {"", lay::kCenter, {}, {100, 40}}).AddComponent<engine::Text>();
-                      t.text = "far too many words for this";
-                      t.fontSize = 30;
+                      auto& note = Element(c, "Note", {"", lay::kCenter, {}, {100, 40}}).AddComponent<engine::Text>();
+                      note.text = "far too many words for this";
+                      note.fontSize = 30;
                   },
                   "Note", [](const auto& l) { return l.clipped; }, true},
         AuditCase{"a button showing its name",
@@ -292,10 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         AuditCase{"texts on top of each other",
                   [](GameObject& c) {
                       for (const char* n : {"Lap", "Time"}) {
-                          auto& t = Element(c, n, {"", lay::kTopLeft, {40, -40}, {300, 60}}).AddComponent<engine::Text>();
-                          t.text = n;
-                          t.fontSize = 40;
-                          t.alignment = engine::TextAnchor::MiddleLeft;
+                          auto& label = Element(c, n, {"", lay::kTopLeft, {40, -40}, {300, 60}}).AddComponent<engine::Text>();
+                          label.text = n;
+                          label.fontSize = 40;
+                          label.alignment = engine::TextAnchor::MiddleLeft;
                       }
                   },
                   "Lap", [](const auto& l) { return l.overlaps == "Time"; }, true},
