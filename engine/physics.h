@@ -34,8 +34,9 @@
 // The overlap test keeps every enabled collider's world box sorted along the three axes
 // (refreshed once per step; one that moves is kept with a margin and moved when it leaves it), so the cost of a step grows with what moves and the boxes it
 // passes, not with the number of pairs; the scene queries test the same boxes. The Bullet
-// world and the overlap test start with room for World::kFirstObjects (2048) objects each and
-// double when full, up to World::kMaxObjects (32768); colliders beyond that stay out of them.
+// world starts with room for World::kFirstObjects (2048) objects, the overlap test (made at
+// the first step) with room for that step's colliders, as many at least; each doubles when
+// full, up to World::kMaxObjects (32768); colliders beyond that stay out of them.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -447,9 +448,9 @@ class Physics {
     bool LayersCollide(int a, int b) const;
     void Compact();
     void FindPairs(std::vector<Pair>& out);
-    // Room in the overlap sweep for one more box: built again twice as large when it is full
-    // (every box kept); false when it holds World::kMaxObjects.
-    bool RoomInOverlap();
+    // Room in the overlap sweep for `more` boxes: made, or built again as many times twice as
+    // large as it takes (every box kept), at once; false when it holds World::kMaxObjects.
+    bool RoomInOverlap(unsigned more = 1);
     void Deliver(Event ev, const Pair& p);
     void DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit);
 
