@@ -341,6 +341,11 @@ class Physics {
         // The body it belongs to, as of these epochs.
         RigidBody* body = nullptr;
         std::uint64_t bodyTree = 0, bodyShapes = 0;
+        // The components of its object that take the callback of `takersBit` (0: none
+        // looked for), as of a structure epoch.
+        std::vector<Component*> takers;
+        std::uint64_t takersTree = 0;
+        unsigned char takersBit = 0;
     };
     // Brings the entry's world pose up to date; true when it changed.
     // touched: something it hangs on is known to have changed.
@@ -437,6 +442,8 @@ class Physics {
     static bool BodyPoseChanged(RigidBody& b, bool regathered, bool& shapeCheck);
     static bool BodyShapeChanged(RigidBody& b, Vector3 scale);
     static void RebuildBody(RigidBody& b, Vector3 pos, Quaternion rot);
+    // BulletBody once the moves are drained.
+    static btRigidBody* SyncBody(RigidBody& b);
     void CollectContacts(std::vector<Pair>& out);
     // The step's pairs against the last step's: exits_, enters_ and stays_; then delivered.
     void DiffPairs();

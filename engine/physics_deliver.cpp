@@ -139,10 +139,18 @@ void Physics::DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit
     Collider* me = Current(self, selfSeq);
     Collider* them = Current(other, otherSeq);
     if (!me || !them) return;
-    // Callbacks may add components; walk the list as it was. Nothing is freed mid-step.
-    targets_.clear();
-    for (auto& c : me->gameObject().components())
-        if (c->handlers_ & bit) targets_.push_back(c.get());
+    // Callbacks may add components; walk the list as it was. Nothing is freed mid-step. The
+    // list of those that take the callback holds while the object tree does (a pair stays
+    // step after step).
+    Entry& e = entries_[self];
+    if (e.takersBit != bit || e.takersTree != rt_.structureEpoch()) {
+        e.takers.clear();
+        for (auto& c : me->gameObject().components())
+            if (c->handlers_ & bit) e.takers.push_back(c.get());
+        e.takersBit = bit;
+        e.takersTree = rt_.structureEpoch();
+    }
+    targets_.assign(e.takers.begin(), e.takers.end());
 
     // A side can go away in a callback only with a collider leaving or the tree changing.
     std::uint64_t tree = rt_.structureEpoch(), gone = unregisters_;
