@@ -124,9 +124,11 @@ struct Physics::World {
         bool kinematic = false, gravity = true, canSleep = true;
         bool seen = false;
         std::vector<std::uint64_t> wanted;  // colliders found this step
-        // The body's colliders as last gathered, and the tree and registry state then.
+        // The body's colliders as last gathered, and the tree and the count of its colliders'
+        // changes then. A collider on its object or below that registers, leaves or turns
+        // trigger counts as a change.
         std::vector<Collider*> gatheredColliders;
-        std::uint64_t gatheredTree = 0, gatheredShapes = 0;
+        std::uint64_t gatheredTree = 0, gatheredChanges = 0, colliderChanges = 0;
         bool gathered = false;
     };
     std::map<std::uint64_t, Static> statics;  // by collider seq

@@ -301,6 +301,8 @@ class Physics {
     friend class RigidBody;
     friend btRigidBody* BulletBody(RigidBody& b);
     void TriggerChanged(Collider& c);
+    // The bodies that may hold the collider (on its object or above) gather theirs again.
+    void BodiesAbove(const Collider& c);
 
     struct Entry {
         Collider* collider;
@@ -459,7 +461,9 @@ class Physics {
     // large as it takes (every box kept), at once; false when it holds World::kMaxObjects.
     bool RoomInOverlap(unsigned more = 1);
     void Deliver(Event ev, const Pair& p);
-    void DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit);
+    // One side's calls: to the components of `me`, about `other`, both current.
+    void DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit, Collider& me,
+                     Collider& other);
 
     Runtime& rt_;
     std::unique_ptr<World> world_;

@@ -300,8 +300,9 @@ btTransform BodyCom(const RigidBody& b, Vector3 pos, Quaternion rot) {
 
 bool Physics::GatherBody(RigidBody& b) {
     World::Body& rec = *static_cast<World::Body*>(b.record_);
-    const std::uint64_t tree = b.rt().hierarchyEpoch(), shapes = b.physics_->shapeEpoch();
-    if (rec.gathered && rec.gatheredTree == tree && rec.gatheredShapes == shapes) return false;
+    const std::uint64_t tree = b.rt().hierarchyEpoch();
+    if (rec.gathered && rec.gatheredTree == tree && rec.gatheredChanges == rec.colliderChanges)
+        return false;
     std::vector<Collider*> found;
     GatherBodyColliders(b.gameObject(), b, found);
     std::erase_if(found, [&](Collider* c) { return c->physics_ != b.physics_; });
@@ -310,7 +311,7 @@ bool Physics::GatherBody(RigidBody& b) {
               [](Collider* x, Collider* y) { return x->seq_ < y->seq_; });
     rec.gatheredColliders = std::move(found);
     rec.gatheredTree = tree;
-    rec.gatheredShapes = shapes;
+    rec.gatheredChanges = rec.colliderChanges;
     rec.gathered = true;
     return true;
 }
