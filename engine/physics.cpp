@@ -657,6 +657,9 @@ void Physics::Compact() {
         ++placesGen_;
         unregistered_ = 0;
     }
+    // Bodies freed without leaving, too, go only after the tree changed.
+    if (tokensTree_ == rt_.hierarchyEpoch()) return;
+    tokensTree_ = rt_.hierarchyEpoch();
     for (auto it = bodyTokens_.begin(); it != bodyTokens_.end();) {
         if (it->second.expired()) {
             world_->RemoveBody(it->first);

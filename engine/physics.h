@@ -392,7 +392,7 @@ class Physics {
     // What the last whole passes were made for; anything else changed means another one.
     std::uint64_t syncTree_ = 0, syncBodies_ = 0;
     std::uint64_t poseTree_ = 0, poseMatrix_ = 0, poseLayers_ = 0;
-    std::uint64_t compactTree_ = 0;
+    std::uint64_t compactTree_ = 0, tokensTree_ = 0;
     std::uint64_t bodyEpoch_ = 1;  // changes whenever a trigger flag does
     std::vector<Ref<GameObject>> bodiesChanged_;  // objects whose body came or went
     std::size_t unregistered_ = 0;
