@@ -1,5 +1,7 @@
 #include "scenes/scenes.h"
 
+#include "scenes/controls.h"
+
 #include <algorithm>
 
 #include "cars/definitions.h"
@@ -11,9 +13,11 @@
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
 #include "scenes/challenge_templates.h"
+#include "scenes/controls.h"
 #include "scenes/driving_extras.h"
 #include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
+#include "scenes/layout_driving_hud.h"
 #include "scenes/mission_scenes.h"
 #include "scenes/physics_car.h"
 #include "scenes/proving_ground.h"
@@ -45,6 +49,7 @@ void InstallScenes(engine::Runtime& rt) {
     auto& resources = rt.Get<engine::Resources>();
     resources.SetBuiltInText(ProjectSceneList::kResource, std::string(ShippedSceneList()));
     resources.SetBuiltInText("clips", std::string(ShippedClipList()));
+    rt.Get<engine::KeyBindings>().bindings = Controls();
     RegisterDrivingCarTemplates(rt);
     std::vector<engine::SceneEntry> build = {{"Menu", BuildMenuScene},
                                              {"Driving", BuildDrivingScene}};
@@ -155,6 +160,7 @@ Overlays HudOverlays(GameObject& hud) {
     auto& fadeOff = fade.AddComponent<FadeOff>();
     fadeOff.ButtonMinimap = &minimapButton;
     auto& adBreak = build::UiObject(hud, "PanelPausapublicitaria");
+    adBreak.AddComponent<engine::Image>();
     auto& adBreakText = build::UiText(adBreak, "TimerPausaPublicitaria", "");
     adBreak.SetActive(false);
     return {mapCanvas, distanceReward, fadeOff, adBreak, adBreakText};
@@ -184,6 +190,7 @@ DrivingHud BuildHud(engine::Scene& scene, GameObject& camera) {
     BuildDrivingHud(scene, hud, controls);
     BuildGateAndTrialHud(hud);
     auto& backGarage = build::UiButton(hud, "backGarage");
+    build::Caption(backGarage, "garage", "Garage");
     Pause& pause = BuildDrivingShell(scene, hud, camera);
     // The way back may be taken while paused: time and volume come back first.
     backGarage.onClick.AddListener([p = engine::Ref<Pause>(&pause)] {
@@ -259,6 +266,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     if (engine::SceneRestart* restart = ghost.controller.get())
         BindChallengeRestart(hud.hud, *restart);
     BuildMissions(scene, worldRoot, hud.hud, manager.gameObject(), races);
+    layout::DrivingHud(hud.hud);
 }
 
 }  // namespace brontavel

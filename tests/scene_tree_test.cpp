@@ -3,6 +3,7 @@
 // its components in order with what a player or script reads off them. A builder may be
 // rearranged freely as long as this stays the same. After a change meant to alter a tree, write
 // the file again with BRONTAVEL_WRITE_SCENE_TREES=1 and review its diff.
+#include <array>
 #include <cxxabi.h>
 
 #include <cmath>
@@ -81,9 +82,13 @@ std::string Details(const engine::Component& c) {
         o << " options=" << d->options.size() << " value=" << d->value()
           << " listeners=" << d->onValueChanged.listenerCount();
     if (auto* r = dynamic_cast<const engine::RectTransform*>(&c)) {
+        if (!(r->anchorMin == engine::Vector2{0.5f, 0.5f}) || !(r->anchorMax == engine::Vector2{0.5f, 0.5f}))
+            o << " anchors=" << Vec(r->anchorMin) << Vec(r->anchorMax);
+        if (!(r->pivot == engine::Vector2{0.5f, 0.5f})) o << " pivot=" << Vec(r->pivot);
         if (r->anchoredPosition.x != 0 || r->anchoredPosition.y != 0)
             o << " at=" << Vec(r->anchoredPosition);
         o << " size=" << Vec(r->sizeDelta);
+        if (!r->placed) o << " unplaced";
     }
     if (auto* i = dynamic_cast<const engine::Image*>(&c); i && !i->sprite.empty())
         o << " sprite=" << i->sprite;
@@ -306,3 +311,34 @@ TEST(SceneTrees, EveryBuilderMakesTheCommittedTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screens whose layout tables are still being written: their elements may stand unplaced.
+// None now: every screen has its table.
+constexpr std::array<const char*, 0> kNotYetLaidOut{};
+
+bool Waived(const std::string& path) {
+    for (const char* prefix : kNotYetLaidOut)
+        if (path.starts_with(prefix)) return true;
+    return false;
+}
+
+}  // namespace
+
+// Every UI element the builders make stands where its screen's layout table puts it.
+TEST(SceneTrees, EveryUiElementHasARect) {
+    std::string section = "(start)", path, unplaced;
+    int count = 0;
+    for (const std::string& line : Lines(DumpAll())) {
+        if (line.starts_with("===") || line.starts_with("---")) {
+            section = line;
+        } else if (!line.starts_with(" ")) {
+            path = line.substr(0, line.find(' '));
+        } else if (line.find("engine::RectTransform") != std::string::npos &&
+                   line.find(" unplaced") != std::string::npos && !Waived(path)) {
+            if (++count <= 40) unplaced += "\n  " + section + ": " + path;
+        }
+    }
+    EXPECT_EQ(count, 0) << "UI elements without a rect:" << unplaced;
+}
