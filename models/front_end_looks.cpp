@@ -241,7 +241,27 @@ window::Pixels Design(int k) {
     return p;
 }
 
+// A delivery point's compass mark: clear but for an amber pointer with a dark rim at the top
+// of its square, so turned about its centre it points the way round the compass.
+window::Pixels MissionCompass() {
+    constexpr int kSize = 128;
+    window::Pixels p;
+    p.width = p.height = kSize;
+    p.rgba.assign(kSize * kSize * 4, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float half = 4.0f * (1 - static_cast<float>(y) / 8);  // the pointer's half-width
+            const float off = std::fabs(static_cast<float>(x) + 0.5f - kSize / 2.0f);
+            if (off > half + 1) continue;
+            unsigned char* px = &p.rgba[static_cast<size_t>((y * kSize + x) * 4)];
+            const bool rim = off > half - 1 || y < 1;
+            px[0] = rim ? 40 : 255, px[1] = rim ? 30 : 176, px[2] = rim ? 10 : 32, px[3] = 255;
+        }
+    return p;
+}
+
 std::optional<window::Pixels> TextureFor(std::string_view name) {
+    if (name == "MissionCompass") return MissionCompass();
     if (name == "world_map.png") {
         // The minimap's background: the world's picture, drawn from the layout.
         const world::MapImage map = world::DrawWorldMap();
