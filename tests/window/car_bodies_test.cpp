@@ -236,7 +236,7 @@ TEST(CarBodies, SixKindsInOnePaintDifferClearlyInTheGarage) {
         for (size_t j = i + 1; j < cars.size(); ++j) {
             const double share = Differing(shots[i], shots[j]);
             RecordProperty(cars[i] + "_" + cars[j], std::to_string(share));
-            EXPECT_GT(share, 0.065) << cars[i] << " and " << cars[j];
+            EXPECT_GT(share, 0.08) << cars[i] << " and " << cars[j];
         }
 }
 
