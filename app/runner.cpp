@@ -223,10 +223,8 @@ void Runner::DescribeScreen(std::ostream& out) {
     Execute("scene", out, ignored);
     for (engine::Text* t : engine::VisibleTexts(*rt_))
         if (!t->text.empty()) out << "  " << t->name() << ": \"" << t->text << "\"\n";
-    out << "buttons:";
-    for (engine::Button* b : engine::ActiveButtons(*rt_))
-        out << " " << b->name();
-    out << "\nbalance: " << rt_->store().GetInt("coins") << "\n";
+    Execute("buttons", out, ignored);
+    out << "balance: " << rt_->store().GetInt("coins") << "\n";
     // While driving: the car's speed.
     if (engine::GameObject* car = rt_->Find("Player(Clone)"))
         if (auto* c = car->GetComponent<engine::CarController>())

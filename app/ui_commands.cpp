@@ -9,8 +9,10 @@
 #include "engine/animator.h"
 #include "engine/device.h"
 #include "engine/input.h"
+#include "engine/key_bindings.h"
 #include "engine/numbers.h"
 #include "engine/ui.h"
+#include "engine/ui_layout.h"
 #include "engine/vehicle.h"
 
 namespace brontavel {
@@ -37,33 +39,6 @@ std::string ClickRefusal(const std::string& why) {
             return std::string(why.find("button") == 0 ? "its button " : "it ") + reason;
     return "no active object has that name";
 }
-
-struct KeyName {
-    const char* name;
-    engine::Key key;
-};
-constexpr KeyName kKeys[] = {
-    {"Space", engine::Key::Space},
-    {"Escape", engine::Key::Escape},
-    {"Return", engine::Key::Return},
-    {"Tab", engine::Key::Tab},
-    {"LeftShift", engine::Key::LeftShift},
-    {"RightShift", engine::Key::RightShift},
-    {"LeftControl", engine::Key::LeftControl},
-    {"RightControl", engine::Key::RightControl},
-    {"LeftAlt", engine::Key::LeftAlt},
-    {"RightAlt", engine::Key::RightAlt},
-    {"UpArrow", engine::Key::UpArrow},
-    {"DownArrow", engine::Key::DownArrow},
-    {"LeftArrow", engine::Key::LeftArrow},
-    {"RightArrow", engine::Key::RightArrow},
-    {"W", engine::Key::W},
-    {"A", engine::Key::A},
-    {"S", engine::Key::S},
-    {"D", engine::Key::D},
-    {"Q", engine::Key::Q},
-    {"E", engine::Key::E},
-};
 
 Outcome Click(CommandCall& c) {
     if (!c.Named("click NAME")) return Outcome::Error;
@@ -161,16 +136,91 @@ Outcome Drag(CommandCall& c) {
     return Outcome::Ok;
 }
 
+// A key's name, or a pad input the bindings name ("pad:a").
+bool KnownInput(engine::Runtime& rt, const std::string& name) {
+    if (engine::KeyNamed(name) != engine::Key::Count) return true;
+    if (!name.starts_with("pad:")) return false;
+    for (const engine::KeyBinding& b : rt.Get<engine::KeyBindings>().bindings)
+        if (b.input == name) return true;
+    return false;
+}
+
+// "key NAME" holds a key for one frame; "keydown" / "keyup" press and release it. Each goes
+// through the bindings as the window's keyboard and pad do.
 Outcome Key(CommandCall& c) {
-    for (const auto& k : kKeys)
-        if (c.arg == k.name) {
-            auto& input = c.rt.Get<engine::Input>();
-            input.PressKey(k.key);
-            c.host.RunFrames(1);
-            input.ReleaseKey(k.key);
-            return Outcome::Ok;
+    if (!KnownInput(c.rt, c.arg)) return c.Fail("unknown key " + Quote(c.arg));
+    auto& keys = c.rt.Get<engine::KeyBindings>();
+    if (c.name == "keyup") {
+        keys.Release(c.arg);
+        return Outcome::Ok;
+    }
+    keys.Press(c.arg);
+    if (c.name == "key") {
+        c.host.RunFrames(1);
+        keys.Release(c.arg);
+    }
+    return Outcome::Ok;
+}
+
+engine::UiScreen LaidOut(engine::Runtime& rt) {
+    const auto& d = rt.Get<engine::Device>();
+    return engine::LayOutUi(rt, d.screenWidth, d.screenHeight);
+}
+
+// A caption in double quotes, its quotes and line breaks escaped.
+std::string Caption(const std::string& s) {
+    std::string out = "\"";
+    for (char ch : s) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        if (ch == '\n') {
+            out += "\\n";
+            continue;
         }
-    return c.Fail("unknown key " + Quote(c.arg));
+        out += ch;
+    }
+    return out + "\"";
+}
+
+int Px(float v) { return static_cast<int>(std::lround(v)); }
+
+Outcome Ui(CommandCall& c) {
+    if (!c.arg.empty()) return c.Fail("ui takes no argument");
+    const engine::UiScreen screen = LaidOut(c.rt);
+    int problems = 0;
+    for (const engine::UiAuditLine& l : engine::AuditUi(screen)) {
+        const engine::UiBox& b = *l.box;
+        c.out << "ui " << b.object->name() << " kind=" << l.kind << " at " << Px(b.x) << " " << Px(b.y) << " "
+              << Px(b.w) << " " << Px(b.h);
+        if (l.hasCaption) c.out << " caption=" << Caption(l.caption);
+        if (!l.coveredBy.empty()) c.out << " covered-by=" << l.coveredBy;
+        if (!l.under.empty()) c.out << " under=" << l.under;
+        if (l.offscreen) c.out << " offscreen";
+        if (l.clipped) c.out << " clipped";
+        if (l.rawCaption) c.out << " raw-caption";
+        if (!l.overlaps.empty()) c.out << " overlaps=" << l.overlaps;
+        c.out << "\n";
+        if (l.problem()) ++problems;
+    }
+    c.out << "ui problems=" << problems << "\n";
+    return Outcome::Ok;
+}
+
+// "pointer X Y": a tap at screen pixels, held for one frame, through the window's hit testing.
+Outcome PointerAt(CommandCall& c) {
+    auto [xs, ys] = Head(c.arg);
+    float x, y;
+    if (!ParseBounded(xs, -100000.0f, 100000.0f, x) || ys.find_first_of(" \t") != ys.npos ||
+        !ParseBounded(ys, -100000.0f, 100000.0f, y))
+        return c.Fail("expected: pointer X Y (screen pixels), not " + Quote(c.arg));
+    const engine::UiScreen screen = LaidOut(c.rt);
+    const engine::UiHit hit = engine::HitTest(screen, x, y);
+    c.out << "pointer " << Num(x) << " " << Num(y) << " hit "
+          << (hit.control && hit.usable ? hit.control->name() : std::string("nothing")) << "\n";
+    auto& pointer = c.rt.Get<engine::UiPointer>();
+    pointer.Down(screen, x, y);
+    c.host.RunFrames(1);
+    pointer.Up();
+    return Outcome::Ok;
 }
 
 Outcome Text(CommandCall& c) {
@@ -210,8 +260,7 @@ Outcome Alpha(CommandCall& c) {
 
 Outcome Buttons(CommandCall& c) {
     c.out << "buttons:";
-    for (engine::Button* b : engine::ActiveButtons(c.rt))
-        c.out << " " << b->name();
+    for (engine::GameObject* o : engine::ReachableButtons(LaidOut(c.rt))) c.out << " " << o->name();
     c.out << "\n";
     return Outcome::Ok;
 }
@@ -227,11 +276,15 @@ constexpr Command kCommands[] = {
     {"tilt", "tilt X", "tilts the device", Tilt},
     {"drag", "drag DX DY", "drags the pointer over half a second", Drag},
     {"key", "key NAME", "holds a key for a frame", Key},
+    {"keydown", "keydown NAME", "presses a key", Key},
+    {"keyup", "keyup NAME", "releases a key", Key},
+    {"ui", "ui", "prints the screen as laid out", Ui},
+    {"pointer", "pointer X Y", "taps the screen at X Y", PointerAt},
     {"text", "text NAME", "prints an object's text", Text},
     {"anim", "anim NAME", "prints an animator's state", Anim},
     {"fill", "fill NAME", "prints an image's fill and colour", Fill},
     {"alpha", "alpha NAME", "prints a canvas group's alpha", Alpha},
-    {"buttons", "buttons", "prints the usable buttons", Buttons},
+    {"buttons", "buttons", "prints the buttons a tap reaches", Buttons},
 };
 
 }  // namespace

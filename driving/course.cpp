@@ -391,8 +391,7 @@ void ChallengeCourse::FinishScreen(float dt) {
             Show(TextLeave, false);
             if (auto* b = ButtonSiguientePrueba.get())
                 if (auto* rect = b->GetComponent<engine::RectTransform>())
-                    rect->anchoredPosition.x =
-                        static_cast<float>(rt().Get<engine::Device>().screenWidth) / 2;
+                    rect->anchoredPosition.x = 0;  // alone in the middle of its row
         }
     } else {
         if (TimerFinalMenu > 4.5f) {

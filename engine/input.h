@@ -31,6 +31,8 @@ enum class Key {
     D,
     Q,
     E,
+    R,
+    C,
     Count  // not a key
 };
 

@@ -102,6 +102,7 @@ void DrawOnMap::OnEnable() {
     GameObject& made = parent.CreateChild(iconName.empty() ? name() + "_icon" : iconName);
     auto& rect = made.AddComponent<RectTransform>();
     rect.sizeDelta = {24, 24};
+    rect.placed = true;
     rect.anchoredPosition = navigator->WorldToMap(transform().position());
     made.AddComponent<Image>().sprite = sprite;
     icon_ = &made;

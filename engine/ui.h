@@ -17,26 +17,62 @@ namespace engine {
 
 class Runtime;
 
-// Marks a UI root; higher sortingOrder draws on top.
+// Marks a UI root; higher sortingOrder draws on top. A screen canvas is laid out over the
+// screen wherever it hangs (a panel under a world object included); a world canvas is a label
+// in the 3D world and is not part of the screen.
 class Canvas : public Component {
   public:
+    enum class Mode { Screen, World };
     int sortingOrder = 0;
+    Mode renderMode = Mode::Screen;
 };
 
-// Layout of a UI element relative to its parent rect.
+// Scales a screen canvas from its reference resolution to the device screen so that the
+// whole reference rect fits (the canvas grows along the screen's longer side).
+class CanvasScaler : public Component {
+  public:
+    Vector2 referenceResolution{1920, 1080};
+};
+
+// Layout of a UI element relative to its parent rect, in reference units with y up. The
+// anchors are fractions of the parent rect; the element's rect is the anchors' rect grown by
+// sizeDelta, with its pivot placed at anchoredPosition from the anchors' pivot point.
 class RectTransform : public Component {
   public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{};
     Vector2 sizeDelta{100, 100};
     Vector3 localRotation{};  // euler degrees; z turns the element in the screen plane
     Vector3 localScale = Vector3::One();
+    // Set once a screen's layout table has placed the element.
+    bool placed = false;
 };
 
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+// A text in its rect: broken into lines at spaces to fit the rect's width, then placed by its
+// alignment. fontSize is in the canvas's reference units.
 class Text : public Component {
   public:
     std::string text;
     Color color = Color::Black();
     int fontSize = 14;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    // Above 0: the text shrinks to fit its rect, down to this size.
+    int minFontSize = 0;
+    bool raycastTarget = false;
 };
 
 class Image : public Component {

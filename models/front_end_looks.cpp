@@ -451,28 +451,4 @@ void InstallLooks(engine::Runtime& rt) {
     a.decor.push_back({"Menu", wall, {0, 0, 0}, Color{0.55f, 0.57f, 0.62f, 1}});
 }
 
-std::vector<window::Binding> Controls() {
-    std::vector<window::Binding> b;
-    for (const char* k : {"Up", "W"}) b.push_back({k, "Gas"});
-    for (const char* k : {"Down", "S"}) b.push_back({k, "Brake"});
-    for (const char* k : {"Left", "A"}) b.push_back({k, "Left"});
-    for (const char* k : {"Right", "D"}) b.push_back({k, "Right"});
-    b.push_back({"Space", "Handbrake"});
-    for (const char* k : {"Left Shift", "Right Shift"}) b.push_back({k, "NOS"});
-    b.push_back({"R", "ButtonRetryCheckpoint"});
-    b.push_back({"C", "RearView"});
-    b.push_back({"Escape", "#back"});
-    // a pad: triggers for gas and brake, the stick steers, A handbrake, X nitro, Y rear view
-    b.push_back({"pad:righttrigger", "Gas"});
-    b.push_back({"pad:lefttrigger", "Brake"});
-    b.push_back({"pad:leftx-", "Left"});
-    b.push_back({"pad:leftx+", "Right"});
-    b.push_back({"pad:a", "Handbrake"});
-    b.push_back({"pad:x", "NOS"});
-    b.push_back({"pad:y", "RearView"});
-    b.push_back({"pad:back", "ButtonRetryCheckpoint"});
-    b.push_back({"pad:b", "#back"});
-    return b;
-}
-
 }  // namespace brontavel::models

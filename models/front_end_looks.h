@@ -1,8 +1,7 @@
 #pragma once
 // What the window draws and plays for the game: the car bodies, rims, spoilers and traffic
 // cars, the garage's floor, the car-paint finishes, the design textures, the delivery's compass
-// mark, the sound clips and the looping engine, siren and music, and the keyboard and pad
-// controls.
+// mark, the sound clips and the looping engine, siren and music.
 #include <vector>
 
 #include "engine/runtime.h"
@@ -12,9 +11,6 @@ namespace brontavel::models {
 
 // Fills the run's window assets.
 void InstallLooks(engine::Runtime& rt);
-// Arrows or WASD: gas, brake, left, right; space: handbrake; shift: nitro; R: back to the
-// course; C: rear view; Esc: the back key. A pad does the same.
-std::vector<window::Binding> Controls();
 
 // The samples of a clip the game plays, made by code; empty for a name it does not know.
 std::vector<float> MakeClip(std::string_view name);

@@ -47,7 +47,6 @@ std::unique_ptr<WindowPort> Open(engine::Runtime& rt, const WindowPortOptions& o
         if (why) *why = w->error();
         return nullptr;
     }
-    w->bindings = models::Controls();
     return std::make_unique<SdlWindow>(std::move(w));
 }
 

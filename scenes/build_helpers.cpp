@@ -2,6 +2,8 @@
 
 #include "engine/audio.h"
 #include "engine/render.h"
+#include "scenes/layout.h"
+#include "scenes/ui_style.h"
 #include "shell/ads.h"
 #include "shell/interstitial.h"
 #include "shell/keep_alive.h"
@@ -35,10 +37,25 @@ engine::Text& LocalizedText(engine::GameObject& parent, std::string name, std::s
     return t;
 }
 
+engine::Text& Caption(engine::Button& button, std::string code, std::string fallback, engine::Color colour) {
+    engine::GameObject& b = button.gameObject();
+    if (auto* image = b.GetComponent<engine::Image>();
+        image && image->color.r == 1 && image->color.g == 1 && image->color.b == 1 && image->sprite.empty())
+        image->color = colour;
+    engine::Text& t = code.empty() ? UiText(b, "Caption", std::move(fallback))
+                                   : LocalizedText(b, "Caption", std::move(code), std::move(fallback));
+    t.color = style::kInk;
+    t.fontSize = style::kButtonFont;
+    t.minFontSize = style::kSmall * 3 / 4;
+    layout::Set(*t.gameObject().GetComponent<engine::RectTransform>(), {"", layout::kFill, {}, {-24, -12}});
+    return t;
+}
+
 engine::GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder) {
     auto& o = scene.Create(std::move(name));
-    o.AddComponent<engine::RectTransform>();
+    o.AddComponent<engine::RectTransform>().placed = true;
     o.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
+    o.AddComponent<engine::CanvasScaler>();
     return o;
 }
 

@@ -14,7 +14,12 @@ engine::Button& UiButton(engine::GameObject& parent, std::string name);
 // A text that shows the text of `code` in the current language (`fallback` until it loads).
 engine::Text& LocalizedText(engine::GameObject& parent, std::string name, std::string code,
                             std::string fallback);
-// A root holding a canvas.
+// The words on a button: a child "Caption" filling it, in the current language's text of
+// `code` (`fallback` until it loads; an empty code keeps the fallback), shrinking to fit. A
+// button still in its bare white takes the given colour.
+engine::Text& Caption(engine::Button& button, std::string code, std::string fallback,
+                      engine::Color colour = engine::Color{0.24f, 0.27f, 0.34f, 1});
+// A root holding a screen canvas scaled from 1920 x 1080.
 engine::GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder = 0);
 // The camera that renders the scene, tagged "MainCamera".
 engine::GameObject& MainCamera(engine::Scene& scene);

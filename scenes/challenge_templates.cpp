@@ -10,6 +10,7 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "scenes/build_helpers.h"
+#include "scenes/layout_challenge_hud.h"
 #include "scenes/world_scene.h"
 
 namespace brontavel {
@@ -261,6 +262,7 @@ void BuildGateAndTrialHud(GameObject& hud) {
     GameObject& texts = raceUi ? *raceUi : hud;
     build::UiText(texts, "TextCheckpointsTotal", "");
     build::UiText(texts, "TextVUELTA", "LAP");
+    layout::ChallengeHud(hud);
 }
 
 }  // namespace brontavel

@@ -12,6 +12,7 @@
 #include "engine/physics.h"
 #include "engine/scene_util.h"
 #include "scenes/build_helpers.h"
+#include "scenes/layout_markers.h"
 #include "scenes/world_scene.h"
 #include "shell/rewarded_money.h"
 #include "shell/settings_pause.h"
@@ -166,6 +167,7 @@ void CameraRadar(GameObject& camera, float base, GameObject& flash, const RadarR
         *signStars[i] = &img;
         *panelStars[i] = result.stars[i];
     }
+    layout::CameraSign(sign);
 }
 
 void SpeedCameras(GameObject& world, GameObject& hud) {

@@ -17,8 +17,10 @@
 #include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
 #include "scenes/garage_views.h"
+#include "scenes/layout_customize.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_ui.h"
+#include "scenes/ui_style.h"
 #include "shell/change_scene.h"
 #include "shell/localization.h"
 #include "shell/manager_coins.h"
@@ -389,11 +391,19 @@ NitroButtonParts CustomizeHub(MenuUi& ui, BloqueoAleron& locks) {
     engine::Ref<GameObject>* lockRefs[] = {&locks.BloqueAleron, &locks.BloquePintura,
                                            &locks.BloqueVinilos, &locks.BloqueLlantas,
                                            &locks.BloquePintarLlantas};
+    adIcon.AddComponent<engine::Image>().color = style::kGold;
+    build::UiText(adIcon, "TextAd", "\u25B6");
+    // Each lock is a dimmed card over its tab that takes the tab's taps.
     for (int i = 0; i < 5; ++i) {
         auto& overlay = build::UiObject(hub, lockNames[i]);
+        overlay.AddComponent<engine::Image>().color = style::kBackdrop;
+        build::LocalizedText(overlay, "TextLocked", "customLocked", "Locked");
         overlay.SetActive(false);
         *lockRefs[i] = &overlay;
     }
+    hub.AddComponent<engine::Image>().color = style::kPanel;
+    layout::DressCustomizeHub(ui.canvas);
+    layout::Apply(ui.canvas, layout::CustomizeHubTable());
     hub.SetActive(false);
     return {nitroButton, nitroText.gameObject(), nitroLock.gameObject(), adIcon};
 }
@@ -408,15 +418,22 @@ void CategoryPanels(MenuUi& ui, const Stage& stage) {
                                                &menu.PanelNitroColor,     &menu.PanelAleron};
     for (int i = 0; i < 6; ++i) {
         auto& panel = Faded(ui.canvas, categoryNames[i]);
+        panel.AddComponent<engine::Image>().color = style::kPanel;
         panel.SetActive(false);
         *categoryRefs[i] = &panel;
     }
     for (int i = 0; i < kRosterSize; ++i)
         menu.carScripts[static_cast<size_t>(i)] = stage.carScripts[static_cast<size_t>(i)];
-    BuildCustomizationUi(
+    const CustomizationUi contents = BuildCustomizationUi(
         {menu.PanelLlantas.get(), menu.PanelPintura.get(), menu.PanelPinturaLlantas.get(),
          menu.PanelDiseno.get(), menu.PanelNitroColor.get(), menu.PanelAleron.get()},
         {&ui.root, &menu, &ui.coins}, stage.controllers);
+    GameObject& notice = *contents.PanelPintarConVinilo;
+    notice.AddComponent<engine::Image>().color = style::kPanelRaised;
+    build::LocalizedText(notice, "TextPintarConVinilo", "customPaintOverDesign",
+                         "Remove the design to paint the car");
+    layout::DressCustomizePanels(ui.canvas);
+    layout::Apply(ui.canvas, layout::CustomizePanelsTable());
 }
 
 void SettingsScreen(MenuUi& ui) {

@@ -15,6 +15,8 @@
 #include "engine/resources.h"
 #include "engine/scene_util.h"
 #include "scenes/build_helpers.h"
+#include "scenes/layout_challenge_hud.h"
+#include "scenes/layout_markers.h"
 #include "scenes/physics_car.h"
 #include "scenes/world_scene.h"
 #include "shell/scene_ids.h"
@@ -175,16 +177,18 @@ void ResultButtons(GameObject& hud, Mission m, CreateRaces& races) {
     });
 }
 
-void Marker(GameObject& place, Mission m, const char* title) {
+void Marker(GameObject& place, Mission m, const char* title, const char* code) {
     place.SetLayer(kVolumeLayer);
     place.AddComponent<engine::BoxCollider>(Vector3{0, 3, 0}, Vector3{14, 6, 14}).SetTrigger(true);
     auto& marker = place.AddComponent<MisionMarker>();
     marker.mission = m;
     GameObject& panel = build::UiObject(place, "PanelMision");
-    build::UiText(panel, "TextMision", title);
+    build::UiObject(panel, "Card");
+    build::LocalizedText(panel, "TextMision", code, title);
     auto& start = build::UiButton(panel, "BStartMision");
     start.onClick.AddListener(engine::WhileAlive(&marker, &MisionMarker::StartMision));
     marker.PanelMision = &panel;
+    layout::MissionPanel(panel);
 }
 
 }  // namespace
@@ -212,18 +216,20 @@ void BuildMissions(engine::Scene& scene, GameObject& worldRoot, GameObject& hud,
     if (challenge || m == Mission::None) {
         if (challenge) return;
         if (GameObject* p = Child(worldRoot, "MissionPoints/DeliveryStart"))
-            Marker(*p, Mission::Delivery, "DELIVERY");
+            Marker(*p, Mission::Delivery, "DELIVERY", "chDelivery");
         if (GameObject* p = Child(worldRoot, "MissionPoints/PoliceStartPlayer"))
-            Marker(*p, Mission::Police, "POLICE");
+            Marker(*p, Mission::Police, "POLICE", "chPolice");
         return;
     }
     ResultButtons(hud, m, races);
     if (m == Mission::Delivery) {
         DeliveryHud(hud);
+        layout::MissionHud(hud);
         AddDeliveryMission(scene, hud, 3);
         return;
     }
     PoliceHud(scene, hud);
+    layout::MissionHud(hud);
     GameObject& routeRoot = scene.Create("PoliceWaypoints");
     auto& route = routeRoot.AddComponent<engine::WaypointContainer>();
     constexpr float kSpacing = 10;

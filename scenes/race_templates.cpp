@@ -12,6 +12,7 @@
 #include "engine/render.h"
 #include "engine/resources.h"
 #include "scenes/build_helpers.h"
+#include "scenes/layout_markers.h"
 #include "scenes/physics_car.h"
 #include "scenes/world_scene.h"
 
@@ -300,12 +301,14 @@ void MarkerLabel(PruebasManager& m, GameObject& o, GameObject& ghost) {
     m.MyTextPruebaCarrera = label("MyTextPruebaCarrera", "RACE");
     m.MyTextPruebaRadar = label("MyTextPruebaRadar", "RADARS");
     m.MyTextPruebaParkour = label("MyTextPruebaParkour", "PARKOUR");
+    layout::MarkerLabel(canvas);
 }
 
 // The info panel with the start button, hidden until the car is inside, and its fade.
 void MarkerPanel(PruebasManager& m, GameObject& o) {
     GameObject& panel = build::UiObject(o, "PanelCarreras");
     panel.AddComponent<engine::Animator>();
+    build::UiObject(panel, "Card");
     m.PanelCarreras = &panel;
     m.Top = &build::UiObject(panel, "Top").AddComponent<engine::Image>();
     m.ImageIcon = &build::UiObject(panel, "ImageIcon").AddComponent<engine::Image>();
@@ -321,6 +324,7 @@ void MarkerPanel(PruebasManager& m, GameObject& o) {
     fade.AddComponent<engine::Animator>();
     fade.SetActive(false);
     m.fadeOff = &fade;
+    layout::MarkerPanel(panel, fade);
 }
 
 void Marker(GameObject& o, const MarkerKind& kind, int number, GameObject& ghost) {
@@ -345,7 +349,9 @@ void BuildZoneTestMarkers(GameObject& worldRoot, GameObject& ghostPlayer) {
             }
     if (engine::Transform* t = worldRoot.transform().Find("ZoneIndicator")) {
         auto& indicator = t->gameObject().AddComponent<IndicatorZone>();
-        build::UiText(Label(indicator, t->gameObject(), ghostPlayer), "TextZone", "");
+        GameObject& canvas = Label(indicator, t->gameObject(), ghostPlayer);
+        build::UiText(canvas, "TextZone", "");
+        layout::ZoneLabel(canvas);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/scenes.h"
 
+#include "scenes/controls.h"
+
 #include <algorithm>
 
 #include "cars/definitions.h"
@@ -11,6 +13,7 @@
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
 #include "scenes/challenge_templates.h"
+#include "scenes/controls.h"
 #include "scenes/driving_extras.h"
 #include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
@@ -45,6 +48,7 @@ void InstallScenes(engine::Runtime& rt) {
     auto& resources = rt.Get<engine::Resources>();
     resources.SetBuiltInText(ProjectSceneList::kResource, std::string(ShippedSceneList()));
     resources.SetBuiltInText("clips", std::string(ShippedClipList()));
+    rt.Get<engine::KeyBindings>().bindings = Controls();
     RegisterDrivingCarTemplates(rt);
     std::vector<engine::SceneEntry> build = {{"Menu", BuildMenuScene},
                                              {"Driving", BuildDrivingScene}};

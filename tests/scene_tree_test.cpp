@@ -81,9 +81,13 @@ std::string Details(const engine::Component& c) {
         o << " options=" << d->options.size() << " value=" << d->value()
           << " listeners=" << d->onValueChanged.listenerCount();
     if (auto* r = dynamic_cast<const engine::RectTransform*>(&c)) {
+        if (!(r->anchorMin == engine::Vector2{0.5f, 0.5f}) || !(r->anchorMax == engine::Vector2{0.5f, 0.5f}))
+            o << " anchors=" << Vec(r->anchorMin) << Vec(r->anchorMax);
+        if (!(r->pivot == engine::Vector2{0.5f, 0.5f})) o << " pivot=" << Vec(r->pivot);
         if (r->anchoredPosition.x != 0 || r->anchoredPosition.y != 0)
             o << " at=" << Vec(r->anchoredPosition);
         o << " size=" << Vec(r->sizeDelta);
+        if (!r->placed) o << " unplaced";
     }
     if (auto* i = dynamic_cast<const engine::Image*>(&c); i && !i->sprite.empty())
         o << " sprite=" << i->sprite;
@@ -306,3 +310,43 @@ TEST(SceneTrees, EveryBuilderMakesTheCommittedTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screens whose layout tables are still being written: their elements may stand unplaced.
+constexpr const char* kNotYetLaidOut[] = {
+    // the menu, the garage carousel, settings and the menu's panels
+    "Canvas/PanelSuperior", "Canvas/MenuPrincipal", "Canvas/TextMenu", "Canvas/BSettings", "Canvas/BBack",
+    "Canvas/Garage", "Canvas/PanelAjustes", "Canvas/panelConfirm", "Canvas/panelNoMoney",
+    "Canvas/PanelNitroDesbloqueado", "Canvas/PanelInternet", "Canvas/PanelVideoCompleto", "Canvas/coinsSound",
+    "Canvas/panelComment", "Canvas/panelThanksComment", "Canvas/PanelPoliticas", "Canvas/FadeOff",
+    "Canvas/DoubleTapObj", "Canvas/LoadingScreen", "FakeLoading",
+
+    // the driving HUD, its controls, pause and settings
+    "CanvasHUD",
+};
+
+bool Waived(const std::string& path) {
+    for (const char* prefix : kNotYetLaidOut)
+        if (path.starts_with(prefix)) return true;
+    return false;
+}
+
+}  // namespace
+
+// Every UI element the builders make stands where its screen's layout table puts it.
+TEST(SceneTrees, EveryUiElementHasARect) {
+    std::string section = "(start)", path, unplaced;
+    int count = 0;
+    for (const std::string& line : Lines(DumpAll())) {
+        if (line.starts_with("===") || line.starts_with("---")) {
+            section = line;
+        } else if (!line.starts_with(" ")) {
+            path = line.substr(0, line.find(' '));
+        } else if (line.find("engine::RectTransform") != std::string::npos &&
+                   line.find(" unplaced") != std::string::npos && !Waived(path)) {
+            if (++count <= 40) unplaced += "\n  " + section + ": " + path;
+        }
+    }
+    EXPECT_EQ(count, 0) << "UI elements without a rect:" << unplaced;
+}

@@ -7,8 +7,10 @@
 
 #include "engine/device.h"
 #include "engine/input.h"
+#include "engine/key_bindings.h"
 #include "engine/notices.h"
 #include "engine/ui.h"
+#include "engine/ui_layout.h"
 #include "engine/vehicle.h"
 
 namespace window {
@@ -37,26 +39,10 @@ std::optional<engine::Key> EngineKey(SDL_Keycode k) {
         case SDLK_d: return engine::Key::D;
         case SDLK_q: return engine::Key::Q;
         case SDLK_e: return engine::Key::E;
+        case SDLK_r: return engine::Key::R;
+        case SDLK_c: return engine::Key::C;
         default: return std::nullopt;
     }
-}
-
-bool HasPointerHandler(const engine::GameObject& o) {
-    for (const auto& c : o.components())
-        if (dynamic_cast<const engine::PointerHandler*>(c.get())) return true;
-    return false;
-}
-
-void SendDown(engine::GameObject& o) {
-    for (const auto& c : o.components())
-        if (auto* h = dynamic_cast<engine::PointerHandler*>(c.get()); h && c->isActiveAndEnabled())
-            h->OnPointerDown({});
-}
-
-void SendUp(engine::GameObject& o) {
-    for (const auto& c : o.components())
-        if (auto* h = dynamic_cast<engine::PointerHandler*>(c.get()); h && c->isActiveAndEnabled())
-            h->OnPointerUp({});
 }
 
 }  // namespace
@@ -132,30 +118,9 @@ FrontEnd::~FrontEnd() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void FrontEnd::Press(const std::string& input) {
-    if (std::find(held_.begin(), held_.end(), input) != held_.end()) return;
-    held_.push_back(input);
-    for (const Binding& b : bindings) {
-        if (b.input != input) continue;
-        if (b.target == "#back") {
-            rt_.Get<engine::Device>().PressBack();
-        } else if (engine::GameObject* o = rt_.Find(b.target)) {
-            if (HasPointerHandler(*o))
-                SendDown(*o);
-            else
-                engine::Click(rt_, b.target);
-        }
-    }
-}
+void FrontEnd::Press(const std::string& input) { rt_.Get<engine::KeyBindings>().Press(input); }
 
-void FrontEnd::Release(const std::string& input) {
-    auto it = std::find(held_.begin(), held_.end(), input);
-    if (it == held_.end()) return;
-    held_.erase(it);
-    for (const Binding& b : bindings)
-        if (b.input == input && b.target != "#back")
-            if (engine::GameObject* o = rt_.Find(b.target)) SendUp(*o);
-}
+void FrontEnd::Release(const std::string& input) { rt_.Get<engine::KeyBindings>().Release(input); }
 
 void FrontEnd::Axis(const std::string& name, float value) {
     constexpr float kDead = 0.35f;
@@ -167,49 +132,30 @@ void FrontEnd::Axis(const std::string& name, float value) {
     value > kDead ? Press("pad:" + name + "+") : Release("pad:" + name + "+");
 }
 
+engine::Vector2 FrontEnd::ToScreen(float x, float y) const {
+    const auto& device = rt_.Get<engine::Device>();
+    const float sx = width_ > 0 && device.screenWidth > 0 ? static_cast<float>(device.screenWidth) / static_cast<float>(width_) : 1.0f;
+    const float sy = height_ > 0 && device.screenHeight > 0 ? static_cast<float>(device.screenHeight) / static_cast<float>(height_) : 1.0f;
+    return {x * sx, y * sy};
+}
+
 void FrontEnd::PointerDown(float x, float y) {
-    auto& input = rt_.Get<engine::Input>();
-    input.PressPointer();
+    auto& pointer = rt_.Get<engine::UiPointer>();
     // Only the UI of the frame on screen: a frame run since may have freed its objects.
-    if (!renderer_ || renderer_->uiFrame() != rt_.time().frameCount) return;
-    const auto& ui = renderer_->ui();
-    for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
-        const UiBox& b = *it;
-        if (!b.Contains(x, y) || !b.blocksRaycasts || b.alpha <= 0.001f || b.kind != UiBox::Kind::Control)
-            continue;
-        engine::GameObject& o = *b.object;
-        if (o.destroyed() || !o.activeInHierarchy()) continue;
-        pressed_ = &o;
-        if (HasPointerHandler(o)) SendDown(o);
-        if (auto* slider = o.GetComponent<engine::Slider>(); slider && slider->enabled()) {
-            Drag(x);
-        } else if (auto* list = o.GetComponent<engine::Dropdown>(); list && list->enabled()) {
-            if (!list->options.empty())
-                list->SetValue((list->value() + 1) % static_cast<int>(list->options.size()));
-        } else if (auto* button = o.GetComponent<engine::Button>(); button && button->IsUsable()) {
-            button->onClick.Invoke();
-        }
+    if (!renderer_ || renderer_->uiFrame() != rt_.time().frameCount) {
+        rt_.Get<engine::Input>().PressPointer();
         return;
     }
+    const engine::Vector2 at = ToScreen(x, y);
+    pointer.Down(renderer_->ui(), at.x, at.y);
 }
 
 void FrontEnd::Drag(float x) {
-    engine::GameObject* o = pressed_.get();
-    if (!o || !renderer_ || renderer_->uiFrame() != rt_.time().frameCount) return;
-    auto* slider = o->GetComponent<engine::Slider>();
-    if (!slider || !slider->enabled()) return;
-    for (const UiBox& b : renderer_->ui())
-        if (b.object == o && b.w > 0) {
-            const float f = std::clamp((x - b.x) / b.w, 0.0f, 1.0f);
-            slider->SetValue(slider->minValue + f * (slider->maxValue - slider->minValue));
-        }
+    if (!renderer_ || renderer_->uiFrame() != rt_.time().frameCount) return;
+    rt_.Get<engine::UiPointer>().Drag(renderer_->ui(), ToScreen(x, 0).x);
 }
 
-void FrontEnd::PointerUp() {
-    rt_.Get<engine::Input>().ReleasePointer();
-    if (engine::GameObject* o = pressed_.get()) SendUp(*o);
-    pressed_ = nullptr;
-}
+void FrontEnd::PointerUp() { rt_.Get<engine::UiPointer>().Up(); }
 
 bool FrontEnd::PumpEvents() {
     if (!window_) return false;
@@ -226,12 +172,10 @@ bool FrontEnd::PumpEvents() {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
-                if (auto k = EngineKey(e.key.keysym.sym)) input.PressKey(*k);
-                Press(SDL_GetKeyName(e.key.keysym.sym));
+                if (auto k = EngineKey(e.key.keysym.sym)) Press(engine::KeyName(*k));
                 break;
             case SDL_KEYUP:
-                if (auto k = EngineKey(e.key.keysym.sym)) input.ReleaseKey(*k);
-                Release(SDL_GetKeyName(e.key.keysym.sym));
+                if (auto k = EngineKey(e.key.keysym.sym)) Release(engine::KeyName(*k));
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT)
@@ -330,12 +274,16 @@ bool FrontEnd::Shot(const std::string& path, std::string* why) {
     return true;
 }
 
-std::optional<UiBox> FrontEnd::BoxOf(std::string_view name) const {
+std::optional<engine::UiBox> FrontEnd::BoxOf(std::string_view name) const {
     if (!renderer_ || renderer_->uiFrame() != rt_.time().frameCount) return std::nullopt;
-    engine::GameObject* target = rt_.Find(name);
-    for (const UiBox& b : renderer_->ui())
-        if (b.object == target) return b;
-    return std::nullopt;
+    const engine::UiBox* b = renderer_->ui().Of(rt_.Find(name));
+    if (!b || !b->drawn) return std::nullopt;
+    const auto& device = rt_.Get<engine::Device>();
+    const float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, device.screenWidth));
+    const float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, device.screenHeight));
+    engine::UiBox out = *b;
+    out.x *= sx, out.y *= sy, out.w *= sx, out.h *= sy;
+    return out;
 }
 
 }  // namespace window

@@ -1,8 +1,9 @@
 #pragma once
 // The window a person plays in: an SDL2 window with an OpenGL 3.3 core context, the renderer,
 // sound, and the keyboard, mouse and game controllers fed into the run's input as a touch
-// screen would: a click presses the UI element under it, a key or a pad button holds the
-// touch button bound to it.
+// screen would: a click presses the UI element under it (the engine's hit testing), a key or
+// a pad button goes through the engine's key bindings (pad inputs as "pad:a",
+// "pad:righttrigger", "pad:leftx-", "pad:leftx+").
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,15 +25,6 @@ struct FrontEndOptions {
     std::vector<std::string> fonts;
 };
 
-// A key, pad button or pad axis held -> an object pressed as a touch (its pointer handlers)
-// or clicked (its button). Keys by SDL name ("Up", "W", "Space", "Left Shift"); pad inputs as
-// "pad:a", "pad:righttrigger", "pad:leftx-", "pad:leftx+". The target "#back" is the device's
-// back key.
-struct Binding {
-    std::string input;
-    std::string target;
-};
-
 class FrontEnd {
   public:
     // A display the window can open on: SDL's video starts and shows at least one.
@@ -45,8 +37,6 @@ class FrontEnd {
 
     // Empty when the window and its GL context are open and a font draws the texts.
     const std::string& error() const { return error_; }
-    std::vector<Binding> bindings;
-
     // Takes the window's events into the run's input, for the next frame. False once the
     // window was closed.
     bool PumpEvents();
@@ -58,7 +48,7 @@ class FrontEnd {
     // Draws the current frame and writes it as a PNG.
     bool Shot(const std::string& path, std::string* why);
     // Where the active UI element `name` was drawn in the last frame.
-    std::optional<UiBox> BoxOf(std::string_view name) const;
+    std::optional<engine::UiBox> BoxOf(std::string_view name) const;
     // Frames shown since the last call and their mean wall time from one to the next (a whole
     // frame: the run's step and the drawing); starts counting afresh.
     struct FrameStats {
@@ -76,6 +66,8 @@ class FrontEnd {
     void PointerDown(float x, float y);
     void PointerUp();
     void Drag(float x);
+    // Window pixels to the device screen's, which the UI is laid out on.
+    engine::Vector2 ToScreen(float x, float y) const;
     void Axis(const std::string& name, float value);
 
     engine::Runtime& rt_;
@@ -86,8 +78,6 @@ class FrontEnd {
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Sound> sound_;
     std::vector<void*> pads_;
-    std::vector<std::string> held_;  // inputs held down
-    engine::Ref<engine::GameObject> pressed_;
     int width_ = 0, height_ = 0;
     unsigned long long lastTick_ = 0;
     unsigned long long statsStart_ = 0, lastPresent_ = 0;

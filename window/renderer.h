@@ -14,7 +14,7 @@
 #include "window/gl_math.h"
 #include "window/png.h"
 #include "window/text.h"
-#include "window/ui_layout.h"
+#include "engine/ui_layout.h"
 
 namespace window {
 
@@ -28,8 +28,9 @@ class Renderer {
 
     // Draws a frame of the run into the default framebuffer of width x height pixels.
     void Draw(engine::Runtime& rt, int width, int height);
-    // The UI as it was laid out for the last frame drawn, and that frame's number.
-    const std::vector<UiBox>& ui() const { return ui_; }
+    // The UI as it was laid out for the last frame drawn (in the device screen's pixels, which
+    // the window's drawable stretches over), and that frame's number.
+    const engine::UiScreen& ui() const { return ui_; }
     long long uiFrame() const { return uiFrame_; }
     // The default framebuffer's pixels.
     Picture ReadPixels(int width, int height) const;
@@ -83,9 +84,13 @@ class Renderer {
     // UI batch
     void Quad(float x, float y, float w, float h, engine::Color c, float u0 = 0, float v0 = 0,
               float u1 = 1, float v1 = 1, float mode = 0);
+    // A quad turned by `turn` degrees (counter-clockwise on screen) about px, py.
+    void TurnedQuad(float x, float y, float w, float h, float turn, float px, float py, engine::Color c,
+                    float u0, float u1, float mode);
     void Flush(unsigned texture);
-    void Text(const std::string& s, float x, float y, float w, float h, float px,
-              engine::Color c, bool center);
+    // A text's lines as the layout broke them, each aligned in the box, from its top.
+    void TextLines(const engine::UiBox& b, float sx, float sy, engine::Color c);
+    void DrawBox(const engine::UiBox& b, float sx, float sy, const FrontEndAssets& assets);
 
     bool ok_ = false;
     unsigned lit_ = 0, depth_ = 0, ui2d_ = 0, flat_ = 0;
@@ -112,7 +117,7 @@ class Renderer {
     std::map<std::pair<const void*, const void*>, FlareQuery> flareQueries_;
     const void* camera_ = nullptr;  // the camera being drawn
     std::vector<float> uiVerts_;
-    std::vector<UiBox> ui_;
+    engine::UiScreen ui_;
     long long uiFrame_ = -1;
     std::unique_ptr<GlyphAtlas> font_;
     float lastTime_ = -1;

@@ -16,8 +16,9 @@
 #include "engine/ui.h"
 #include "engine/vehicle.h"
 
+#include "engine/text_metrics.h"
+#include "engine/ui_layout.h"
 #include "window/text.h"
-#include "window/ui_layout.h"
 
 namespace window {
 
@@ -50,49 +51,109 @@ void Renderer::Flush(unsigned texture) {
     uiVerts_.clear();
 }
 
-void Renderer::Text(const std::string& s, float x, float y, float w, float h, float px, Color c, bool center) {
-    if (!font_->loaded() || s.empty()) return;
-    int size = std::clamp(static_cast<int>(std::lround(px)), 6, 96);
-    if (center && w > 0) {  // a caption shrinks to fit its button
-        float widest = 0;
-        size_t from = 0;
-        for (size_t i = 0; i <= s.size(); ++i)
-            if (i == s.size() || s[i] == '\n') {
-                widest = std::max(widest, font_->Measure(std::string_view(s).substr(from, i - from), size));
-                from = i + 1;
-            }
-        if (widest > w - 6 && widest > 0)
-            size = std::max(7, static_cast<int>(static_cast<float>(size) * (w - 6) / widest));
-    }
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t i = 0; i <= s.size(); ++i)
-        if (i == s.size() || s[i] == '\n') {
-            lines.push_back(s.substr(start, i - start));
-            start = i + 1;
-        }
-    const float lineH = static_cast<float>(size) * 1.25f;
-    float top = center ? y + (h - lineH * static_cast<float>(lines.size())) / 2 : y;
-    for (const std::string& line : lines) {
-        const float lw = font_->Measure(line, size);
-        float pen = center ? x + (w - lw) / 2 : x;
-        const float base = top + static_cast<float>(size) * 0.95f;
-        for (std::uint32_t cp : CodePoints(line)) {
+void Renderer::TurnedQuad(float x, float y, float w, float h, float turn, float px, float py, Color c, float u0,
+                          float u1, float mode) {
+    const float a = -turn * 3.14159265f / 180.0f;  // screen y points down
+    const float ca = std::cos(a), sa = std::sin(a);
+    auto at = [&](float qx, float qy, float u, float v) {
+        const float dx = qx - px, dy = qy - py;
+        uiVerts_.insert(uiVerts_.end(), {px + dx * ca - dy * sa, py + dx * sa + dy * ca, u, v, c.r, c.g, c.b, c.a, mode});
+    };
+    at(x, y, u0, 0), at(x + w, y, u1, 0), at(x + w, y + h, u1, 1);
+    at(x, y, u0, 0), at(x + w, y + h, u1, 1), at(x, y + h, u0, 1);
+}
+
+void Renderer::TextLines(const engine::UiBox& b, float sx, float sy, Color c) {
+    if (!font_->loaded() || b.lines.empty()) return;
+    const float px = b.textSize * sy;
+    const int size = std::clamp(static_cast<int>(std::lround(px)), 6, 128);
+    const auto* text = b.object->GetComponent<engine::Text>();
+    const int col = text ? static_cast<int>(text->alignment) % 3 : 1;
+    const float lineH = px * engine::kLineHeight;
+    float top = b.inkY * sy;
+    for (const std::string& line : b.lines) {
+        const float lw = engine::TextWidth(line, px);
+        float pen = b.x * sx + (b.w * sx - lw) * static_cast<float>(col) * 0.5f;
+        const float base = top + px * 0.95f + (lineH - px * 1.2f) * 0.5f;
+        for (std::uint32_t cp : engine::CodePoints(line)) {
             const GlyphAtlas::Glyph* g = font_->Get(cp, size);
-            if (!g) continue;
-            if (g->width > 0)
+            if (g && g->width > 0)
                 Quad(pen + static_cast<float>(g->left), base - static_cast<float>(g->top),
                      static_cast<float>(g->width), static_cast<float>(g->height), c, g->u0, g->v0, g->u1, g->v1, 2);
-            pen += g->advance;
+            pen += engine::CharAdvance(cp) * px;
         }
         top += lineH;
     }
     Flush(font_->texture());
 }
 
+void Renderer::DrawBox(const engine::UiBox& b, float sx, float sy, const FrontEndAssets& assets) {
+    engine::GameObject& o = *b.object;
+    const float x = b.x * sx, y = b.y * sy, w = b.w * sx, h = b.h * sy;
+    auto* image = o.GetComponent<engine::Image>();
+    auto* text = o.GetComponent<engine::Text>();
+    if (image && image->enabled() && image->color.a > 0.001f) {
+        Color c = Mul(image->color, b.alpha);
+        if (auto* button = o.GetComponent<engine::Button>(); button && !button->IsUsable()) c = Mul(c, 0.45f);
+        const float fill = image->fillAmount();
+        if (b.rotation != 0)
+            TurnedQuad(x, y, w * fill, h, b.rotation, b.pivotX * sx, b.pivotY * sy, c, 0, fill,
+                       image->sprite.empty() ? 0 : 1);
+        else
+            Quad(x, y, w * fill, h, c, 0, 0, fill, 1, image->sprite.empty() ? 0 : 1);
+        Flush(image->sprite.empty() ? white_ : SpriteOf(image->sprite, assets));
+    }
+    const float unit = sy * ui_.scale;  // pixels per reference unit
+    if (auto* slider = o.GetComponent<engine::Slider>(); slider && slider->enabled()) {
+        const float range = slider->maxValue - slider->minValue;
+        const float f = range > 0 ? (slider->value() - slider->minValue) / range : 0;
+        const float track = 10 * unit, knob = 28 * unit;
+        Quad(x, y + h / 2 - track / 2, w, track, Color{0.15f, 0.16f, 0.2f, b.alpha});
+        Quad(x, y + h / 2 - track / 2, w * f, track, Color{0.2f, 0.6f, 1, b.alpha});
+        Quad(x + w * f - knob / 2, y + h / 2 - knob / 2, knob, knob, Color{1, 1, 1, b.alpha});
+        Flush(white_);
+    } else if (auto* list = o.GetComponent<engine::Dropdown>(); list && list->enabled()) {
+        if (!(image && image->enabled())) {
+            Quad(x, y, w, h, Color{0.92f, 0.93f, 0.95f, b.alpha});
+            Flush(white_);
+        }
+        engine::UiBox shown = b;
+        shown.textSize = 34 * ui_.scale;
+        shown.lines = {list->options.empty() ? "" : list->options[static_cast<size_t>(list->value())] + "  \u25BC"};
+        shown.inkY = b.y + (b.h - shown.textSize * engine::kLineHeight) / 2;
+        TextLines(shown, sx, sy, Color{0.05f, 0.05f, 0.08f, b.alpha});
+    }
+    if (text && text->enabled() && !text->text.empty() && text->color.a > 0.001f) {
+        const Color c = Mul(text->color, b.alpha);
+        const bool onControl = b.parent >= 0 && ui_.boxes[static_cast<size_t>(b.parent)].kind != engine::UiKind::Text &&
+                               ui_.boxes[static_cast<size_t>(b.parent)].kind != engine::UiKind::Panel &&
+                               ui_.boxes[static_cast<size_t>(b.parent)].kind != engine::UiKind::Image;
+        if (!b.placed && !onControl && !(image && image->enabled())) {
+            // a text of a screen without a layout gets a backing that keeps it readable
+            const bool dark = text->color.r + text->color.g + text->color.b < 1.5f;
+            Quad(b.inkX * sx - 4 * unit, b.inkY * sy, b.inkW * sx + 8 * unit, b.inkH * sy,
+                 dark ? Color{1, 1, 1, 0.55f * c.a} : Color{0, 0, 0, 0.45f * c.a});
+            Flush(white_);
+        }
+        // a light text gets a soft shadow that keeps it readable over the 3D view
+        if (c.r + c.g + c.b > 1.5f) {
+            engine::UiBox shadow = b;
+            shadow.x += 2 * ui_.scale;
+            shadow.inkY += 2 * ui_.scale;
+            TextLines(shadow, sx, sy, Color{0, 0, 0, 0.55f * c.a});
+        }
+        TextLines(b, sx, sy, c);
+    }
+}
+
 void Renderer::DrawUi(engine::Runtime& rt, int width, int height) {
-    ui_ = LayOutUi(rt, width, height);
+    const auto& device = rt.Get<engine::Device>();
+    const int sw = device.screenWidth > 0 ? device.screenWidth : width;
+    const int sh = device.screenHeight > 0 ? device.screenHeight : height;
+    ui_ = engine::LayOutUi(rt, sw, sh);
     uiFrame_ = rt.time().frameCount;
+    const float sx = static_cast<float>(width) / static_cast<float>(sw);
+    const float sy = static_cast<float>(height) / static_cast<float>(sh);
     auto& assets = rt.Get<FrontEndAssets>();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -103,83 +164,20 @@ void Renderer::DrawUi(engine::Runtime& rt, int width, int height) {
     glUniform2f(U(ui2d_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
     glUniform1i(U(ui2d_, "uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
-    const float unit = static_cast<float>(height) / 720.0f;
-    for (const UiBox& b : ui_) {
-        if (b.alpha <= 0.001f) continue;
-        const bool clipped = b.clipW < 1e8f;
-        if (clipped) {
-            if (b.clipW <= 0 || b.clipH <= 0) continue;
+    for (const engine::UiBox& b : ui_.boxes) {
+        if (!b.drawn) continue;
+        if (b.clipped()) {
+            const float cx0 = std::max(0.0f, b.clipX * sx), cy0 = std::max(0.0f, b.clipY * sy);
+            const float cx1 = std::min(static_cast<float>(width), (b.clipX + b.clipW) * sx);
+            const float cy1 = std::min(static_cast<float>(height), (b.clipY + b.clipH) * sy);
+            if (cx1 <= cx0 || cy1 <= cy0) continue;
             glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<int>(b.clipX), height - static_cast<int>(b.clipY + b.clipH),
-                      static_cast<int>(b.clipW), static_cast<int>(b.clipH));
+            glScissor(static_cast<int>(cx0), height - static_cast<int>(cy1), static_cast<int>(cx1 - cx0),
+                      static_cast<int>(cy1 - cy0));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        engine::GameObject& o = *b.object;
-        auto* image = o.GetComponent<engine::Image>();
-        auto* text = o.GetComponent<engine::Text>();
-        const bool imageOn = image && image->enabled();
-        if (imageOn) {
-            Color c = Mul(image->color, b.alpha);
-            auto* button = o.GetComponent<engine::Button>();
-            if (button && !button->IsUsable()) c = Mul(c, 0.45f);
-            const float fill = image->fillAmount();
-            if (!image->sprite.empty()) {
-                Quad(b.x, b.y, b.w * fill, b.h, c, 0, 0, fill, 1, 1);
-                Flush(SpriteOf(image->sprite, assets));
-            } else {
-                Quad(b.x, b.y, b.w * fill, b.h, c);
-                Flush(white_);
-            }
-        }
-        if (b.kind == UiBox::Kind::Control) {
-            if (!imageOn) {
-                Quad(b.x, b.y, b.w, b.h, Color{0.1f, 0.12f, 0.16f, 0.6f * b.alpha});
-                Flush(white_);
-            }
-            Quad(b.x, b.y + b.h - 2 * unit, b.w, 2 * unit, Color{0, 0, 0, 0.35f * b.alpha});
-            Flush(white_);
-            if (auto* slider = o.GetComponent<engine::Slider>(); slider && slider->enabled()) {
-                const float range = slider->maxValue - slider->minValue;
-                const float f = range > 0 ? (slider->value() - slider->minValue) / range : 0;
-                Quad(b.x + 8 * unit, b.y + b.h / 2 - 3 * unit, b.w - 16 * unit, 6 * unit, Color{0.2f, 0.2f, 0.2f, b.alpha});
-                Quad(b.x + 8 * unit, b.y + b.h / 2 - 3 * unit, (b.w - 16 * unit) * f, 6 * unit, Color{0.2f, 0.6f, 1, b.alpha});
-                Quad(b.x + 8 * unit + (b.w - 16 * unit) * f - 8 * unit, b.y + 4 * unit, 16 * unit, b.h - 8 * unit,
-                     Color{1, 1, 1, b.alpha});
-                Flush(white_);
-            } else if (auto* list = o.GetComponent<engine::Dropdown>(); list && list->enabled()) {
-                const std::string shown = list->options.empty() ? "" : list->options[static_cast<size_t>(list->value())] + "  v";
-                Text(shown, b.x + 10 * unit, b.y, b.w - 20 * unit, b.h, 18 * unit, Color{0.05f, 0.05f, 0.05f, b.alpha}, true);
-            } else {
-                // A button without a caption of its own shows its name.
-                bool captioned = false;
-                for (engine::GameObject* c : o.children())
-                    if (c->activeInHierarchy() && c->GetComponent<engine::Text>() &&
-                        !c->GetComponent<engine::Text>()->text.empty())
-                        captioned = true;
-                if (!captioned) {
-                    const Color ink = imageOn && image->color.r + image->color.g + image->color.b < 1.2f
-                                          ? Color{1, 1, 1, b.alpha}
-                                          : Color{0.05f, 0.05f, 0.08f, b.alpha};
-                    Text(o.name(), b.x + 4 * unit, b.y, b.w - 8 * unit, b.h, 14 * unit, ink, true);
-                }
-            }
-        }
-        if (text && text->enabled() && !text->text.empty()) {
-            Color c = Mul(text->color, b.alpha);
-            const bool onControl = o.transform().parent() &&
-                                   (o.transform().parent()->gameObject().GetComponent<engine::Button>() ||
-                                    o.transform().parent()->gameObject().GetComponent<engine::TouchButton>());
-            if (!onControl && !imageOn && c.a > 0.01f) {
-                // a backing that keeps a free text readable over the 3D view
-                const bool dark = text->color.r + text->color.g + text->color.b < 1.5f;
-                const float lw = font_->Measure(text->text, static_cast<int>(std::lround(b.textSize)));
-                Quad(b.x - 4 * unit, b.y, std::min(lw, 1200.0f * unit) + 8 * unit, b.h,
-                     dark ? Color{1, 1, 1, 0.55f * c.a} : Color{0, 0, 0, 0.45f * c.a});
-                Flush(white_);
-            }
-            Text(text->text, b.x, b.y, b.w, b.h, b.textSize, c, onControl);
-        }
+        DrawBox(b, sx, sy, assets);
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
