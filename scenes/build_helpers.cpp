@@ -51,6 +51,19 @@ engine::Text& Caption(engine::Button& button, std::string code, std::string fall
     return t;
 }
 
+engine::GameObject& ModalPanel(engine::GameObject& parent, std::string name, std::string messageName,
+                               std::string code, std::string fallback) {
+    engine::GameObject& panel = UiObject(parent, std::move(name));
+    panel.AddComponent<engine::Image>().color = style::kBackdrop;
+    auto& window = UiObject(panel, "Window").AddComponent<engine::Image>();
+    window.color = style::kPanelRaised;
+    window.raycastTarget = false;
+    engine::Text& message = LocalizedText(panel, std::move(messageName), std::move(code), std::move(fallback));
+    message.color = style::kInk;
+    message.minFontSize = style::kSmall;
+    return panel;
+}
+
 engine::GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder) {
     auto& o = scene.Create(std::move(name));
     o.AddComponent<engine::RectTransform>().placed = true;

@@ -19,6 +19,10 @@ engine::Text& LocalizedText(engine::GameObject& parent, std::string name, std::s
 // button still in its bare white takes the given colour.
 engine::Text& Caption(engine::Button& button, std::string code, std::string fallback,
                       engine::Color colour = engine::Color{0.24f, 0.27f, 0.34f, 1});
+// A modal panel: a backdrop that dims the screen and takes its taps, a "Window" card in it and
+// the message text of `code` (named `messageName`); its buttons go in after.
+engine::GameObject& ModalPanel(engine::GameObject& parent, std::string name, std::string messageName,
+                               std::string code, std::string fallback);
 // A root holding a screen canvas scaled from 1920 x 1080.
 engine::GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder = 0);
 // The camera that renders the scene, tagged "MainCamera".

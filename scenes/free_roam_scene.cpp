@@ -13,6 +13,7 @@
 #include "engine/scene_util.h"
 #include "scenes/build_helpers.h"
 #include "scenes/layout_markers.h"
+#include "scenes/ui_style.h"
 #include "scenes/world_scene.h"
 #include "shell/rewarded_money.h"
 #include "shell/settings_pause.h"
@@ -360,10 +361,13 @@ void CoinsVideoButton(engine::Scene& scene, GameObject& canvas, GameObject& main
     button.PanelInternet = &noInternet;
     auto& show = build::UiButton(mainPanel, "showAd");
     show.onClick.AddListener(engine::WhileAlive(&button, &RewardedButtonMoney::showAd));
-    auto& done = build::UiObject(canvas, "PanelVideoCompleto");
+    build::Caption(show, "videoCoins", "Free coins (video)");
+    auto& done = build::ModalPanel(canvas, "PanelVideoCompleto", "TextVideoComplete", "videoDone",
+                                   "Thanks for watching: your coins are added.");
     done.AddComponent<engine::Animator>();
-    build::UiButton(done, "resetAll")
-        .onClick.AddListener(
+    auto& collect = build::UiButton(done, "resetAll");
+    build::Caption(collect, "ok", "OK", style::kPrimary);
+    collect.onClick.AddListener(
             [b = engine::Ref<RewardedButtonMoney>(&button), d = engine::Ref<GameObject>(&done)] {
                 if (auto* target = b.get()) target->resetAll();
                 engine::Show(d, false);

@@ -17,7 +17,9 @@
 #include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
 #include "scenes/garage_views.h"
+#include "scenes/layout.h"
 #include "scenes/layout_customize.h"
+#include "scenes/layout_menu.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_ui.h"
 #include "scenes/ui_style.h"
@@ -25,6 +27,7 @@
 #include "shell/localization.h"
 #include "shell/manager_coins.h"
 #include "shell/notification.h"
+#include "shell/settings_pause.h"
 #include "shell/sounds_effects.h"
 
 namespace brontavel {
@@ -48,6 +51,36 @@ engine::Button& Action(GameObject& parent, std::string name, std::function<void(
     return b;
 }
 
+// A panel's own colour behind what lies on it; it lets taps through unless it takes them.
+engine::Image& Backing(GameObject& o, engine::Color colour, bool takesTaps = false) {
+    auto& image = o.AddComponent<engine::Image>();
+    image.color = colour;
+    image.raycastTarget = takesTaps;
+    return image;
+}
+
+// Words in the screens' ink, shrinking to fit no smaller than the small size.
+engine::Text& Ink(engine::Text& text, engine::Color colour = style::kInk) {
+    text.color = colour;
+    text.minFontSize = style::kSmall;
+    return text;
+}
+
+// A button in its own colour.
+engine::Button& Coloured(engine::Button& button, engine::Color colour) {
+    button.gameObject().GetComponent<engine::Image>()->color = colour;
+    return button;
+}
+
+// A modal panel that fades through its animator.
+GameObject& Modal(GameObject& parent, std::string name, std::string messageName, std::string code,
+                  std::string fallback) {
+    auto& o = build::ModalPanel(parent, std::move(name), std::move(messageName), std::move(code),
+                                std::move(fallback));
+    o.AddComponent<engine::Animator>();
+    return o;
+}
+
 // Placeholder controller for a garage car whose customization is not offered yet.
 class UncustomizedCar : public GarageCarController {
   public:
@@ -64,8 +97,9 @@ const engine::Template* FakeLoadingOverlay(engine::Runtime& rt) {
         kPath, {"FakeLoading", [](GameObject& root) {
                     root.AddComponent<engine::RectTransform>();
                     root.AddComponent<engine::Image>().color = {0, 0, 0, 0.8f};
-                    build::LocalizedText(root, "TextFakeLoading", "loading", "Loading...");
+                    Ink(build::LocalizedText(root, "TextFakeLoading", "loading", "Loading..."));
                     root.AddComponent<FakeLoading>();
+                    layout::Apply(root, layout::FakeLoadingTable());
                 }});
     return resources.LoadTemplate(kPath);
 }
@@ -174,7 +208,8 @@ MenuUi StartUi(engine::Scene& scene, const Stage& stage) {
     auto& canvas = build::Canvas(scene, "Canvas");
     canvas.SetTag("Canvas");
     auto& top = Faded(canvas, "PanelSuperior");
-    auto& coinsText = build::UiText(top, "TextCoins", "");
+    Backing(top, style::kPanel);
+    auto& coinsText = Ink(build::UiText(top, "TextCoins", ""), style::kGold);
     auto& menuRoot = scene.Create("ManagerMenu");
     auto& menu = menuRoot.AddComponent<ManagerMenu>();
     auto& carousel = menuRoot.AddComponent<ChangeCar>();
@@ -200,29 +235,32 @@ MainMenuParts MainMenu(MenuUi& ui) {
     ManagerMenu& menu = ui.menu;
     ChangeCar& carousel = ui.carousel;
     auto& mainPanel = Faded(ui.canvas, "MenuPrincipal");
+    Backing(mainPanel, style::kPanel);
     menu.MenuPrincipal = &mainPanel;
     auto& title = Faded(ui.canvas, "TextMenu");
-    build::LocalizedText(title, "TextMenuTitle", "title", "Brontavel");
+    Ink(build::LocalizedText(title, "TextMenuTitle", "title", "Brontavel"));
     menu.TextMenu = &title;
-    auto& garageButton = Action(mainPanel, "ClickGarage", [&menu] { menu.ClickGarage(); });
-    build::LocalizedText(garageButton.gameObject(), "TextClickGarage", "garage", "Garage");
+    auto& garageButton = Coloured(Action(mainPanel, "ClickGarage", [&menu] { menu.ClickGarage(); }), style::kPrimary);
+    Ink(build::LocalizedText(garageButton.gameObject(), "TextClickGarage", "garage", "Garage"));
     menu.mainMenuButtons.push_back(&garageButton.gameObject());
     auto& reviewButton = Action(mainPanel, "reviewMenuB", [&carousel] {
         carousel.inMenuReview();
         carousel.reviewFinish();
     });
+    build::Caption(reviewButton, "rateGame", "Rate the game");
     menu.mainMenuButtons.push_back(&reviewButton.gameObject());
     carousel.reviewMenuB = &reviewButton.gameObject();
     // Coins for the player, on the main menu: the way from here to any buy button passes
     // the garage's balance refresh.
-    auto& addMoney = build::UiButton(mainPanel, "AddMoney");
+    auto& addMoney = Coloured(build::UiButton(mainPanel, "AddMoney"), style::kSecondary);
     addMoney.gameObject().AddComponent<engine::Animator>();
-    build::UiText(addMoney.gameObject(), "TextAddMoney", "+ $ 5000");
+    Ink(build::LocalizedText(addMoney.gameObject(), "TextAddMoney", "addCoins", "+ $ 5000"));
     menu.mainMenuButtons.push_back(&addMoney.gameObject());
     auto& settingsButton = Action(ui.canvas, "BSettings", [&menu] { menu.ClickSettings(); });
+    build::Caption(settingsButton, "settings", "Settings");
     menu.BSettings = &settingsButton.gameObject();
-    auto& backButton = Action(ui.canvas, "BBack", [&menu] { menu.ClickBack(); });
-    build::LocalizedText(backButton.gameObject(), "TextBBack", "back", "Back");
+    auto& backButton = Coloured(Action(ui.canvas, "BBack", [&menu] { menu.ClickBack(); }), style::kSecondary);
+    Ink(build::LocalizedText(backButton.gameObject(), "TextBBack", "back", "Back"));
     backButton.gameObject().SetActive(false);
     menu.BBack = &backButton.gameObject();
     return {mainPanel, addMoney};
@@ -237,6 +275,8 @@ BloqueoAleron& GarageButtons(MenuUi& ui, GameObject& garagePanel, const Stage& s
     auto& nextArrow = build::UiObject(garagePanel, "NextBottom");
     auto& prevCar = Action(backArrow, "BBackCar", [&carousel] { carousel.BackCar(); });
     auto& nextCar = Action(nextArrow, "BNextCar", [&carousel] { carousel.NextCar(); });
+    build::Caption(prevCar, "", "\u25C0");
+    build::Caption(nextCar, "", "\u25B6");
     menu.BBackCar = &prevCar.gameObject();
     menu.BNextCar = &nextCar.gameObject();
     auto& locks = ui.root.AddComponent<BloqueoAleron>();
@@ -246,15 +286,19 @@ BloqueoAleron& GarageButtons(MenuUi& ui, GameObject& garagePanel, const Stage& s
         locks.checkCustomsAvailibe();
         menu.ClickCustomize();
     });
+    build::Caption(customize, "customize", "Customize");
     menu.BCustomize = &customize.gameObject();
-    auto& drive = Action(garagePanel, "driveButton", [&menu] { menu.ShowAd(); });
-    build::LocalizedText(drive.gameObject(), "TextDrive", "play", "Drive");
-    auto& select = Action(garagePanel, "selectCarButton", [&carousel] { carousel.selectCar(); });
-    build::LocalizedText(select.gameObject(), "TextSelect", "select", "Select");
-    Action(garagePanel, "BeepBeep", [&carousel] { carousel.BeepBeep(); });
-    auto& buy = build::UiButton(garagePanel, "BuyCarButton");
-    auto& price = build::UiText(buy.gameObject(), "priceText", "");
+    auto& drive = Coloured(Action(garagePanel, "driveButton", [&menu] { menu.ShowAd(); }), style::kPrimary);
+    Ink(build::LocalizedText(drive.gameObject(), "TextDrive", "play", "Drive"));
+    auto& select = Coloured(Action(garagePanel, "selectCarButton", [&carousel] { carousel.selectCar(); }),
+                            style::kSecondary);
+    Ink(build::LocalizedText(select.gameObject(), "TextSelect", "select", "Select"));
+    build::Caption(Action(garagePanel, "BeepBeep", [&carousel] { carousel.BeepBeep(); }), "horn", "Horn");
+    auto& buy = Coloured(build::UiButton(garagePanel, "BuyCarButton"), style::kBuy);
+    Ink(build::LocalizedText(buy.gameObject(), "TextBuy", "buy", "Buy"));
+    auto& price = Ink(build::UiText(buy.gameObject(), "priceText", ""));
     auto& newBadge = Action(garagePanel, "NewBikeMain", [&carousel] { carousel.NuevoCoche(); });
+    build::Caption(newBadge, "newCar", "New car!", style::kDanger);
     auto& newSecond = build::UiObject(garagePanel, "NewBikeSecond");
     newSecond.SetActive(false);
     carousel.BackBottom = &backArrow;
@@ -276,7 +320,8 @@ BloqueoAleron& GarageButtons(MenuUi& ui, GameObject& garagePanel, const Stage& s
 // the unlock and review texts.
 void UnlockProgress(ChangeCar& carousel, GameObject& garagePanel) {
     auto& blockSto = Faded(garagePanel, "PanelBlockSTO");
-    auto& stoText = build::UiText(blockSto, "distanceSTOtext", "");
+    Backing(blockSto, style::kPanel);
+    auto& stoText = Ink(build::UiText(blockSto, "distanceSTOtext", ""));
     GameObject* checks[3];
     for (int i = 0; i < 3; ++i) {
         checks[i] = &build::UiObject(blockSto, "Check" + std::to_string(i + 1));
@@ -284,14 +329,15 @@ void UnlockProgress(ChangeCar& carousel, GameObject& garagePanel) {
     }
     blockSto.SetActive(false);
     auto& distancePanel = Faded(garagePanel, "panelDistance");
-    auto& fill = build::UiObject(distancePanel, "fillDistance").AddComponent<engine::Image>();
+    Backing(distancePanel, style::kBarBack);
+    auto& fill = Backing(build::UiObject(distancePanel, "fillDistance"), style::kBarFill);
     distancePanel.SetActive(false);
-    carousel.distanceText = &build::UiText(garagePanel, "distanceText", "");
-    carousel.RecompensasText = &build::UiText(garagePanel, "RecompensasText", "");
+    carousel.distanceText = &Ink(build::UiText(garagePanel, "distanceText", ""));
+    carousel.RecompensasText = &Ink(build::UiText(garagePanel, "RecompensasText", ""));
     carousel.desbloquearText =
-        &build::LocalizedText(garagePanel, "desbloquearText", "unlock", "Unlock");
-    carousel.commentText = &build::LocalizedText(garagePanel, "commentText", "reviewToUnlock",
-                                                 "Rate the game to unlock");
+        &Ink(build::LocalizedText(garagePanel, "desbloquearText", "unlock", "Unlock"), style::kGold);
+    carousel.commentText = &Ink(build::LocalizedText(garagePanel, "commentText", "reviewToUnlock",
+                                                     "Rate the game to unlock"));
     carousel.blockComment = &build::UiObject(garagePanel, "blockComment");
     carousel.distanceSTOtext = &stoText;
     carousel.PanelBlockSTO = &blockSto;
@@ -302,17 +348,29 @@ void UnlockProgress(ChangeCar& carousel, GameObject& garagePanel) {
     carousel.fillDistance = &fill;
 }
 
-// The shown car's power and speed bars and its class badge (all badges hidden).
+// A labelled bar on the stats card: its label, its track and the fill the carousel eases.
+engine::Image& StatBar(GameObject& card, const std::string& stat, std::string code, std::string fallback) {
+    Ink(build::LocalizedText(card, "Label" + stat, std::move(code), std::move(fallback)));
+    Backing(build::UiObject(card, stat + "Back"), style::kBarBack);
+    return Backing(build::UiObject(card, stat + "Img"), style::kBarFill);
+}
+
+// The shown car's stats card: its class badge (all badges hidden until the garage shows the
+// car's) and its power and speed bars.
 void StatsAndClass(MenuUi& ui, GameObject& garagePanel) {
-    ui.carousel.PowerImg = &build::UiObject(garagePanel, "PowerImg").AddComponent<engine::Image>();
-    ui.carousel.SpeedImg = &build::UiObject(garagePanel, "SpeedImg").AddComponent<engine::Image>();
+    auto& card = build::UiObject(garagePanel, "PanelStats");
+    Backing(card, style::kPanel);
+    ui.carousel.PowerImg = &StatBar(card, "Power", "power", "Power");
+    ui.carousel.SpeedImg = &StatBar(card, "Speed", "speed", "Speed");
     ManagerMenu& menu = ui.menu;
-    const char* badgeNames[] = {"ClassD", "ClassM", "ClassC", "ClassB",
-                                "ClassA", "ClassS", "ClassZ"};
+    constexpr const char* kLetters[] = {"D", "M", "C", "B", "A", "S", "Z"};
     engine::Ref<GameObject>* badgeRefs[] = {&menu.ClassD, &menu.ClassM, &menu.ClassC, &menu.ClassB,
                                             &menu.ClassA, &menu.ClassS, &menu.ClassZ};
     for (int i = 0; i < 7; ++i) {
-        auto& badge = build::UiObject(garagePanel, badgeNames[i]);
+        auto& badge = build::UiObject(card, layout::kClassBadges[i]);
+        Backing(badge, style::kGold);
+        Ink(build::LocalizedText(badge, "TextClass", "class", "Class"), style::kInkDark);
+        Ink(build::UiText(badge, "Letter", kLetters[i]), style::kInkDark);
         badge.SetActive(false);
         *badgeRefs[i] = &badge;
     }
@@ -324,7 +382,7 @@ BloqueoAleron& GarageScreen(MenuUi& ui, const Stage& stage) {
     auto& garagePanel = Faded(garageUi, "PanelGaraje");
     ui.menu.PanelGaraje = &garagePanel;
     auto& garageTitle = Faded(garageUi, "TextGarage");
-    build::LocalizedText(garageTitle, "TextGarageTitle", "garage", "Garage");
+    Ink(build::LocalizedText(garageTitle, "TextGarageTitle", "garage", "Garage"));
     ui.menu.TextGarage = &garageTitle;
     ui.carousel.Garage = &garageUi;
     BloqueoAleron& locks = GarageButtons(ui, garagePanel, stage);
@@ -436,21 +494,53 @@ void CategoryPanels(MenuUi& ui, const Stage& stage) {
     layout::Apply(ui.canvas, layout::CustomizePanelsTable());
 }
 
+// The words of the settings' own buttons, in the current language.
+void SettingsWords(GameObject& panel) {
+    const std::pair<const char*, const char*> words[] = {
+        {"Controls/BotonsB/Text", "ctrlButtons"}, {"Controls/GyroscopeB/Text", "ctrlTilt"},
+        {"Controls/SteringWheelB/Text", "ctrlWheel"}, {"BPrivacyPolicy/Text", "privacy"},
+        {"BMoreGames/Text", "moreGames"}};
+    for (const auto& [path, code] : words) {
+        GameObject& text = panel.transform().Find(path)->gameObject();
+        text.AddComponent<LocalizedTextComponent>().localizedCode = code;
+        text.GetComponent<engine::Text>()->minFontSize = style::kSmall;
+    }
+    for (const char* link : {"BPrivacyPolicy", "BMoreGames"}) {
+        GameObject& button = panel.transform().Find(link)->gameObject();
+        button.GetComponent<engine::Image>()->color = style::kSecondary;
+        button.transform().Find("Text")->gameObject().GetComponent<engine::Text>()->color = style::kInk;
+    }
+}
+
+// The settings card with a label beside each setting and a close button (the back button's way).
 void SettingsScreen(MenuUi& ui) {
     auto& settingsPanel = Faded(ui.canvas, "PanelAjustes");
+    Backing(settingsPanel, style::kPanel, /*takesTaps=*/true);
     BuildSettingsPanel(settingsPanel);
-    build::LocalizedText(settingsPanel, "TextSettingsTitle", "settings", "Settings");
+    SettingsWords(settingsPanel);
+    Ink(*settingsPanel.GetComponent<Settings>()->volumePercent);
+    Ink(build::LocalizedText(settingsPanel, "TextSettingsTitle", "settings", "Settings"));
+    const char* labels[][3] = {{"LabelControls", "controls", "Controls"}, {"LabelUnits", "units", "Units"},
+                               {"LabelLanguage", "language", "Language"}, {"LabelQuality", "quality", "Quality"},
+                               {"LabelVolume", "volume", "Volume"}};
+    for (const auto& [name, code, fallback] : labels)
+        Ink(build::LocalizedText(settingsPanel, name, code, fallback));
+    ManagerMenu& menu = ui.menu;
+    build::Caption(Action(settingsPanel, "BCloseSettings", [&menu] { menu.ClickBack(); }), "close", "Close");
     ui.menu.PanelAjustes = &settingsPanel;
 }
 
 // The car purchase's confirmation and the not-enough-coins notice.
 void PurchasePanels(MenuUi& ui) {
-    auto& confirm = Faded(ui.canvas, "panelConfirm");
+    auto& confirm = Modal(ui.canvas, "panelConfirm", "TextConfirm", "buyCarConfirm", "Buy this car?");
     auto& confirmBuy = build::UiButton(confirm, "ConfirmBuyCarButton");
-    Action(confirm, "closeConfirm", [&confirm] { confirm.SetActive(false); });
+    build::Caption(confirmBuy, "buy", "Buy", style::kBuy);
+    build::Caption(Action(confirm, "closeConfirm", [&confirm] { confirm.SetActive(false); }), "cancel", "Cancel");
     confirm.SetActive(false);
-    auto& noMoney = Faded(ui.canvas, "panelNoMoney");
-    Action(noMoney, "closeNoMoney", [&noMoney] { noMoney.SetActive(false); });
+    auto& noMoney =
+        Modal(ui.canvas, "panelNoMoney", "TextNoMoney", "noMoney", "You don't have enough coins.");
+    build::Caption(Action(noMoney, "closeNoMoney", [&noMoney] { noMoney.SetActive(false); }), "ok", "OK",
+                   style::kPrimary);
     noMoney.SetActive(false);
     ui.menu.confirmarCompraCoche = &confirm;
     ui.menu.noMoneyCompraCoche = &noMoney;
@@ -462,12 +552,16 @@ void PurchasePanels(MenuUi& ui) {
 // The nitro unlock's panels and the nitro manager on "ManagerMenu"; returns the no-connection
 // panel, which the coins video shares.
 GameObject& NitroPanels(MenuUi& ui, const NitroButtonParts& button) {
-    auto& nitroUnlocked = Faded(ui.canvas, "PanelNitroDesbloqueado");
+    auto& nitroUnlocked =
+        Modal(ui.canvas, "PanelNitroDesbloqueado", "TextNitroUnlocked", "nitroUnlocked", "Nitro unlocked!");
     auto& nitro = ui.root.AddComponent<NitroManager>();
-    Action(nitroUnlocked, "closePanelNitro", [&nitro] { nitro.closePanelNitro(); });
+    build::Caption(Action(nitroUnlocked, "closePanelNitro", [&nitro] { nitro.closePanelNitro(); }), "ok", "OK",
+                   style::kPrimary);
     nitroUnlocked.SetActive(false);
-    auto& noInternet = Faded(ui.canvas, "PanelInternet");
-    Action(noInternet, "closePanelInternet", [&nitro] { nitro.closePanelInternet(); });
+    auto& noInternet = Modal(ui.canvas, "PanelInternet", "TextNoInternet", "noInternet",
+                             "No internet connection. Try again later.");
+    build::Caption(Action(noInternet, "closePanelInternet", [&nitro] { nitro.closePanelInternet(); }), "close",
+                   "Close", style::kPrimary);
     noInternet.SetActive(false);
     ui.menu.panelNoInternet = &noInternet;
     nitro.NitroButton = &button.button;
@@ -484,15 +578,20 @@ GameObject& NitroPanels(MenuUi& ui, const NitroButtonParts& button) {
 // The review prompt and its thanks.
 void ReviewPanels(MenuUi& ui) {
     ChangeCar& carousel = ui.carousel;
-    auto& prompt = Faded(ui.canvas, "panelComment");
-    Action(prompt, "reviewFinish", [&carousel] { carousel.reviewFinish(); });
-    Action(prompt, "closePanelComment", [&carousel, &prompt] {
-        carousel.closePanelComment();
-        prompt.SetActive(false);
-    });
+    auto& prompt = Modal(ui.canvas, "panelComment", "TextComment", "reviewAsk", "Enjoying the game? Rate it!");
+    build::Caption(Action(prompt, "reviewFinish", [&carousel] { carousel.reviewFinish(); }), "rate", "Rate",
+                   style::kPrimary);
+    build::Caption(Action(prompt, "closePanelComment",
+                          [&carousel, &prompt] {
+                              carousel.closePanelComment();
+                              prompt.SetActive(false);
+                          }),
+                   "notNow", "Not now");
     prompt.SetActive(false);
-    auto& thanks = Faded(ui.canvas, "panelThanksComment");
-    Action(thanks, "confirmComment", [&carousel] { carousel.confirmComment(); });
+    auto& thanks =
+        Modal(ui.canvas, "panelThanksComment", "TextThanks", "reviewThanks", "Thank you for your rating!");
+    build::Caption(Action(thanks, "confirmComment", [&carousel] { carousel.confirmComment(); }), "ok", "OK",
+                   style::kPrimary);
     thanks.SetActive(false);
     ui.menu.panelThanksComment = &thanks;
     carousel.panelComment = &prompt;
@@ -501,23 +600,27 @@ void ReviewPanels(MenuUi& ui) {
 
 void PrivacyPanel(MenuUi& ui) {
     ManagerMenu& menu = ui.menu;
-    auto& privacy = Faded(ui.canvas, "PanelPoliticas");
-    build::LocalizedText(privacy, "TextPrivacy", "privacyText", "");
-    Action(privacy, "openPrivacy", [&menu] { menu.openPrivacy(); });
-    auto& accept = Action(privacy, "aceptPrivacy", [&menu] { menu.aceptPrivacy(); });
-    build::LocalizedText(accept.gameObject(), "TextAccept", "accept", "Accept");
+    auto& privacy = Modal(ui.canvas, "PanelPoliticas", "TextPrivacy", "privacyText", "");
+    build::Caption(Action(privacy, "openPrivacy", [&menu] { menu.openPrivacy(); }), "privacy", "Privacy policy");
+    auto& accept = Coloured(Action(privacy, "aceptPrivacy", [&menu] { menu.aceptPrivacy(); }), style::kPrimary);
+    Ink(build::LocalizedText(accept.gameObject(), "TextAccept", "accept", "Accept"));
     privacy.SetActive(false);
     menu.PanelPoliticas = &privacy;
 }
 
 // The intro's fade and double-tap hint and the loading screen, which is returned.
 GameObject& IntroOverlays(MenuUi& ui) {
+    // The intro's fade is its animator's states; it draws nothing of its own (shown after a
+    // purchase, it stays on, and a picture there would hide and block the garage).
     auto& fade = Faded(ui.canvas, "FadeOff");
     fade.SetActive(false);
     auto& doubleTap = build::UiObject(ui.canvas, "DoubleTapObj");
+    Backing(doubleTap, style::kPanel);
+    Ink(build::LocalizedText(doubleTap, "TextDoubleTap", "doubleTap", "Double-tap to skip"));
     doubleTap.SetActive(false);
     auto& loading = build::UiObject(ui.canvas, "LoadingScreen");
-    build::LocalizedText(loading, "TextLoading", "loading", "Loading...");
+    Backing(loading, {0, 0, 0, 0.92f}, /*takesTaps=*/true);
+    Ink(build::LocalizedText(loading, "TextLoading", "loading", "Loading..."));
     loading.SetActive(false);
     ui.carousel.FadeOff = &fade;
     ui.carousel.DoubleTapObj = &doubleTap;
@@ -535,6 +638,14 @@ void SceneScripts(MenuUi& ui, GameObject& loading, engine::Button& addMoney) {
     auto& first = ui.scene.Create("FirstGame").AddComponent<FirstGame>();
     first.sceneScript = &loader;
     first.bikeSelectScript = &ui.carousel;
+}
+
+// Every screen of the menu where its table puts it, once all their objects exist.
+void LayOut(MenuUi& ui) {
+    layout::Apply(ui.canvas, layout::MainMenuTable());
+    layout::Apply(*ui.carousel.Garage, layout::GarageTable());
+    layout::Apply(*ui.menu.PanelAjustes, layout::MenuSettingsTable());
+    layout::Apply(ui.canvas, layout::MenuPanelsTable());
 }
 
 }  // namespace
@@ -563,6 +674,7 @@ void BuildMenuScene(engine::Scene& scene) {
     PrivacyPanel(ui);
     GameObject& loading = IntroOverlays(ui);
     SceneScripts(ui, loading, mainMenu.addMoney);
+    LayOut(ui);
 }
 
 }  // namespace brontavel

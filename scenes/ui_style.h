@@ -15,6 +15,7 @@ inline constexpr engine::Color kDanger{0.82f, 0.2f, 0.18f, 1};
 inline constexpr engine::Color kControl{0.1f, 0.11f, 0.14f, 0.55f};  // a touch control over the road
 inline constexpr engine::Color kInk{1, 1, 1, 1};
 inline constexpr engine::Color kInkDim{0.72f, 0.76f, 0.84f, 1};
+inline constexpr engine::Color kInkDark{0.05f, 0.06f, 0.09f, 1};  // words on a light badge
 inline constexpr engine::Color kGold{1, 0.8f, 0.22f, 1};
 inline constexpr engine::Color kBarBack{0.2f, 0.22f, 0.28f, 1};
 inline constexpr engine::Color kBarFill{0.25f, 0.75f, 1, 1};

@@ -315,12 +315,6 @@ namespace {
 
 // Screens whose layout tables are still being written: their elements may stand unplaced.
 constexpr const char* kNotYetLaidOut[] = {
-    // the menu, the garage carousel, settings and the menu's panels
-    "Canvas/PanelSuperior", "Canvas/MenuPrincipal", "Canvas/TextMenu", "Canvas/BSettings", "Canvas/BBack",
-    "Canvas/Garage", "Canvas/PanelAjustes", "Canvas/panelConfirm", "Canvas/panelNoMoney",
-    "Canvas/PanelNitroDesbloqueado", "Canvas/PanelInternet", "Canvas/PanelVideoCompleto", "Canvas/coinsSound",
-    "Canvas/panelComment", "Canvas/panelThanksComment", "Canvas/PanelPoliticas", "Canvas/FadeOff",
-    "Canvas/DoubleTapObj", "Canvas/LoadingScreen", "FakeLoading",
 
     // the driving HUD, its controls, pause and settings
     "CanvasHUD",
