@@ -257,11 +257,15 @@ void GameMinimapMap::OnNavigatorMode() {
     engine::Show(Brújula, true);
     if (auto* img = mapaImg.get()) img->sprite = circulo;
     if (auto* bg = background.get()) bg->SetEnabled(false);
+    if (layOut) layOut(false);
 }
 
 void GameMinimapMap::OnFullMapMode() {
     engine::Show(Brújula, false);
+    // The full map stands on its background, which takes the taps meant for what lies under it.
+    if (auto* bg = background.get()) bg->SetEnabled(true);
     if (!startTimer) startTimer = true;
+    if (layOut) layOut(true);
 }
 
 void GameMinimapMap::AfterMapUpdate() {

@@ -2,6 +2,7 @@
 // Guidance toward the outer zones, their first-entry events, and the game's additions to the
 // minimap: map icons, the player's mark on the full map, the arrow to it, the destination,
 // the compass and the back key on the full map.
+#include <functional>
 #include <string>
 
 #include "engine/minimap.h"
@@ -80,6 +81,8 @@ class GameMinimapMap : public engine::MinimapMap {
     int zone = 0;
     engine::Ref<engine::GameObject> CanvasSettings;
     engine::Ref<engine::GameObject> Player;
+    // Puts the map's parts where the mode shows them (true: the full map).
+    std::function<void(bool)> layOut;
 
     void AddZone() { zone = 1; }
     void BackZone() { zone = 0; }

@@ -58,6 +58,17 @@ void MinimapNavigator::PlaceIcons() {
             rect->anchoredPosition = WorldToMap(followed->transform().position());
 }
 
+void MinimapNavigator::Follow(bool followPlayer) {
+    GameObject* map = picture.get();
+    auto* rect = map ? map->GetComponent<RectTransform>() : nullptr;
+    if (!rect) return;
+    GameObject* icon = playerIcon.get();
+    auto* at = icon && followPlayer ? icon->GetComponent<RectTransform>() : nullptr;
+    rect->anchoredPosition = at ? Vector2{-at->anchoredPosition.x * rect->localScale.x,
+                                          -at->anchoredPosition.y * rect->localScale.y}
+                                : Vector2{};
+}
+
 size_t MinimapNavigator::iconCount() const {
     size_t n = 0;
     for (const Drawn& e : drawn_) {
@@ -89,7 +100,10 @@ void MinimapMap::Start() {
 }
 
 void MinimapMap::Update() {
-    if (auto* n = navigator.get()) n->PlaceIcons();
+    if (auto* n = navigator.get()) {
+        n->PlaceIcons();
+        n->Follow(mode_ == Mode::Navigator);
+    }
     AfterMapUpdate();
 }
 

@@ -24,6 +24,7 @@ class MinimapNavigator : public Component {
     Ref<GameObject> player;          // the object the navigator follows
     Ref<GameObject> iconContainer;   // icons are made under it
     Ref<GameObject> playerIcon;      // placed at the player's map position
+    Ref<GameObject> picture;         // the world picture the icons stand on
     // Icon scale factors in full-map and navigator mode, and the player icon's turn offset.
     float iconScaleMap = 1, iconScaleNavigator = 1;
     float iconAngleOffset = 0;
@@ -41,6 +42,9 @@ class MinimapNavigator : public Component {
     Vector2 WorldToMap(Vector3 world) const;
     // Moves every live icon, and the player icon, to its object's map position.
     void PlaceIcons();
+    // Slides the picture under the map's window so the player icon stands in its middle
+    // (navigator mode), or puts the picture's middle there (full map).
+    void Follow(bool player);
     // The live icons of the draw-on-map components.
     size_t iconCount() const;
 

@@ -10,6 +10,7 @@
 #include "engine/graphics.h"
 #include "engine/scene_util.h"
 #include "scenes/build_helpers.h"
+#include "scenes/ui_style.h"
 #include "scenes/proving_ground.h"
 
 namespace brontavel {
@@ -35,10 +36,7 @@ GameObject& Panel(GameObject& parent, std::string name) {
 
 void Dashboard(GameObject& hud) {
     auto& dash = build::UiObject(hud, "Dashboard");
-    // Bottom right, above the pedals' row.
-    auto* box = dash.GetComponent<engine::RectTransform>();
-    box->anchoredPosition = {470, -200};
-    box->sizeDelta = {300, 150};
+    dash.AddComponent<engine::Image>().raycastTarget = false;
     dash.AddComponent<engine::CarDashboardInput>();
     auto& ui = dash.AddComponent<DashboardUI>();
     ui.CanvasObj = &dash;
@@ -47,9 +45,6 @@ void Dashboard(GameObject& hud) {
     ui.GearText = &build::UiText(dash, "GearText", "1");
     ui.slider = &UiSlider(dash, "slider", 0);
     auto& linesObj = build::UiObject(dash, "linesRPM");
-    auto* bar = linesObj.GetComponent<engine::RectTransform>();
-    bar->anchoredPosition = {0, -60};
-    bar->sizeDelta = {280, 10};
     auto& lines = linesObj.AddComponent<engine::Image>();
     ui.linesRPM = &lines;
 }
@@ -57,15 +52,19 @@ void Dashboard(GameObject& hud) {
 void NitroUnlock(engine::Scene& scene, GameObject& hud) {
     auto& manager = scene.Create("NitroCityManager").AddComponent<NitroCityManager>();
     auto& button = build::UiButton(hud, "NitroButton");
+    build::Caption(button, "nitroLocked", "Unlock nitro");
     button.gameObject().SetActive(false);  // shown while a video can unlock the nitro
     manager.NitroButton = &button;
     auto& offer = Panel(hud, "PanelVerVideo");
-    build::UiText(offer, "TextVerVideo", "Watch a video to unlock the nitro");
+    build::LocalizedText(offer, "TextVerVideo", "hudNitroOffer", "Watch a video to unlock the nitro");
     auto& watch = build::UiButton(offer, "showAd");
+    build::Caption(watch, "hudWatchVideo", "Watch video");
     auto& closeOffer = build::UiButton(offer, "closePanelNitro");
+    build::Caption(closeOffer, "hudClose", "Close");
     auto& unlocked = Panel(hud, "PanelNitroDesbloqueado");
-    build::UiText(unlocked, "TextNitroDesbloqueado", "Nitro video watched");
+    build::LocalizedText(unlocked, "TextNitroDesbloqueado", "hudNitroDone", "Nitro video watched");
     auto& closeUnlocked = build::UiButton(unlocked, "closePanelNitro");
+    build::Caption(closeUnlocked, "hudClose", "Close");
     manager.PanelVerVideo = &offer;
     manager.PanelNitroDesbloqueado = &unlocked;
     button.onClick.AddListener([panel = engine::Ref<GameObject>(&offer)] { engine::Show(panel, true); });
@@ -99,9 +98,11 @@ void BuildDrivingHud(engine::Scene& scene, GameObject& hud, GameObject& controls
         button->AddComponent<AnimationButton>();
 
     auto& reset = build::UiButton(hud, "ResetPos");
+    build::Caption(reset, "", "\u21BA").fontSize = style::kTitle;
     reset.gameObject().AddComponent<ResetButton>().ResetPos = &reset;
     reset.gameObject().AddComponent<AnimationButton>();
     auto& teleport = build::UiButton(hud, "TeleAStunts");
+    build::Caption(teleport, "", "\u2605").fontSize = style::kTitle;
     auto& tele = teleport.gameObject().AddComponent<Teletransporte>();
     teleport.onClick.AddListener(engine::WhileAlive(&tele, &Teletransporte::TeleAStunts));
     UiSlider(hud, "SliderDaño", 1);
@@ -114,8 +115,10 @@ void BuildDrivingHud(engine::Scene& scene, GameObject& hud, GameObject& controls
     engine::Ref<GameObject>* slots[] = {&texts.Text1, &texts.Text2, &texts.Text3, &texts.Text4,
                                         &texts.Text5, &texts.Text6, &texts.Text7, &texts.Text8};
     const char* words[] = {"GAS", "BRAKE", "LEFT", "RIGHT", "HANDBRAKE", "NOS", "RESET", "STUNTS"};
+    const char* codes[] = {"hudGas",     "hudBrake", "hudLeft",  "hudRight",
+                           "hudHandbrake", "hudNos", "hudReset", "hudStunts"};
     for (int i = 0; i < 8; ++i) {
-        auto& t = build::UiText(captions, "Text" + std::to_string(i + 1), words[i]);
+        auto& t = build::LocalizedText(captions, "Text" + std::to_string(i + 1), codes[i], words[i]);
         t.gameObject().SetActive(false);
         *slots[i] = &t.gameObject();
     }

@@ -12,6 +12,7 @@
 #include "engine/physics.h"
 #include "engine/scene_util.h"
 #include "scenes/build_helpers.h"
+#include "scenes/layout_driving_hud.h"
 #include "scenes/layout_markers.h"
 #include "scenes/ui_style.h"
 #include "scenes/world_scene.h"
@@ -46,6 +47,9 @@ GameObject& Panel(GameObject& parent, const char* name) {
     return o;
 }
 
+// A panel of the HUD that shows words over the road and takes no taps.
+void InfoLook(GameObject& panel) { panel.AddComponent<engine::Image>().raycastTarget = false; }
+
 void Tracker(engine::Scene& scene, GameObject& world, GameObject& hud, GhostPlayer& ghost) {
     auto& physics = scene.rt().Get<engine::Physics>();
     MeetsOnly(physics, kTrackerLayer, {kVolumeLayer});
@@ -67,16 +71,19 @@ void Tracker(engine::Scene& scene, GameObject& world, GameObject& hud, GhostPlay
     ghost.collisionScript = &detector.AddComponent<DetectCollision>();
 
     auto& jumps = Panel(hud, "PanelJumps");
+    InfoLook(jumps);
     ghost.PanelJumps = &jumps;
     ghost.timeInAirText = &build::UiText(jumps, "timeInAirText", "");
     ghost.rewardInAirText = &build::UiText(jumps, "rewardInAirText", "");
 
     auto& reward = Panel(hud, "PanelRecompensaMoto");
+    reward.AddComponent<engine::Image>();  // the backdrop that takes the taps meant for the HUD
     ghost.PanelRecompensaMoto = &reward;
     auto& img = build::UiObject(reward, "ImgMoto").AddComponent<engine::Image>();
     ghost.ImgMoto = &img;
     ghost.TextoDesbloqueado = &build::UiText(reward, "TextoDesbloqueado", "");
     auto& accept = build::UiButton(reward, "DesbloquearMoto");
+    build::Caption(accept, "unlock", "Unlock");
     accept.onClick.AddListener(engine::WhileAlive(&ghost, &GhostPlayer::DesbloquearMotoButton));
     ghost.DesbloquearMoto = &accept;
     ghost.moto1 = "HotRod";
@@ -116,6 +123,7 @@ struct RadarResult {
 
 RadarResult RadarResultPanel(GameObject& hud) {
     auto& result = Panel(hud, "PanelRadar2");
+    InfoLook(result);
     auto& speedText = build::UiText(result, "RadarTextSpeed", "");
     auto& rewardText = build::UiText(result, "RadarTextReward", "");
     RadarResult out{result, speedText, rewardText, {}};
@@ -186,6 +194,7 @@ void SpeedCameras(GameObject& world, GameObject& hud) {
 void Milestones(GameObject& hud, GhostPlayer& ghost) {
     GameObject* display = Child(hud, "DistanceReward");
     if (!display) return;
+    InfoLook(*display);
     auto& milestones = display->AddComponent<DistanceReward>();
     milestones.playerInfo = &ghost;
     milestones.anim = &display->AddComponent<engine::Animator>();
@@ -221,11 +230,8 @@ struct MapWindowParts {
     GameObject& playerIcon;
 };
 
-// A round window on the map at the top right; the map slides under it.
+// A window on the map; the map slides under it.
 MapWindowParts MapWindow(GameObject& canvas) {
-    auto* window = canvas.GetComponent<engine::RectTransform>();
-    window->anchoredPosition = {-520, 220};
-    window->sizeDelta = {240, 240};
     canvas.AddComponent<engine::RectMask>();
     auto& navigator = canvas.AddComponent<engine::MinimapNavigator>();
     navigator.mapImage = "world_map.png";
@@ -239,10 +245,10 @@ MapWindowParts MapWindow(GameObject& canvas) {
     auto& mapImg = image.AddComponent<engine::Image>();
     mapImg.sprite = navigator.mapImage;
     image.GetComponent<engine::RectTransform>()->sizeDelta = navigator.mapSize;
+    navigator.picture = &image;
     navigator.iconContainer = &build::UiObject(image, "Icons");
     auto& playerIcon = build::UiObject(image, "PlayerIcon");
     playerIcon.AddComponent<engine::Image>().sprite = "PlayerIcon";
-    playerIcon.GetComponent<engine::RectTransform>()->sizeDelta = {24, 24};
     playerIcon.AddComponent<MapIcon>().isPlayerIcon = true;
     navigator.playerIcon = &playerIcon;
     navigator.iconScaleNavigator = 1;
@@ -262,21 +268,35 @@ GameMinimapMap& MapControls(GameObject& canvas, const MapWindowParts& window, Pa
     map.Brújula = &build::UiObject(canvas, "Brújula");
     map.pauseScript = &pause;
     auto& settings = build::UiObject(canvas, "CanvasSettings");
-    build::UiButton(settings, "BackZone")
-        .onClick.AddListener(engine::WhileAlive(&map, &GameMinimapMap::BackZone));
+    settings.AddComponent<engine::Image>();
+    auto& backZone = build::UiButton(settings, "BackZone");
+    build::Caption(backZone, "back", "Back");
+    backZone.onClick.AddListener(engine::WhileAlive(&map, &GameMinimapMap::BackZone));
     settings.SetActive(false);
     map.CanvasSettings = &settings;
     auto& addZone = build::UiButton(canvas, "AddZone");
+    build::Caption(addZone, "settings", "Settings");
     addZone.onClick.AddListener(
         [m = engine::Ref<GameMinimapMap>(&map), s = engine::Ref<GameObject>(&settings)] {
             if (auto* target = m.get()) target->AddZone();
             engine::Show(s, true);
         });
+    // The minimap button opens the full map, and closes it again.
     if (GameObject* button = Child(canvas, "ButtonMinimap"))
-        if (auto* b = button->GetComponent<engine::Button>())
+        if (auto* b = button->GetComponent<engine::Button>()) {
+            build::Caption(*b, "hudMap", "Map");
             b->onClick.AddListener([m = engine::Ref<GameMinimapMap>(&map)] {
-                if (auto* target = m.get()) target->SwitchToFullMap();
+                if (auto* target = m.get()) {
+                    if (target->mode() == engine::MinimapMap::Mode::FullMap)
+                        target->SwitchToNavigator();
+                    else
+                        target->SwitchToFullMap();
+                }
             });
+        }
+    map.layOut = [c = engine::Ref<GameObject>(&canvas)](bool full) {
+        if (GameObject* target = c.get()) layout::Minimap(*target, full);
+    };
     return map;
 }
 
@@ -287,7 +307,6 @@ void MapMark(GameObject& canvas, const MapWindowParts& window, GameMinimapMap& m
     auto& marca = area.AddComponent<CrearMarca>();
     auto& mark = build::UiObject(area, "Marca");
     mark.AddComponent<engine::Image>().sprite = "MapMark";
-    mark.GetComponent<engine::RectTransform>()->sizeDelta = {24, 24};
     marca.marcaMapa = &mark;
     marca.MapaScript = &map;
     auto& mini = build::UiObject(canvas, "MarcaMini");
@@ -295,7 +314,6 @@ void MapMark(GameObject& canvas, const MapWindowParts& window, GameMinimapMap& m
     marca.MarcaMini = &mini;
     auto& arrow = build::UiObject(window.image, "ArrowMarca");
     arrow.AddComponent<engine::Image>().sprite = "MapArrow";
-    arrow.GetComponent<engine::RectTransform>()->sizeDelta = {24, 24};
     auto& lookAt = arrow.AddComponent<MinimapLookAt>();
     lookAt.Marca = &mark;
     lookAt.PlayerIcon = &window.playerIcon;
@@ -321,6 +339,7 @@ void Guidance(engine::Scene& scene, GameObject& world, GameObject& hud) {
         .SetTrigger(true);
     auto& look = follower.AddComponent<LookAtZones>();
     auto& panel = Panel(hud, "panelDirectionArrow");
+    InfoLook(panel);
     look.panelDirectionArrow = &panel;
     look.arrow = &build::UiObject(panel, "arrow");
     look.meter = &build::UiText(panel, "meter", "");

@@ -10,6 +10,7 @@
 #include "engine/ui.h"
 #include "engine/vehicle.h"
 #include "scenes/build_helpers.h"
+#include "scenes/layout_driving_hud.h"
 #include "scenes/physics_car.h"
 
 namespace brontavel {
@@ -91,6 +92,7 @@ void BuildProvingGround(engine::Scene& scene) {
         button.AddComponent<engine::Image>();
         button.AddComponent<engine::TouchButton>();
     }
+    layout::ProvingHud(hud);
     GameObject& cam = scene.Create("VexorCamera");
     cam.SetTag("MainCamera");
     cam.AddComponent<engine::Camera>();

@@ -17,6 +17,7 @@
 #include "scenes/driving_extras.h"
 #include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
+#include "scenes/layout_driving_hud.h"
 #include "scenes/mission_scenes.h"
 #include "scenes/physics_car.h"
 #include "scenes/proving_ground.h"
@@ -159,6 +160,7 @@ Overlays HudOverlays(GameObject& hud) {
     auto& fadeOff = fade.AddComponent<FadeOff>();
     fadeOff.ButtonMinimap = &minimapButton;
     auto& adBreak = build::UiObject(hud, "PanelPausapublicitaria");
+    adBreak.AddComponent<engine::Image>();
     auto& adBreakText = build::UiText(adBreak, "TimerPausaPublicitaria", "");
     adBreak.SetActive(false);
     return {mapCanvas, distanceReward, fadeOff, adBreak, adBreakText};
@@ -188,6 +190,7 @@ DrivingHud BuildHud(engine::Scene& scene, GameObject& camera) {
     BuildDrivingHud(scene, hud, controls);
     BuildGateAndTrialHud(hud);
     auto& backGarage = build::UiButton(hud, "backGarage");
+    build::Caption(backGarage, "garage", "Garage");
     Pause& pause = BuildDrivingShell(scene, hud, camera);
     // The way back may be taken while paused: time and volume come back first.
     backGarage.onClick.AddListener([p = engine::Ref<Pause>(&pause)] {
@@ -263,6 +266,7 @@ void BuildDrivingScene(engine::Scene& scene) {
     if (engine::SceneRestart* restart = ghost.controller.get())
         BindChallengeRestart(hud.hud, *restart);
     BuildMissions(scene, worldRoot, hud.hud, manager.gameObject(), races);
+    layout::DrivingHud(hud.hud);
 }
 
 }  // namespace brontavel

@@ -1,5 +1,7 @@
 #include "scenes/settings_ui.h"
 
+#include <memory>
+
 #include "engine/animator.h"
 #include "engine/car_controller.h"
 #include "engine/render.h"
@@ -109,14 +111,17 @@ Pause& PauseMenu(engine::Scene& scene, GameObject& hud, GameObject& top, engine:
     };
     Bound(hud, "NormalPause", "II", pauseCall(&Pause::Pausa));
     Bound(hud, "RacePause", "II", pauseCall(&Pause::PausaNoAdd));
-    auto& textMapa = build::UiText(hud, "TextMapa", "Map").gameObject();
-    auto& textInfo = build::UiText(hud, "TextInfo", "Game paused").gameObject();
-    auto& textPause = build::UiText(hud, "TextPause", "PAUSE").gameObject();
+    auto& textMapa = build::LocalizedText(hud, "TextMapa", "hudMap", "Map").gameObject();
+    auto& textInfo = build::LocalizedText(hud, "TextInfo", "hudPaused", "Game paused").gameObject();
+    auto& textPause = build::LocalizedText(hud, "TextPause", "hudPause", "PAUSE").gameObject();
     auto& panelPausa = build::UiObject(hud, "PanelPausa");
-    Bound(panelPausa, "ButtonContinuar", "Continue", pauseCall(&Pause::Continue));
+    panelPausa.AddComponent<engine::Image>();  // dims the HUD and takes its taps
+    build::Caption(Bound(panelPausa, "ButtonContinuar", "", pauseCall(&Pause::Continue)), "hudContinue",
+                   "Continue");
     // Leaving or restarting a challenge runs on scaled time: both continue first.
-    Bound(panelPausa, "ButtonSalirP", "Leave", pauseCall(&Pause::Continue));
-    Bound(panelPausa, "ButtonReiniciarP", "Restart", pauseCall(&Pause::Continue));
+    build::Caption(Bound(panelPausa, "ButtonSalirP", "", pauseCall(&Pause::Continue)), "hudLeave", "Leave");
+    build::Caption(Bound(panelPausa, "ButtonReiniciarP", "", pauseCall(&Pause::Continue)), "hudRestart",
+                   "Restart");
     for (GameObject* o : {&textMapa, &textInfo, &textPause, &panelPausa})
         o->SetActive(false);
     pause.PanelSuperior = &top;
@@ -130,16 +135,50 @@ Pause& PauseMenu(engine::Scene& scene, GameObject& hud, GameObject& top, engine:
 
 // The settings panel: open at the start, so its settings start with the scene. The pause
 // menu's last button opens it.
+// The driving panel's words: the labels over its controls and the controls' captions.
+void SettingsWords(GameObject& panel) {
+    constexpr std::pair<const char*, const char*> kLabels[][2] = {
+        {{"TextControls", "hudControls"}, {"", "Controls"}}, {{"TextUnits", "hudUnits"}, {"", "Units"}},
+        {{"TextLanguage", "hudLanguage"}, {"", "Language"}}, {{"TextQuality", "hudQuality"}, {"", "Quality"}},
+        {{"TextVolume", "hudVolume"}, {"", "Volume"}},
+    };
+    for (const auto& l : kLabels) build::LocalizedText(panel, l[0].first, l[0].second, l[1].second);
+    constexpr std::pair<const char*, const char*> kCaptions[] = {
+        {"Controls/BotonsB/Text", "hudButtons"}, {"Controls/GyroscopeB/Text", "hudTilt"},
+        {"Controls/SteringWheelB/Text", "hudWheel"}, {"BPrivacyPolicy/Text", "privacy"},
+        {"BMoreGames/Text", "hudMoreGames"},
+    };
+    for (auto [path, code] : kCaptions)
+        if (engine::Transform* t = panel.transform().Find(path))
+            t->gameObject().AddComponent<LocalizedTextComponent>().localizedCode = code;
+}
+
+// The settings panel: open at the start, so its settings start with the scene. The pause
+// menu's settings button opens it in the pause menu's place, and its close button brings the
+// pause menu back.
 void DrivingSettings(GameObject& hud, Pause& pause, GameObject& panelPausa) {
     auto& panelSettings = build::UiObject(hud, "PanelSettings");
+    panelSettings.AddComponent<engine::Image>();  // the card, which takes the taps meant for the pause menu
     panelSettings.AddComponent<engine::Animator>();
     build::LocalizedText(panelSettings, "TextSettingsTitle", "settings", "Settings");
     BuildSettingsPanel(panelSettings);
+    SettingsWords(panelSettings);
     engine::Ref<GameObject> settingsRef = &panelSettings;
-    Bound(panelSettings, "BCerrarAjustes", "X",
-          [settingsRef] { engine::Show(settingsRef, false); });
-    Bound(panelPausa, "ButtonAjustes", "Settings",
-          [settingsRef] { engine::Show(settingsRef, true); });
+    const std::vector<engine::Ref<GameObject>> menu = {&panelPausa, pause.TextPause, pause.TextInfo};
+    auto fromPause = std::make_shared<bool>(false);
+    Bound(panelSettings, "BCerrarAjustes", "X", [settingsRef, menu, fromPause] {
+        engine::Show(settingsRef, false);
+        if (*fromPause)
+            for (const auto& o : menu) engine::Show(o, true);
+        *fromPause = false;
+    });
+    build::Caption(Bound(panelPausa, "ButtonAjustes", "",
+                         [settingsRef, menu, fromPause] {
+                             for (const auto& o : menu) engine::Show(o, false);
+                             *fromPause = true;
+                             engine::Show(settingsRef, true);
+                         }),
+                   "settings", "Settings");
     pause.settingVolume = panelSettings.GetComponent<Settings>();
 }
 
@@ -151,6 +190,7 @@ void QualityAndPrivacy(engine::Scene& scene, GameObject& hud, GameObject& camera
     auto* carCamera = camera.GetComponent<engine::CarCameraSettings>();
     quality.carCamera = carCamera ? carCamera : &camera.AddComponent<engine::CarCameraSettings>();
     auto& privacy = build::UiObject(hud, "PanelPoliticas");
+    privacy.AddComponent<engine::Image>();  // dims the HUD and takes its taps until accepted
     build::LocalizedText(privacy, "TextPrivacy", "privacyText", "");
     engine::Ref<QualityLevelCity> q = &quality;
     build::LocalizedText(Bound(privacy, "openPrivacy", "",
@@ -175,6 +215,7 @@ Pause& BuildDrivingShell(engine::Scene& scene, GameObject& hud, GameObject& came
     // In the HUD's order: the balance panel (also the challenges' balance display), the pause
     // menu, the settings (whose button comes last in the pause menu), quality and privacy.
     auto& top = build::UiObject(hud, "PanelSuperior");
+    top.AddComponent<engine::Image>().raycastTarget = false;
     auto& coins = build::UiText(top, "TextCoinsSuperior", "");
     Pause& pause = PauseMenu(scene, hud, top, coins);
     DrivingSettings(hud, pause, *pause.PanelPausa);

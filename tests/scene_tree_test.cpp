@@ -3,6 +3,7 @@
 // its components in order with what a player or script reads off them. A builder may be
 // rearranged freely as long as this stays the same. After a change meant to alter a tree, write
 // the file again with BRONTAVEL_WRITE_SCENE_TREES=1 and review its diff.
+#include <array>
 #include <cxxabi.h>
 
 #include <cmath>
@@ -314,11 +315,8 @@ TEST(SceneTrees, EveryBuilderMakesTheCommittedTree) {
 namespace {
 
 // Screens whose layout tables are still being written: their elements may stand unplaced.
-constexpr const char* kNotYetLaidOut[] = {
-
-    // the driving HUD, its controls, pause and settings
-    "CanvasHUD",
-};
+// None now: every screen has its table.
+constexpr std::array<const char*, 0> kNotYetLaidOut{};
 
 bool Waived(const std::string& path) {
     for (const char* prefix : kNotYetLaidOut)

@@ -258,6 +258,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Element(c, "Pause", {"", lay::kFill, {}, {}}).AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
                   },
                   "GoButton", [](const auto& l) { return l.under == "Pause" && l.coveredBy.empty(); }, false},
+        AuditCase{"a modal panel with a picture on it over a button",
+                  [](GameObject& c) {
+                      ButtonAt(c, "GoButton", {"", lay::kCenter, {}, {300, 100}}, "Go");
+                      GameObject& map = Element(c, "Map", {"", lay::kFill, {}, {}});
+                      map.AddComponent<engine::Image>().color = {0, 0, 0, 0.9f};
+                      Element(map, "Picture", {"", lay::kCenter, {}, {200, 600}}).AddComponent<engine::Image>();
+                  },
+                  "GoButton", [](const auto& l) { return l.under == "Map" && l.coveredBy.empty(); }, false},
         AuditCase{"a button past the screen's edge",
                   [](GameObject& c) { ButtonAt(c, "GoButton", {"", lay::kRight, {100, 0}, {300, 100}}, "Go"); }, "GoButton",
                   [](const auto& l) { return l.offscreen; }, true},
