@@ -1,9 +1,11 @@
 // The delivery run in the window as a player starts it from its marker: the street and the car
-// stay in sight behind the mission's HUD, from the countdown on.
+// stay in sight behind the mission's HUD, from the countdown on (once the start's settings card
+// has gone, as at every start).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/harness.h"
@@ -42,8 +44,9 @@ TEST(MissionView, TheDeliveryShowsTheStreetFromItsCountdownOn) {
                              "set unlockCar1 int:1\nset CarSelected int:1\nwait 1\nclick ClickGarage\n"
                              "wait 1\nclick driveButton\nads close\nwait 6\nshot " +
                                  dir.File("roam.png") +
-                                 "\nteleport DeliveryStart\nwait 0.5\nclick BStartMision\nwait 1\n"
-                                 "mission\nshot " + dir.File("countdown.png") + "\nwait 8\nmission\nshot " +
+                                 "\nteleport DeliveryStart\nwait 0.5\nclick BStartMision\nwait 1.5\n"
+                                 "mission\nshot " + dir.File("countdown.png") +
+                                 "\nonscreen Brujula1\nonscreen Brujula2\nonscreen Brujula3\nwait 8\nmission\nshot " +
                                  dir.File("running.png") + "\n";
     auto [status, out] = testing::RunCommand(std::string(BRONTAVEL_EXE) +
                                              " --store :memory: --window 640x360 --script " + script + " 2>&1");
@@ -57,6 +60,19 @@ TEST(MissionView, TheDeliveryShowsTheStreetFromItsCountdownOn) {
         EXPECT_LT(r.white, 0.1) << shot;
         EXPECT_GT(r.contrast, 0.4) << shot;
         EXPECT_GT(r.contrast, roam.contrast * 0.5) << shot;
+    }
+    // The three compass marks are pointers over the view, not blank squares.
+    const tools::Image countdown = Load(dir.File("countdown.png"));
+    for (const char* mark : {"Brujula1", "Brujula2", "Brujula3"}) {
+        const size_t at = out.find(std::string(mark) + " at ");
+        ASSERT_NE(at, std::string::npos) << out;
+        std::istringstream in(out.substr(at + std::string(mark).size() + 4));
+        int x = 0, y = 0, w = 0, h = 0;
+        in >> x >> y >> w >> h;
+        ASSERT_GT(w * h, 0) << mark;
+        const Region r = Measure(countdown, std::max(0, x), std::max(0, y), std::min(countdown.width, x + w),
+                                 std::min(countdown.height, y + h));
+        EXPECT_LT(r.white, 0.3) << mark;
     }
 }
 
