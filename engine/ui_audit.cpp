@@ -176,13 +176,7 @@ std::vector<UiAuditLine> AuditUi(const UiScreen& s) {
 std::vector<GameObject*> ReachableButtons(const UiScreen& s) {
     std::vector<GameObject*> out;
     for (const UiBox& b : s.boxes) {
-        if (b.kind != UiKind::Button) continue;
-        // a button of a screen not laid out yet: where a tap finds it is not known
-        if (!b.placed) {
-            if (b.object->GetComponent<Button>()->IsUsable()) out.push_back(b.object);
-            continue;
-        }
-        if (!b.drawn) continue;
+        if (b.kind != UiKind::Button || !b.drawn) continue;
         const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
         if (cx < 0 || cy < 0 || cx >= static_cast<float>(s.width) || cy >= static_cast<float>(s.height)) continue;
         const UiHit hit = HitTest(s, cx, cy);

@@ -54,18 +54,9 @@ struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // local reference units, y up
 };
 
-// Where the next elements that no layout placed go, in one area: controls in rows from its
-// bottom left, texts in columns from its top left. Screens are moving to layout tables; this
-// keeps the ones without a table usable meanwhile.
-struct Flow {
-    float x = 0, y = 0, w = 0, h = 0;
-    float textX = 0, textY = 0, textColumn = 0;
-    float controlX = 0, controlY = 0, controlRow = 0;
-};
-
 class Layout {
   public:
-    explicit Layout(UiScreen& screen) : s_(screen), unit_(static_cast<float>(screen.height) / 720.0f) {}
+    explicit Layout(UiScreen& screen) : s_(screen) {}
 
     void Canvas(GameObject& root) {
         const auto* scaler = root.GetComponent<CanvasScaler>();
@@ -78,9 +69,7 @@ class Layout {
         const Rect canvas{0, 0, static_cast<float>(s_.width) / scale, static_cast<float>(s_.height) / scale};
         // y up in reference units, y down in pixels
         const Frame f{0, static_cast<float>(s_.height), scale, -scale};
-        flows_.clear();
-        NewFlow(0, 0, static_cast<float>(s_.width), static_cast<float>(s_.height));
-        for (GameObject* child : root.children()) Walk(*child, canvas, f, -1, Clip{}, 0, 0);
+        for (GameObject* child : root.children()) Walk(*child, canvas, f, -1, Clip{}, 0);
     }
 
   private:
@@ -89,7 +78,7 @@ class Layout {
     };
 
     void Walk(GameObject& o, const Rect& parentRect, const Frame& parentFrame, int parentBox, Clip clip,
-              float parentTurn, size_t flow) {
+              float parentTurn) {
         if (!o.activeInHierarchy()) return;
         auto* rt = o.GetComponent<RectTransform>();
         if (!rt) return;
@@ -101,7 +90,7 @@ class Layout {
         const float w = aW + rt->sizeDelta.x, h = aH + rt->sizeDelta.y;
         const float px = aMinX + aW * rt->pivot.x + rt->anchoredPosition.x;
         const float py = aMinY + aH * rt->pivot.y + rt->anchoredPosition.y;
-        Rect local{px - w * rt->pivot.x, py - h * rt->pivot.y, w, h};
+        const Rect local{px - w * rt->pivot.x, py - h * rt->pivot.y, w, h};
         // the element's own scale, about its pivot
         Frame f = parentFrame;
         f.ox = parentFrame.ox + parentFrame.sx * px * (1 - rt->localScale.x);
@@ -118,15 +107,6 @@ class Layout {
         box.x = std::min(x0, x1), box.y = std::min(y0, y1);
         box.w = std::abs(x1 - x0), box.h = std::abs(y1 - y0);
         box.pivotX = f.ox + f.sx * px, box.pivotY = f.oy + f.sy * py;
-        size_t childFlow = flow;
-        box.placed = rt->placed;
-        const bool flowed = !rt->placed && rt->anchoredPosition == Vector2{} && rt->sizeDelta == Vector2{100, 100};
-        if (flowed) {
-            childFlow = Flowed(o, box, parentBox, flow);
-            // what lies below it is laid out in the flowed box
-            local = {(box.x - f.ox) / f.sx, (box.y + box.h - f.oy) / f.sy, box.w / std::abs(f.sx),
-                     box.h / std::abs(f.sy)};
-        }
         box.rotation = parentTurn + rt->localRotation.z;
         box.alpha = GroupAlpha(o);
         box.blocksRaycasts = parentBox >= 0 ? s_.boxes[static_cast<size_t>(parentBox)].blocksRaycasts : true;
@@ -139,7 +119,7 @@ class Layout {
         const bool textShows = text && text->enabled() && !text->text.empty() && text->color.a > 0.001f;
         box.raycastTarget = IsControl(box.kind) || (image && image->enabled() && image->raycastTarget) ||
                             (text && text->enabled() && text->raycastTarget);
-        if (text && text->enabled()) SetText(box, *text, flowed ? 1.4f * unit_ : std::abs(f.sx));
+        if (text && text->enabled()) SetText(box, *text, std::abs(f.sx));
         const bool visibleArea = box.w > 0.5f && box.h > 0.5f && clip.w > 0 && clip.h > 0 &&
                                  box.x < clip.x + clip.w && box.x + box.w > clip.x &&
                                  box.y < clip.y + clip.h && box.y + box.h > clip.y;
@@ -154,7 +134,7 @@ class Layout {
             clip = {cx0, cy0, std::max(0.0f, cx1 - cx0), std::max(0.0f, cy1 - cy0)};
         }
         const float turn = me.rotation;
-        for (GameObject* child : o.children()) Walk(*child, local, f, index, clip, turn, childFlow);
+        for (GameObject* child : o.children()) Walk(*child, local, f, index, clip, turn);
     }
 
     // Breaks the text into lines at its size (shrinking it down to its least size where one
@@ -186,59 +166,7 @@ class Layout {
         box.inkY = box.y + (box.h - box.inkH) * static_cast<float>(row) * 0.5f;
     }
 
-    size_t NewFlow(float x, float y, float w, float h) {
-        Flow f;
-        f.x = x, f.y = y, f.w = w, f.h = h;
-        f.textX = x + 12 * unit_, f.textY = y + 12 * unit_;
-        f.controlX = x + 12 * unit_, f.controlY = y + h - 12 * unit_;
-        flows_.push_back(f);
-        return flows_.size() - 1;
-    }
-
-    // Places an element no layout placed; returns the flow area of what lies below it.
-    size_t Flowed(GameObject& o, UiBox& box, int parentBox, size_t flow) {
-        const UiBox* parent = parentBox >= 0 ? &s_.boxes[static_cast<size_t>(parentBox)] : nullptr;
-        const Flow& area = flows_[flow];
-        box.x = parent ? parent->x : area.x, box.y = parent ? parent->y : area.y;
-        box.w = parent ? parent->w : area.w, box.h = parent ? parent->h : area.h;
-        auto* text = o.GetComponent<Text>();
-        if (IsControl(box.kind)) {
-            const bool wide = box.kind == UiKind::Slider || box.kind == UiKind::Dropdown;
-            const float w = (wide ? 260.0f : 150.0f) * unit_, h = (wide ? 40.0f : 46.0f) * unit_;
-            const float gap = 8 * unit_;
-            Flow& f = flows_[flow];
-            if (f.controlX + w > f.x + f.w - gap && f.controlX > f.x + 12 * unit_ + 1) {
-                f.controlX = f.x + 12 * unit_;
-                f.controlY -= f.controlRow + gap;
-                f.controlRow = 0;
-            }
-            box.x = f.controlX, box.y = f.controlY - h, box.w = w, box.h = h;
-            f.controlX += w + gap;
-            f.controlRow = std::max(f.controlRow, h);
-            return NewFlow(box.x, box.y, box.w, box.h);
-        }
-        if (box.kind == UiKind::Text && text && !(parent && IsControl(parent->kind))) {
-            const float size = static_cast<float>(text->fontSize) * 1.4f * unit_;
-            const float h = size * kLineHeight;
-            const float w = std::max(120.0f * unit_, TextWidth(text->text, size) + 2);
-            Flow& f = flows_[flow];
-            if (f.textY + h > f.y + f.h * 0.7f && f.textY > f.y + 12 * unit_ + 1) {
-                f.textY = f.y + 12 * unit_;
-                f.textX += std::max(f.textColumn, 200.0f * unit_) + 16 * unit_;
-                f.textColumn = 0;
-            }
-            box.x = f.textX, box.y = f.textY, box.w = w, box.h = h;
-            f.textY += h;
-            f.textColumn = std::max(f.textColumn, w);
-            return flow;
-        }
-        if (box.kind == UiKind::Image && parent) return NewFlow(box.x, box.y, box.w, box.h);
-        return flow;
-    }
-
     UiScreen& s_;
-    float unit_;
-    std::vector<Flow> flows_;
 };
 
 GameObject* ControlAbove(GameObject* o) {

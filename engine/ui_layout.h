@@ -24,7 +24,6 @@ struct UiBox {
     bool blocksRaycasts = true;        // false under a group that lets taps through
     bool raycastTarget = false;        // an image or text that takes taps, or a control
     bool drawn = false;                // something of it shows
-    bool placed = false;               // a layout table placed it
     // Texts: the size in pixels, the lines as broken to fit, where they stand, and whether
     // they pass the rect.
     float textSize = 0;

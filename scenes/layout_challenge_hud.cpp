@@ -22,9 +22,9 @@ constexpr float kInfoW = 840, kInfoH = 170, kCell = 210;
 // The second cell's top edge: the position stands there at the laps' own numbers.
 constexpr Anchor kSecondCell{{0.25f, 1}, {0.25f, 1}};
 // The finish screen's row of buttons, below its card.
-constexpr float kRowY = -250, kRowStep = 380;
+constexpr float kRowY = -170, kRowStep = 380;
 // The badge over the finish card (first place, challenge complete, not this time).
-constexpr float kBadgeY = 175;
+constexpr float kBadgeY = 245;
 
 const Place kCourse[] = {
     // the countdown, large in the middle
@@ -69,7 +69,7 @@ const Place kCourse[] = {
     {"Ultimo/Text", kFill, {}, {}, style::kTitle},
     {"MisionCompletada", kCenter, {0, kBadgeY}, {640, 110}},
     {"MisionCompletada/Text", kFill, {}, {}, style::kHeading},
-    {"PanelFinish", kCenter, {0, -25}, {760, 270}},
+    {"PanelFinish", kCenter, {0, 40}, {760, 270}},
     {"PanelFinish/TextFinalTime", kTop, {0, -10}, {700, 84}, style::kTitle},
     {"PanelFinish/TextReward", kTop, {0, -100}, {700, 48}, style::kBody},
     {"PanelFinish/TextCoins", kTop, {0, -152}, {700, 100}, style::kTitle},

@@ -312,20 +312,6 @@ TEST(SceneTrees, EveryBuilderMakesTheCommittedTree) {
 
 }  // namespace
 
-namespace {
-
-// Screens whose layout tables are still being written: their elements may stand unplaced.
-// None now: every screen has its table.
-constexpr std::array<const char*, 0> kNotYetLaidOut{};
-
-bool Waived(const std::string& path) {
-    for (const char* prefix : kNotYetLaidOut)
-        if (path.starts_with(prefix)) return true;
-    return false;
-}
-
-}  // namespace
-
 // Every UI element the builders make stands where its screen's layout table puts it.
 TEST(SceneTrees, EveryUiElementHasARect) {
     std::string section = "(start)", path, unplaced;
@@ -336,7 +322,7 @@ TEST(SceneTrees, EveryUiElementHasARect) {
         } else if (!line.starts_with(" ")) {
             path = line.substr(0, line.find(' '));
         } else if (line.find("engine::RectTransform") != std::string::npos &&
-                   line.find(" unplaced") != std::string::npos && !Waived(path)) {
+                   line.find(" unplaced") != std::string::npos) {
             if (++count <= 40) unplaced += "\n  " + section + ": " + path;
         }
     }

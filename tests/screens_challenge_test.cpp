@@ -1,9 +1,7 @@
 // The challenges' and missions' screens as a player meets them on a phone in landscape: the
 // marker panels with their start buttons, the countdown, the finish screen and its collect,
-// each at 16:9, 4:3 and 20:9. The free-roam HUD around them is laid out on its own, so the
-// checks here hold the challenge screens' own elements clean.
+// each at 16:9, 4:3 and 20:9, the free-roam HUD around them included.
 #include <algorithm>
-#include <set>
 
 #include "tests/ui_walk.h"
 
@@ -11,31 +9,8 @@ namespace {
 
 using namespace brontavel::testing;
 
-// The elements these screens lay out, by name.
-const std::set<std::string> kMine = {
-    "Card", "Top", "ImageIcon", "IconCanvas", "TextPruebaCarrera", "TextPruebaRadar",
-    "TextPruebaParkour", "Reward", "NumberComplete", "BStart", "TextMision", "BStartMision",
-    "TextCountdown", "FondoInicial", "InfoRace", "TextVUELTA", "TextLaps", "TextLaps /3",
-    "TextPosition", "TextCheckpoints", "TextCheckpointsTotal", "TextTimer", "TextTimeObjetivo",
-    "SliderRadar", "PanelRadar", "TextMySpeed", "TextSpeed", "TextActualSpeed", "TextFinalSpeed",
-    "InfoLap", "WrongWay", "ButtonRetryCheckpoint", "Primero", "Ultimo", "MisionCompletada",
-    "PanelFinish", "TextFinalTime", "TextReward", "TextCoins", "BCollect", "BCollectx2",
-    "ButtonRestart", "ButtonSiguientePrueba", "TextContinue", "TextLeave", "PanelX2",
-    "BConfirmarReward", "BienHecho", "PanelPursuit", "TextObjetivoPursuit"};
-
-// The screen now; fails on a flagged line of these screens' elements (a text of theirs over
-// another text or a button, a button of theirs covered, off the screen, clipped or bare).
-std::vector<UiLine> ExpectCleanChallengeScreen(Session& s, const std::string& what) {
-    const std::vector<UiLine> lines = ReadUi(s.Run("ui\n"));
-    std::string flagged;
-    for (const UiLine& l : lines) {
-        if (kMine.contains(l.name) && l.Problem())
-            flagged += "\n  " + l.name + " at " + std::to_string(l.x) + " " + std::to_string(l.y) + " " +
-                       std::to_string(l.w) + " " + std::to_string(l.h) + l.flags;
-    }
-    EXPECT_TRUE(flagged.empty()) << what << ": flagged on the screen:" << flagged;
-    return lines;
-}
+// The whole screen now, the free-roam HUD around the challenge's own elements included.
+std::vector<UiLine> ExpectCleanChallengeScreen(Session& s, const std::string& what) { return ExpectCleanScreen(s, what); }
 
 std::string Name(ScreenSize s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 

@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                  2400 - 150, 490, 100, 100},
         RectCase{"a band along the top", 1920, 1080, {"", lay::kTopBand, {0, 0}, {-100, 120}}, 50, 0, 1820, 120},
         RectCase{"filling the screen", 2400, 1080, {"", lay::kFill, {}, {}}, 0, 0, 2400, 1080}),
-    [](const auto& info) {
+    [](const auto& tested) {
         std::string n;
-        for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        for (const char* p = tested.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });
 
@@ -271,9 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const auto& l) { return l.offscreen; }, true},
         AuditCase{"a text too long for its rect",
                   [](GameObject& c) {
-                      auto& t = Element(c, "Note", {"", lay::kCenter, {}, {100, 40}}).AddComponent<engine::Text>();
-                      t.text = "far too many words for this";
-                      t.fontSize = 30;
+                      auto& note = Element(c, "Note", {"", lay::kCenter, {}, {100, 40}}).AddComponent<engine::Text>();
+                      note.text = "far too many words for this";
+                      note.fontSize = 30;
                   },
                   "Note", [](const auto& l) { return l.clipped; }, true},
         AuditCase{"a button showing its name",
@@ -292,10 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         AuditCase{"texts on top of each other",
                   [](GameObject& c) {
                       for (const char* n : {"Lap", "Time"}) {
-                          auto& t = Element(c, n, {"", lay::kTopLeft, {40, -40}, {300, 60}}).AddComponent<engine::Text>();
-                          t.text = n;
-                          t.fontSize = 40;
-                          t.alignment = engine::TextAnchor::MiddleLeft;
+                          auto& label = Element(c, n, {"", lay::kTopLeft, {40, -40}, {300, 60}}).AddComponent<engine::Text>();
+                          label.text = n;
+                          label.fontSize = 40;
+                          label.alignment = engine::TextAnchor::MiddleLeft;
                       }
                   },
                   "Lap", [](const auto& l) { return l.overlaps == "Time"; }, true},
@@ -307,9 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
                       b.text = "01:02";
                   },
                   "Lap", [](const auto& l) { return l.overlaps.empty(); }, false}),
-    [](const auto& info) {
+    [](const auto& tested) {
         std::string n;
-        for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        for (const char* p = tested.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });
 

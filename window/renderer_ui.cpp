@@ -125,16 +125,6 @@ void Renderer::DrawBox(const engine::UiBox& b, float sx, float sy, const FrontEn
     }
     if (text && text->enabled() && !text->text.empty() && text->color.a > 0.001f) {
         const Color c = Mul(text->color, b.alpha);
-        const bool onControl = b.parent >= 0 && ui_.boxes[static_cast<size_t>(b.parent)].kind != engine::UiKind::Text &&
-                               ui_.boxes[static_cast<size_t>(b.parent)].kind != engine::UiKind::Panel &&
-                               ui_.boxes[static_cast<size_t>(b.parent)].kind != engine::UiKind::Image;
-        if (!b.placed && !onControl && !(image && image->enabled())) {
-            // a text of a screen without a layout gets a backing that keeps it readable
-            const bool dark = text->color.r + text->color.g + text->color.b < 1.5f;
-            Quad(b.inkX * sx - 4 * unit, b.inkY * sy, b.inkW * sx + 8 * unit, b.inkH * sy,
-                 dark ? Color{1, 1, 1, 0.55f * c.a} : Color{0, 0, 0, 0.45f * c.a});
-            Flush(white_);
-        }
         // a light text gets a soft shadow that keeps it readable over the 3D view
         if (c.r + c.g + c.b > 1.5f) {
             engine::UiBox shadow = b;
