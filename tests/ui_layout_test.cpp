@@ -68,6 +68,13 @@ struct Screen {
     }
 };
 
+// A case's words as a test name.
+std::string CaseName(const char* what) {
+    std::string n;
+    for (const char* p = what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+}
+
 struct RectCase {
     const char* what;
     int screenW, screenH;
@@ -102,11 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2400 - 150, 490, 100, 100},
         RectCase{"a band along the top", 1920, 1080, {"", lay::kTopBand, {0, 0}, {-100, 120}}, 50, 0, 1820, 120},
         RectCase{"filling the screen", 2400, 1080, {"", lay::kFill, {}, {}}, 0, 0, 2400, 1080}),
-    [](const auto& tested) {
-        std::string n;
-        for (const char* p = tested.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return n;
-    });
+    [](const auto& tested) { return CaseName(tested.param.what); });
 
 TEST(Rects, ChildrenStandInTheirParentAndItsScale) {
     Screen s([](GameObject& canvas) {
@@ -307,11 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                       b.text = "01:02";
                   },
                   "Lap", [](const auto& l) { return l.overlaps.empty(); }, false}),
-    [](const auto& tested) {
-        std::string n;
-        for (const char* p = tested.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return n;
-    });
+    [](const auto& tested) { return CaseName(tested.param.what); });
 
 TEST(KeyBindings, AKeyHoldsItsTouchButtonAndEscapeIsTheBackKey) {
     Screen s([](GameObject& canvas) {
