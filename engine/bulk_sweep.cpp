@@ -1,6 +1,7 @@
 #include "engine/bulk_sweep.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -11,6 +12,27 @@ namespace {
 bool FiltersMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
     return (a.m_collisionFilterGroup & b.m_collisionFilterMask) != 0 &&
            (b.m_collisionFilterGroup & a.m_collisionFilterMask) != 0;
+}
+
+// Edges by position, keeping the order of equal ones: a byte at a time from the lowest,
+// skipping the bytes every edge shares.
+void SortByPos(std::vector<BulkSweep::Edge>& edges, std::vector<BulkSweep::Edge>& scratch) {
+    constexpr unsigned kBytes = sizeof(edges[0].m_pos);
+    std::size_t counts[kBytes][256] = {};
+    for (const BulkSweep::Edge& e : edges)
+        for (unsigned b = 0; b < kBytes; ++b)
+            ++counts[b][(e.m_pos >> (8 * b)) & 0xFF];
+    scratch.resize(edges.size());
+    for (unsigned b = 0; b < kBytes && !edges.empty(); ++b) {
+        std::size_t* count = counts[b];
+        if (count[(edges[0].m_pos >> (8 * b)) & 0xFF] == edges.size()) continue;
+        std::size_t at = 0;
+        for (unsigned d = 0; d < 256; ++d)
+            at += std::exchange(count[d], at);
+        for (const BulkSweep::Edge& e : edges)
+            scratch[count[(e.m_pos >> (8 * b)) & 0xFF]++] = e;
+        edges.swap(scratch);
+    }
 }
 
 }  // namespace
@@ -74,8 +96,8 @@ void BulkSweep::MergeAxis(int axis, unsigned before) {
         added_.push_back({p.min[axis], p.handle});
         added_.push_back({p.max[axis], p.handle});
     }
+    SortByPos(added_, scratch_);
     auto byPos = [](const Edge& a, const Edge& b) { return a.m_pos < b.m_pos; };
-    std::stable_sort(added_.begin(), added_.end(), byPos);
     Edge* edges = m_pEdges[axis];
     const Edge sentinel = edges[2 * before + 1];
     merged_.resize(2 * before + added_.size());
@@ -95,36 +117,49 @@ void BulkSweep::MergeAxis(int axis, unsigned before) {
 }
 
 // Every pair with a new side whose boxes overlap on the three axes, found in one pass along
-// the first axis.
+// the first axis. The boxes open along it are kept by slabs of the last axis (as many edges
+// in each), so a box looks only at those of its own slabs; a pair is tested in the first slab
+// both are in. Closed boxes leave a slab's lists when they are next walked.
 void BulkSweep::PairUnordered(const std::vector<char>& fresh) {
-    std::vector<unsigned> all, young;  // open along the first axis: all, and the new ones
-    std::vector<unsigned> at(m_maxHandles, 0), youngAt(m_maxHandles, 0);
-    auto drop = [](std::vector<unsigned>& list, std::vector<unsigned>& place, unsigned h) {
-        const unsigned k = place[h];
-        list[k] = list.back();
-        place[list[k]] = k;
-        list.pop_back();
-    };
-    const Edge* edges = m_pEdges[0];
     const unsigned last = 2u * m_numHandles;
+    const unsigned slabs =
+        std::max(1u, static_cast<unsigned>(std::sqrt(static_cast<double>(m_numHandles))));
+    const unsigned span = std::max(1u, (last + slabs - 1) / slabs);  // edges of the last axis
+    if (slabAll_.size() < slabs) slabAll_.resize(slabs), slabYoung_.resize(slabs);
+    for (unsigned s = 0; s < slabs; ++s) {
+        slabAll_[s].clear();
+        slabYoung_[s].clear();
+    }
+    open_.assign(m_maxHandles, 0);
+    const Edge* edges = m_pEdges[0];
     for (unsigned i = 1; i <= last; ++i) {
         const unsigned h = edges[i].m_handle;
         if (edges[i].IsMax()) {
-            drop(all, at, h);
-            if (fresh[h]) drop(young, youngAt, h);
+            open_[h] = 0;
             continue;
         }
         Handle* a = getHandle(h);
-        for (unsigned o : fresh[h] ? all : young) {
-            Handle* b = getHandle(o);
-            if (testOverlap2D(a, b, 1, 2)) m_pairCache->addOverlappingPair(a, b);
+        const unsigned first = (a->m_minEdges[2] - 1) / span, end = (a->m_maxEdges[2] - 1) / span;
+        const bool young = fresh[h] != 0;
+        for (unsigned s = first; s <= end; ++s) {
+            // A new box meets every open one, an old box only the new ones.
+            std::vector<Open>& others = young ? slabAll_[s] : slabYoung_[s];
+            for (std::size_t k = 0; k < others.size();) {
+                const Open o = others[k];
+                if (!open_[o.handle]) {
+                    others[k] = others.back();
+                    others.pop_back();
+                    continue;
+                }
+                ++k;
+                Handle* b = getHandle(o.handle);
+                if (std::max(first, o.firstSlab) == s && testOverlap2D(a, b, 1, 2))
+                    m_pairCache->addOverlappingPair(a, b);
+            }
+            slabAll_[s].push_back({h, first});
+            if (young) slabYoung_[s].push_back({h, first});
         }
-        at[h] = static_cast<unsigned>(all.size());
-        all.push_back(h);
-        if (fresh[h]) {
-            youngAt[h] = static_cast<unsigned>(young.size());
-            young.push_back(h);
-        }
+        open_[h] = 1;
     }
 }
 

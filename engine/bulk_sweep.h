@@ -1,9 +1,11 @@
 #pragma once
 // Bullet's sweep and prune, taking new boxes in bulk: a box added is held back until the
-// sweep is next used, and all those held back then go in at once, each axis sorted once and
-// merged with the edges already there, so loading thousands of colliders costs n log n, not
-// n². Edges, pairs and handles come out as one insertion at a time would leave them; the
-// order of the pair cache too when the sweep keeps it (Bullet's solver sees that order).
+// sweep is next used, and all those held back then go in at once, each axis sorted once (a
+// byte at a time) and merged with the edges already there, and their pairs found in one pass
+// over slabs of the world, so loading thousands of colliders costs about as much for each as
+// loading a few, not n². Edges, pairs and handles come out as one insertion at a time would
+// leave them; the order of the pair cache too when the sweep keeps it (Bullet's solver sees
+// that order).
 #include <btBulletCollisionCommon.h>
 
 #include <vector>
@@ -41,7 +43,13 @@ class BulkSweep : public bt32BitAxisSweep3 {
     void PairInOrder(const std::vector<char>& fresh);
 
     std::vector<Pending> pending_;
-    std::vector<Edge> added_, merged_;
+    std::vector<Edge> added_, merged_, scratch_;
+    // The pair search's boxes open along the first axis, by slab of the last one.
+    struct Open {
+        unsigned handle, firstSlab;
+    };
+    std::vector<std::vector<Open>> slabAll_, slabYoung_;
+    std::vector<char> open_;
     bool keepOrder_;
     btDispatcher* dispatcher_ = nullptr;
 };

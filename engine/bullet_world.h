@@ -64,8 +64,9 @@ struct Physics::World {
     // the few ends it passes (a tree would be walked through all of them). No ray accelerator:
     // the wheels' rays use the grid below.
     static constexpr float kReach = 100000;  // m from the origin on each axis
-    // Each of the two sweeps starts with room for kFirstObjects and doubles when it is full,
-    // up to kMaxObjects; more stay out of it.
+    // Each of the two sweeps starts with room for kFirstObjects (the overlap test's for its
+    // first step's boxes, if more) and doubles when it is full, up to kMaxObjects; more stay
+    // out of it.
     static constexpr unsigned kFirstObjects = 2048;
     static constexpr unsigned kMaxObjects = 32768;
     // Each takes boxes in bulk (engine/bulk_sweep.h); the world's keeps the order of its
@@ -78,9 +79,10 @@ struct Physics::World {
     unsigned broadphaseRoom = kFirstObjects;
     btSequentialImpulseConstraintSolver solver;
     SweptDynamicsWorld dynamics{*this, &dispatcher, broadphase.get(), &solver, &config};
-    // The overlap test's sweep: every enabled collider's world box.
-    std::unique_ptr<BulkSweep> overlap = MakeSweep(kFirstObjects, false);
-    unsigned overlapRoom = kFirstObjects;
+    // The overlap test's sweep: every enabled collider's world box. Made at the first step,
+    // with room for the boxes that step brings (kFirstObjects at least).
+    std::unique_ptr<BulkSweep> overlap;
+    unsigned overlapRoom = 0;
     // Room in the Bullet world for one more object: the sweep is built again twice as large
     // when it is full (every object keeps its box, filter and place in the world's list).
     // False when it holds kMaxObjects.
@@ -122,9 +124,11 @@ struct Physics::World {
         bool kinematic = false, gravity = true, canSleep = true;
         bool seen = false;
         std::vector<std::uint64_t> wanted;  // colliders found this step
-        // The body's colliders as last gathered, and the tree and registry state then.
+        // The body's colliders as last gathered, and the tree and the count of its colliders'
+        // changes then. A collider on its object or below that registers, leaves or turns
+        // trigger counts as a change.
         std::vector<Collider*> gatheredColliders;
-        std::uint64_t gatheredTree = 0, gatheredShapes = 0;
+        std::uint64_t gatheredTree = 0, gatheredChanges = 0, colliderChanges = 0;
         bool gathered = false;
     };
     std::map<std::uint64_t, Static> statics;  // by collider seq

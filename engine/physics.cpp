@@ -450,6 +450,17 @@ void Physics::Register(Collider& c) {
     entries_.push_back(std::move(e));
     seqs_.push_back(c.seq_);
     Touch(c.seq_);
+    BodiesAbove(c);
+}
+
+void Physics::BodiesAbove(const Collider& c) {
+    // A collider destroyed, or on an object destroyed, changes the tree, which they see.
+    if (c.destroyed() || c.gameObject().destroyed()) return;
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+        for (const auto& comp : o->components())
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get());
+                rb && rb->physics_ == this && rb->record_)
+                ++static_cast<World::Body*>(rb->record_)->colliderChanges;
 }
 
 void Physics::TriggerChanged(Collider& c) {
@@ -457,6 +468,7 @@ void Physics::TriggerChanged(Collider& c) {
     ++shapeEpoch_;
     ++bodyEpoch_;
     Touch(c.seq_);
+    BodiesAbove(c);
 }
 
 void Physics::Touch(std::uint64_t seq) {
@@ -554,6 +566,7 @@ void Physics::Unregister(Collider& c) {
     }
     world_->RemoveStatic(seq);
     std::erase_if(pairs_, [seq](const Pair& p) { return p.a == seq || p.b == seq; });
+    BodiesAbove(c);
 }
 
 void Physics::Register(RigidBody& b) {
@@ -644,6 +657,9 @@ void Physics::Compact() {
         ++placesGen_;
         unregistered_ = 0;
     }
+    // Bodies freed without leaving, too, go only after the tree changed.
+    if (tokensTree_ == rt_.hierarchyEpoch()) return;
+    tokensTree_ = rt_.hierarchyEpoch();
     for (auto it = bodyTokens_.begin(); it != bodyTokens_.end();) {
         if (it->second.expired()) {
             world_->RemoveBody(it->first);

@@ -34,8 +34,9 @@
 // The overlap test keeps every enabled collider's world box sorted along the three axes
 // (refreshed once per step; one that moves is kept with a margin and moved when it leaves it), so the cost of a step grows with what moves and the boxes it
 // passes, not with the number of pairs; the scene queries test the same boxes. The Bullet
-// world and the overlap test start with room for World::kFirstObjects (2048) objects each and
-// double when full, up to World::kMaxObjects (32768); colliders beyond that stay out of them.
+// world starts with room for World::kFirstObjects (2048) objects, the overlap test (made at
+// the first step) with room for that step's colliders, as many at least; each doubles when
+// full, up to World::kMaxObjects (32768); colliders beyond that stay out of them.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -300,6 +301,8 @@ class Physics {
     friend class RigidBody;
     friend btRigidBody* BulletBody(RigidBody& b);
     void TriggerChanged(Collider& c);
+    // The bodies that may hold the collider (on its object or above) gather theirs again.
+    void BodiesAbove(const Collider& c);
 
     struct Entry {
         Collider* collider;
@@ -340,6 +343,11 @@ class Physics {
         // The body it belongs to, as of these epochs.
         RigidBody* body = nullptr;
         std::uint64_t bodyTree = 0, bodyShapes = 0;
+        // The components of its object that take the callback of `takersBit` (0: none
+        // looked for), as of a structure epoch.
+        std::vector<Component*> takers;
+        std::uint64_t takersTree = 0;
+        unsigned char takersBit = 0;
     };
     // Brings the entry's world pose up to date; true when it changed.
     // touched: something it hangs on is known to have changed.
@@ -384,7 +392,7 @@ class Physics {
     // What the last whole passes were made for; anything else changed means another one.
     std::uint64_t syncTree_ = 0, syncBodies_ = 0;
     std::uint64_t poseTree_ = 0, poseMatrix_ = 0, poseLayers_ = 0;
-    std::uint64_t compactTree_ = 0;
+    std::uint64_t compactTree_ = 0, tokensTree_ = 0;
     std::uint64_t bodyEpoch_ = 1;  // changes whenever a trigger flag does
     std::vector<Ref<GameObject>> bodiesChanged_;  // objects whose body came or went
     std::size_t unregistered_ = 0;
@@ -436,6 +444,8 @@ class Physics {
     static bool BodyPoseChanged(RigidBody& b, bool regathered, bool& shapeCheck);
     static bool BodyShapeChanged(RigidBody& b, Vector3 scale);
     static void RebuildBody(RigidBody& b, Vector3 pos, Quaternion rot);
+    // BulletBody once the moves are drained.
+    static btRigidBody* SyncBody(RigidBody& b);
     void CollectContacts(std::vector<Pair>& out);
     // The step's pairs against the last step's: exits_, enters_ and stays_; then delivered.
     void DiffPairs();
@@ -447,11 +457,13 @@ class Physics {
     bool LayersCollide(int a, int b) const;
     void Compact();
     void FindPairs(std::vector<Pair>& out);
-    // Room in the overlap sweep for one more box: built again twice as large when it is full
-    // (every box kept); false when it holds World::kMaxObjects.
-    bool RoomInOverlap();
+    // Room in the overlap sweep for `more` boxes: made, or built again as many times twice as
+    // large as it takes (every box kept), at once; false when it holds World::kMaxObjects.
+    bool RoomInOverlap(unsigned more = 1);
     void Deliver(Event ev, const Pair& p);
-    void DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit);
+    // One side's calls: to the components of `me`, about `other`, both current.
+    void DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit, Collider& me,
+                     Collider& other);
 
     Runtime& rt_;
     std::unique_ptr<World> world_;

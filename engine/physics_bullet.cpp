@@ -300,8 +300,9 @@ btTransform BodyCom(const RigidBody& b, Vector3 pos, Quaternion rot) {
 
 bool Physics::GatherBody(RigidBody& b) {
     World::Body& rec = *static_cast<World::Body*>(b.record_);
-    const std::uint64_t tree = b.rt().hierarchyEpoch(), shapes = b.physics_->shapeEpoch();
-    if (rec.gathered && rec.gatheredTree == tree && rec.gatheredShapes == shapes) return false;
+    const std::uint64_t tree = b.rt().hierarchyEpoch();
+    if (rec.gathered && rec.gatheredTree == tree && rec.gatheredChanges == rec.colliderChanges)
+        return false;
     std::vector<Collider*> found;
     GatherBodyColliders(b.gameObject(), b, found);
     std::erase_if(found, [&](Collider* c) { return c->physics_ != b.physics_; });
@@ -310,7 +311,7 @@ bool Physics::GatherBody(RigidBody& b) {
               [](Collider* x, Collider* y) { return x->seq_ < y->seq_; });
     rec.gatheredColliders = std::move(found);
     rec.gatheredTree = tree;
-    rec.gatheredShapes = shapes;
+    rec.gatheredChanges = rec.colliderChanges;
     rec.gathered = true;
     return true;
 }
@@ -423,10 +424,14 @@ void Physics::RebuildBody(RigidBody& b, Vector3 pos, Quaternion rot) {
 // the moves noted since the last step, its colliders, its pose, its shape, its state.
 btRigidBody* BulletBody(RigidBody& b) {
     if (!b.physics_ || !b.record_) return nullptr;
-    Physics::World& w = b.physics_->world();
-    Physics::World::Body& rec = *static_cast<Physics::World::Body*>(b.record_);
     // Moves since the last step mark the bodies they reach.
     b.physics_->Drain();
+    return Physics::SyncBody(b);
+}
+
+btRigidBody* Physics::SyncBody(RigidBody& b) {
+    Physics::World& w = b.physics_->world();
+    Physics::World::Body& rec = *static_cast<Physics::World::Body*>(b.record_);
     // The colliders that make up the body, gathered again only when the object tree or the
     // registered colliders changed since the last time.
     const bool regathered = Physics::GatherBody(b);
@@ -630,10 +635,11 @@ void Physics::SyncStatics() {
 }
 
 void Physics::SyncBodies() {
+    // The moves were drained before the statics; nothing here moves a transform.
     for (World::Body* r : world_->BodyList()) {
         RigidBody* rb = r->component;
-        if (!rb || !Live(*rb)) continue;
-        btRigidBody* body = BulletBody(*rb);
+        if (!rb || !Live(*rb) || !rb->physics_ || !rb->record_) continue;
+        btRigidBody* body = SyncBody(*rb);
         if (!body) continue;
         if (!rb->isKinematic) {
             if (rb->force_ != Vector3{} || rb->torque_ != Vector3{} || rb->impulse_ != Vector3{} ||

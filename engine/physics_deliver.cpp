@@ -117,10 +117,20 @@ void Physics::Deliver(Event ev, const Pair& p) {
     // nothing.
     const unsigned char bit =
         static_cast<unsigned char>(1u << (static_cast<int>(ev) + (p.trigger ? 0 : 3)));
-    for (bool first : {true, false}) {
-        Collider* me = Current(first ? p.ia : p.ib, first ? p.a : p.b);
-        if (me && (me->gameObject().handlers_ & bit)) DeliverSide(ev, p, first, bit);
+    // Nothing goes to a pair one of whose sides is gone, also after the first side's calls.
+    Collider* a = Current(p.ia, p.a);
+    Collider* b = Current(p.ib, p.b);
+    if (!a || !b) return;
+    if (a->gameObject().handlers_ & bit) {
+        const std::uint64_t tree = rt_.structureEpoch(), gone = unregisters_;
+        DeliverSide(ev, p, true, bit, *a, *b);
+        if (tree != rt_.structureEpoch() || gone != unregisters_) {
+            a = Current(p.ia, p.a);
+            b = Current(p.ib, p.b);
+            if (!a || !b) return;
+        }
     }
+    if (b->gameObject().handlers_ & bit) DeliverSide(ev, p, false, bit, *b, *a);
 }
 
 namespace {
@@ -133,22 +143,29 @@ Vector3 BodyVelocity(Collider& c) {
 
 }  // namespace
 
-void Physics::DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit) {
-    const std::uint32_t self = first ? p.ia : p.ib, other = first ? p.ib : p.ia;
+void Physics::DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit, Collider& me,
+                          Collider& other) {
+    const std::uint32_t self = first ? p.ia : p.ib, otherAt = first ? p.ib : p.ia;
     const std::uint64_t selfSeq = first ? p.a : p.b, otherSeq = first ? p.b : p.a;
-    Collider* me = Current(self, selfSeq);
-    Collider* them = Current(other, otherSeq);
-    if (!me || !them) return;
-    // Callbacks may add components; walk the list as it was. Nothing is freed mid-step.
-    targets_.clear();
-    for (auto& c : me->gameObject().components())
-        if (c->handlers_ & bit) targets_.push_back(c.get());
+    Collider* them = &other;
+    // Callbacks may add components; walk the list as it was. Nothing is freed mid-step. The
+    // list of those that take the callback holds while the object tree does (a pair stays
+    // step after step).
+    Entry& e = entries_[self];
+    if (e.takersBit != bit || e.takersTree != rt_.structureEpoch()) {
+        e.takers.clear();
+        for (auto& c : me.gameObject().components())
+            if (c->handlers_ & bit) e.takers.push_back(c.get());
+        e.takersBit = bit;
+        e.takersTree = rt_.structureEpoch();
+    }
+    targets_.assign(e.takers.begin(), e.takers.end());
 
     // A side can go away in a callback only with a collider leaving or the tree changing.
     std::uint64_t tree = rt_.structureEpoch(), gone = unregisters_;
     for (size_t k = 0; k < targets_.size(); ++k) {
         if (tree != rt_.structureEpoch() || gone != unregisters_) {
-            them = Current(other, otherSeq);
+            them = Current(otherAt, otherSeq);
             if (!them || !Current(self, selfSeq)) return;  // a side went away in a callback
             tree = rt_.structureEpoch();
             gone = unregisters_;
@@ -160,7 +177,7 @@ void Physics::DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit
         } else {
             Collision col{them, &them->gameObject(), {}, first ? p.impulse : -p.impulse,
                           p.contacts};
-            if (p.contacts > 0) col.relativeVelocity = BodyVelocity(*them) - BodyVelocity(*me);
+            if (p.contacts > 0) col.relativeVelocity = BodyVelocity(*them) - BodyVelocity(me);
             (c->*kCollisionCalls[static_cast<int>(ev)])(col);
         }
     }

@@ -183,6 +183,11 @@ void Physics::PoseColliders() {
     poseLayers_ = rt_.layerEpoch();
     retry_.clear();
     if (full) {
+        // Room for every box the pass may bring, made at once.
+        unsigned unswept = 0;
+        for (const Entry& e : entries_)
+            unswept += e.proxy == nullptr;
+        RoomInOverlap(unswept);
         poseList_.clear();
         for (size_t i = 0; i < entries_.size(); ++i) {
             Entry& e = entries_[i];
@@ -198,11 +203,20 @@ void Physics::PoseColliders() {
         TouchAt(Locate(p));
 }
 
-bool Physics::RoomInOverlap() {
+bool Physics::RoomInOverlap(unsigned more) {
     World& w = *world_;
-    if (static_cast<unsigned>(w.overlap->getNumHandles()) < w.overlapRoom) return true;
-    if (w.overlapRoom >= World::kMaxObjects) return false;
-    w.overlapRoom = std::min(2 * w.overlapRoom, World::kMaxObjects);
+    const unsigned held = w.overlap ? static_cast<unsigned>(w.overlap->getNumHandles()) : 0;
+    if (w.overlap && held + more <= w.overlapRoom) return true;
+    unsigned room = w.overlap ? w.overlapRoom : World::kFirstObjects;
+    while (room < held + more && room < World::kMaxObjects)
+        room = std::min(2 * room, World::kMaxObjects);
+    if (!w.overlap) {
+        w.overlap = World::MakeSweep(room, false);
+        w.overlapRoom = room;
+        return more <= room;
+    }
+    if (room == w.overlapRoom) return held < room;
+    w.overlapRoom = room;
     // The boxes still held back go to the larger sweep as they are: each is made again from
     // the box kept here, never read back from the sweep.
     auto larger = World::MakeSweep(w.overlapRoom, false);
@@ -231,6 +245,7 @@ bool Physics::RoomInOverlap() {
 void Physics::FindPairs(std::vector<Pair>& out) {
     out.clear();
     World& w = *world_;
+    if (!w.overlap) RoomInOverlap(0);
     w.overlap->calculateOverlappingPairs(&w.dispatcher);
     btOverlappingPairCache* cache = w.overlap->getOverlappingPairCache();
     btBroadphasePairArray& arr = cache->getOverlappingPairArray();

@@ -34,9 +34,18 @@ struct Ball {
 }  // namespace
 
 TEST(BodyShape, FollowsColliderChangesAfterTheFirstStep) {
-    enum class Change { AddChildCollider, MoveObjectUnder, SwitchChildOn, GrowChild, LowerChild };
+    enum class Change {
+        AddChildCollider,
+        MoveObjectUnder,
+        SwitchChildOn,
+        GrowChild,
+        LowerChild,
+        EnableChildCollider,
+        TurnChildSolid
+    };
     for (Change change : {Change::AddChildCollider, Change::MoveObjectUnder, Change::SwitchChildOn,
-                          Change::GrowChild, Change::LowerChild}) {
+                          Change::GrowChild, Change::LowerChild, Change::EnableChildCollider,
+                          Change::TurnChildSolid}) {
         SCOPED_TRACE(static_cast<int>(change));
         Ball b;
         ASSERT_NEAR(b.height(), 0.5f, 0.05f);
@@ -62,6 +71,18 @@ TEST(BodyShape, FollowsColliderChangesAfterTheFirstStep) {
             b.Run(0.1f);
             leg->SetParent(&b.ball, false);
             leg->transform().SetLocalPosition({});
+        } else if (change == Change::EnableChildCollider || change == Change::TurnChildSolid) {
+            // There from the start but not part of the body (switched off, or a trigger); then
+            // switched on or made solid, the objects as they were.
+            leg = &b.ball.CreateChild("Leg");
+            auto& box = leg->AddComponent<BoxCollider>(Vector3{0, -0.5f, 0},
+                                                       Vector3{0.2f, 1, 0.2f});
+            if (change == Change::EnableChildCollider) box.SetEnabled(false);
+            else box.SetTrigger(true);
+            b.Run(2);
+            ASSERT_LT(b.height(), 0.6f);
+            if (change == Change::EnableChildCollider) box.SetEnabled(true);
+            else box.SetTrigger(false);
         } else {
             leg = &b.ball.CreateChild("Leg");
             if (change == Change::SwitchChildOn) leg->SetActive(false);

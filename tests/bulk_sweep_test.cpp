@@ -38,10 +38,12 @@ struct Box {
 
 // n boxes about one overlap each; some share a face or a corner with the one before (equal
 // edges), some are long (a road), and one in eight is a body among statics, as Bullet
-// filters them.
-std::vector<Box> Boxes(int n) {
+// filters them. Centred: the area's middle is the world's origin, so the boxes' quantized
+// edges differ in every byte.
+std::vector<Box> Boxes(int n, bool centred = false) {
     Lcg rng;
     const float side = 3.0f * std::sqrt(static_cast<float>(n));
+    const btVector3 shift = centred ? btVector3(-side / 2, 0, -side / 2) : btVector3(0, 0, 0);
     std::vector<Box> out;
     for (int i = 0; i < n; ++i) {
         const btVector3 c(rng.Next(0, side), rng.Next(0, 2), rng.Next(0, side));
@@ -51,6 +53,8 @@ std::vector<Box> Boxes(int n) {
         // Starts where the one before ends, or level with it.
         if (i % 5 == 1 && !out.empty()) b.lo.setX(std::min(out.back().hi.x(), b.hi.x()));
         if (i % 7 == 2 && !out.empty()) b.lo.setZ(std::min(out.back().lo.z(), b.hi.z()));
+        b.lo += shift;
+        b.hi += shift;
         out.push_back(b);
     }
     return out;
@@ -101,6 +105,7 @@ struct BulkCase {
     const char* name;
     int before;  // boxes already in, one at a time
     int added;   // boxes then added in one go
+    bool centred = false;  // around the world's origin
 };
 
 class BulkInsert : public ::testing::TestWithParam<std::tuple<BulkCase, bool>> {};
@@ -108,7 +113,7 @@ class BulkInsert : public ::testing::TestWithParam<std::tuple<BulkCase, bool>> {
 TEST_P(BulkInsert, LeavesTheEdgesAndPairsOfSingleInsertions) {
     const auto [c, keepOrder] = GetParam();
     Sweeps s(keepOrder);
-    const std::vector<Box> boxes = Boxes(c.before + c.added);
+    const std::vector<Box> boxes = Boxes(c.before + c.added, c.centred);
     for (int i = 0; i < c.before; ++i) {
         s.Add(boxes[static_cast<size_t>(i)]);
         s.bulk->Flush();
@@ -154,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(BulkCase{"One", 0, 1}, BulkCase{"OneIntoMany", 300, 1}, BulkCase{"FewIntoMany", 600, 5},
                                          BulkCase{"ManyIntoFew", 5, 600},
                                          BulkCase{"ThousandsAtOnce", 0, 4000},
+                                         BulkCase{"ThousandsAroundTheOrigin", 300, 1500, true},
                                          BulkCase{"ThousandsIntoThousands", 2500, 2500}),
                        ::testing::Bool()),
     [](const auto& i) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/rigid_body.h"
@@ -127,6 +128,34 @@ TEST_F(PhysicsEvents, EnterStayExitReachEveryEnabledComponentOfBothSides) {
     EXPECT_EQ(Take(), (Log{"A:TriggerExit:B", "A2:TriggerExit:B", "B:TriggerExit:A"}));
     Step();
     EXPECT_TRUE(Take().empty());
+}
+
+// A pair that stays step after step reaches the components its objects have at each step:
+// one added (also from inside a callback) from the next step on, none destroyed or
+// switched off.
+TEST_F(PhysicsEvents, AStayReachesTheComponentsTheObjectHasAtEachStep) {
+    GameObject& a = Box("A", {0, 0, 0}, true);
+    auto& second = a.AddComponent<Recorder>(&log, "A2");
+    GameObject& b = Sphere("B", {0.8f, 0, 0});
+    Step();
+    Take();
+    Step();
+    EXPECT_EQ(Take(), (Log{"A:TriggerStay:B", "A2:TriggerStay:B", "B:TriggerStay:A"}));
+
+    rt.Destroy(&second);
+    b.AddComponent<Recorder>(&log, "B2");
+    Step();
+    EXPECT_EQ(Take(), (Log{"A:TriggerStay:B", "B:TriggerStay:A", "B2:TriggerStay:A"}));
+
+    bool added = false;
+    a.GetComponent<Recorder>()->action = [&](const std::string&, Collider&) {
+        if (!std::exchange(added, true)) a.AddComponent<Recorder>(&log, "A3");
+    };
+    b.GetComponent<Recorder>()->SetEnabled(false);
+    Step();
+    EXPECT_EQ(Take(), (Log{"A:TriggerStay:B", "B2:TriggerStay:A"}));
+    Step();
+    EXPECT_EQ(Take(), (Log{"A:TriggerStay:B", "A3:TriggerStay:B", "B2:TriggerStay:A"}));
 }
 
 TEST_F(PhysicsEvents, ExitsComeFirstThenPairsByRegistrationOrder) {
