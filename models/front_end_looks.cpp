@@ -241,7 +241,33 @@ window::Pixels Design(int k) {
     return p;
 }
 
+// A delivery point's compass mark: an amber arrowhead with a dark rim, pointing up from the
+// middle of a clear square, so turned about its centre it points the way.
+window::Pixels MissionCompass() {
+    constexpr int kSize = 128;
+    window::Pixels p;
+    p.width = p.height = kSize;
+    p.rgba.assign(kSize * kSize * 4, 0);
+    // How far inside the arrowhead a point is (negative outside): below the two outer edges
+    // from the tip (64, 8) to (20, 116) and (108, 116), above the notch up to (64, 88).
+    auto inside = [](float x, float y) {
+        const float side = (y - 8) * 44.0f / 108 - std::fabs(x - 64);
+        const float notch = (88 + std::fabs(x - 64) * 28.0f / 44) - y;
+        return std::min(side * 0.93f, notch * 0.84f);
+    };
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float d = inside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            if (d < 0) continue;
+            unsigned char* px = &p.rgba[static_cast<size_t>((y * kSize + x) * 4)];
+            const bool rim = d < 5;
+            px[0] = rim ? 40 : 255, px[1] = rim ? 30 : 176, px[2] = rim ? 10 : 32, px[3] = 255;
+        }
+    return p;
+}
+
 std::optional<window::Pixels> TextureFor(std::string_view name) {
+    if (name == "MissionCompass") return MissionCompass();
     if (name == "world_map.png") {
         // The minimap's background: the world's picture, drawn from the layout.
         const world::MapImage map = world::DrawWorldMap();

@@ -1,7 +1,7 @@
 #pragma once
 // What the window draws and plays for the game: the car bodies, rims, spoilers and traffic
-// cars, the garage's floor, the car-paint finishes, the design textures, the sound clips and
-// the looping engine, siren and music.
+// cars, the garage's floor, the car-paint finishes, the design textures, the delivery's compass
+// mark, the sound clips and the looping engine, siren and music.
 #include <vector>
 
 #include "engine/runtime.h"

@@ -143,6 +143,10 @@ void PaintPanel(GameObject& p, CustomizationUi& ui, const CarPalettes& palettes)
         ui.BP[static_cast<size_t>(k)] = &swatch;
         auto& overlay = build::UiObject(swatch.gameObject(), "IB" + std::to_string(k + 1))
                             .AddComponent<engine::Image>();
+        // The finishes change only the overlay's alpha: in the swatch's own colour, the
+        // swatch shows the paint the body takes in every finish.
+        const engine::Color c = colours[static_cast<size_t>(k)];
+        overlay.color = {c.r, c.g, c.b, overlay.color.a};
         overlay.raycastTarget = false;
         ui.IB[static_cast<size_t>(k)] = &overlay;
     }

@@ -16,6 +16,7 @@
 #include "scenes/build_helpers.h"
 #include "scenes/free_roam_scene.h"
 #include "scenes/garage_car.h"
+#include "scenes/garage_views.h"
 #include "scenes/layout.h"
 #include "scenes/layout_customize.h"
 #include "scenes/layout_menu.h"
@@ -118,26 +119,22 @@ struct Stage {
 // trigger sphere.
 void GarageCamera(engine::Scene& scene, Stage& stage) {
     auto& views = scene.Create("CameraViews");
-    const engine::Vector3 viewPos[9] = {{0, 2, -8},     {4, 1.6f, -5},    {6, 2, 0},
-                                        {-3, 1.4f, -4}, {2, 0.6f, -2.5f}, {2.2f, 0.5f, 2},
-                                        {0, 1, 5},      {0, 2.2f, 4},     {-6, 3, -6}};
-    const engine::Vector3 viewRot[9] = {{10, 0, 0},  {15, -40, 0}, {10, -90, 0},
-                                        {12, 35, 0}, {5, -40, 0},  {5, -140, 0},
-                                        {8, 180, 0}, {20, 180, 0}, {20, 45, 0}};
     auto& cameraObj = build::MainCamera(scene);
     auto& viewCam = cameraObj.AddComponent<CameraController>();
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < kGarageViewCount; ++i) {
+        const GarageView& at = GarageViews()[static_cast<size_t>(i)];
         auto& v = views.CreateChild("View" + std::to_string(i));
-        v.transform().SetLocalPosition(viewPos[i]);
-        v.transform().SetLocalEulerAngles(viewRot[i]);
+        v.transform().SetLocalPosition(at.position);
+        v.transform().SetLocalEulerAngles(at.euler);
         viewCam.views[static_cast<size_t>(i)] = &v;
     }
-    cameraObj.transform().SetLocalPosition(viewPos[0]);
-    cameraObj.transform().SetLocalEulerAngles(viewRot[0]);
+    cameraObj.transform().SetLocalPosition(GarageViews()[0].position);
+    cameraObj.transform().SetLocalEulerAngles(GarageViews()[0].euler);
     auto& pivot = scene.Create("CarPivot");
-    pivot.transform().SetLocalPosition({0, 0.6f, 0});
+    pivot.transform().SetLocalPosition(TheGarageOrbit().pivot);
     auto& orbit = cameraObj.AddComponent<CameraRotate>();
     orbit.targetObject = &pivot;
+    orbit.averageDistance = TheGarageOrbit().distance;
     orbit.SetEnabled(false);
     cameraObj.AddComponent<engine::SphereCollider>().SetRadius(0.3f);
     cameraObj.GetComponent<engine::SphereCollider>()->SetTrigger(true);

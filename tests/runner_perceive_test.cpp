@@ -13,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/ui.h"
 #include "engine/vehicle.h"
+#include "scenes/garage_views.h"
 #include "shell/visual_scripts.h"
 #include "tests/harness.h"
 
@@ -47,7 +48,17 @@ TEST(RunnerPerceives, TheGarageSoundsFadesBarsAndCameras) {
     Session s;
     std::string menu = s.Run(std::string(kInGarage) + "sounds\ncamera\nanim MenuPrincipal\n");
     EXPECT_EQ(Field(menu, "camera driver"), "view 0 View0");
-    EXPECT_EQ(Field(menu, "camera position"), "0 2 -8");
+    {
+        // At the menu's view, in front of the car.
+        std::istringstream at(Field(menu, "camera position"));
+        float x = 0, y = 0, z = 0;
+        at >> x >> y >> z;
+        const engine::Vector3 view = brontavel::GarageViews()[0].position;
+        EXPECT_NEAR(x, view.x, 0.001f);
+        EXPECT_NEAR(y, view.y, 0.001f);
+        EXPECT_NEAR(z, view.z, 0.001f);
+        EXPECT_GT(z, 3);
+    }
     EXPECT_NE(menu.find("MenuPrincipal: \"\" enabled\n"), std::string::npos) << menu;
     EXPECT_EQ(menu.find("sound "), std::string::npos) << menu;
 

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "cars/definitions.h"
 #include "models/car_models.h"
@@ -193,16 +196,38 @@ TEST(CarBodies, SpoilersAndExhaustsFitEachBody) {
 
 
 
-// The share of pixels whose colour differs clearly between two pictures of one size.
-double Differing(const tools::Image& a, const tools::Image& b) {
+// The share of pixels whose colour differs clearly between two pictures of one size, among
+// those the UI leaves uncovered.
+double Differing(const tools::Image& a, const tools::Image& b, const std::vector<bool>& ui) {
     if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 0;
-    size_t differ = 0;
+    size_t differ = 0, seen = 0;
     for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        if (ui[i / 3]) continue;
+        ++seen;
         const int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
                       std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
         if (d > 48) ++differ;
     }
-    return static_cast<double>(differ) / static_cast<double>(a.rgb.size() / 3);
+    return seen ? static_cast<double>(differ) / static_cast<double>(seen) : 0;
+}
+
+// The pixels of a width x height shot under the UI the runner's `ui` listed (in the pixels of
+// a screen `screenWidth` wide).
+std::vector<bool> UnderUi(const std::string& out, int width, int height, int screenWidth) {
+    std::vector<bool> mask(static_cast<size_t>(width) * static_cast<size_t>(height), false);
+    const float scale = static_cast<float>(width) / static_cast<float>(screenWidth);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(" at ");
+        if (!line.starts_with("ui ") || at == std::string::npos) continue;
+        std::istringstream in(line.substr(at + 4));
+        float x = 0, y = 0, w = 0, h = 0;
+        if (!(in >> x >> y >> w >> h)) continue;
+        for (int py = std::max(0, static_cast<int>(y * scale)); py < std::min(height, static_cast<int>((y + h) * scale) + 1); ++py)
+            for (int px = std::max(0, static_cast<int>(x * scale)); px < std::min(width, static_cast<int>((x + w) * scale) + 1); ++px)
+                mask[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)] = true;
+    }
+    return mask;
 }
 
 // In the customize hub, the same paint on each: a compact coupe, a muscle car, a hypercar, a
@@ -223,20 +248,25 @@ TEST(CarBodies, SixKindsInOnePaintDifferClearlyInTheGarage) {
     for (const std::string& model : cars) {
         for (const int at = RequireDefinition(model).rosterIndex; shown < at; ++shown)
             script += "click BNextCar\nwait 0.3\n";
-        script += "click BCustomize\nwait 1\nshot " + dir.File(model + ".png") + "\nback\nwait 1\n";
+        script += "click BCustomize\nwait 1\nshot " + dir.File(model + ".png") + "\nui\nback\nwait 1\n";
     }
     const std::string file = dir.File("cars.txt");
     std::ofstream(file) << script;
     auto [status, out] = testing::RunCommand(std::string(BRONTAVEL_EXE) +
-                                             " --store :memory: --window 640x360 --script " + file + " 2>&1");
+                                             " --store :memory: --screen 1920x1080@401 --window 640x360 --script " +
+                                             file + " 2>&1");
     ASSERT_EQ(status, 0) << out;
     std::vector<tools::Image> shots;
     for (const std::string& model : cars) shots.push_back(Load(dir.File(model + ".png")));
+    // Only the garage and the car: the hub's panels stand still over them.
+    const std::vector<bool> ui = UnderUi(out, 640, 360, 1920);
+    ASSERT_GT(std::count(ui.begin(), ui.end(), true), 640 * 360 / 20) << out;
+    ASSERT_LT(std::count(ui.begin(), ui.end(), true), 640 * 360 / 2) << out;
     for (size_t i = 0; i < cars.size(); ++i)
         for (size_t j = i + 1; j < cars.size(); ++j) {
-            const double share = Differing(shots[i], shots[j]);
+            const double share = Differing(shots[i], shots[j], ui);
             RecordProperty(cars[i] + "_" + cars[j], std::to_string(share));
-            EXPECT_GT(share, 0.065) << cars[i] << " and " << cars[j];
+            EXPECT_GT(share, 0.08) << cars[i] << " and " << cars[j];
         }
 }
 
