@@ -180,9 +180,11 @@ std::array<GarageView, kGarageViewCount> MakeViews() {
         switch (a.framing) {
             case Framing::Fixed: v = Placed(a.target, a.pitch, a.yaw, a.distance); break;
             case Framing::WholeCar: v = WholeCar(a.target, a.pitch, a.yaw); break;
-            case Framing::OrbitStart:
-                v = Placed(TheGarageOrbit().pivot, a.pitch, a.yaw, TheGarageOrbit().distance);
+            case Framing::OrbitStart: {
+                const GarageOrbit orbit = SearchGarageOrbit();
+                v = Placed(orbit.pivot, a.pitch, a.yaw, orbit.distance);
                 break;
+            }
             case Framing::Place: v = {a.target, {a.pitch, a.yaw, 0}}; break;
         }
     }
@@ -191,14 +193,11 @@ std::array<GarageView, kGarageViewCount> MakeViews() {
 
 }  // namespace
 
-const std::array<GarageView, kGarageViewCount>& GarageViews() {
-    static const std::array<GarageView, kGarageViewCount> views = MakeViews();
-    return views;
-}
+std::array<GarageView, kGarageViewCount> SearchGarageViews() { return MakeViews(); }
 
-const GarageOrbit& TheGarageOrbit() {
+GarageOrbit SearchGarageOrbit() {
     // The pivot's height that lets the camera come nearest, and that distance.
-    static const GarageOrbit orbit = [] {
+    return [] {
         auto distanceAt = [](Vector3 pivot) {
             return LeastDistance([&](float d) {
                 for (float yaw = 0; yaw <= 180; yaw += 10)  // the other side mirrors these
@@ -215,7 +214,6 @@ const GarageOrbit& TheGarageOrbit() {
             if (const float d = distanceAt({0, y, 0}); d < best.distance) best = {{0, y, 0}, d};
         return best;
     }();
-    return orbit;
 }
 
 }  // namespace brontavel

@@ -23,6 +23,8 @@ struct ScreenBand {
     float left = 0.08f, right = 0.08f, top = 0.15f, bottom = 0.18f;
 };
 
+// The views and the orbit as the roster's bodies need them (`garage_views_table.cpp`, which a
+// test holds to the search below).
 const std::array<GarageView, kGarageViewCount>& GarageViews();
 // What the orbit camera turns about and its distance from it: every roster car stays whole in
 // the band as it turns round (the big car seen from its higher offset).
@@ -31,5 +33,10 @@ struct GarageOrbit {
     float distance = 0;
 };
 const GarageOrbit& TheGarageOrbit();
+
+// The search that works them out from the bodies' outlines: tens of millions of steps, so the
+// game reads the table and a test runs the search.
+std::array<GarageView, kGarageViewCount> SearchGarageViews();
+GarageOrbit SearchGarageOrbit();
 
 }  // namespace brontavel
