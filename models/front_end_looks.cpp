@@ -241,9 +241,13 @@ window::Pixels Design(int k) {
     return p;
 }
 
-// A delivery point's compass mark: an amber arrowhead with a dark rim, pointing up from the
-// middle of a clear square, so turned about its centre it points the way.
-window::Pixels MissionCompass() {
+struct Rgb8 {
+    unsigned char r, g, b;
+};
+
+// An arrowhead with a rim, pointing up from the middle of a clear square, so turned about its
+// centre it points the way.
+window::Pixels Arrowhead(Rgb8 fill, Rgb8 rim) {
     constexpr int kSize = 128;
     window::Pixels p;
     p.width = p.height = kSize;
@@ -260,14 +264,43 @@ window::Pixels MissionCompass() {
             const float d = inside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
             if (d < 0) continue;
             unsigned char* px = &p.rgba[static_cast<size_t>((y * kSize + x) * 4)];
-            const bool rim = d < 5;
-            px[0] = rim ? 40 : 255, px[1] = rim ? 30 : 176, px[2] = rim ? 10 : 32, px[3] = 255;
+            const Rgb8 c = d < 5 ? rim : fill;
+            px[0] = c.r, px[1] = c.g, px[2] = c.b, px[3] = 255;
         }
     return p;
 }
 
+// A round mark with a rim on a clear square: a coin, a pin seen from above.
+window::Pixels Disc(Rgb8 fill, Rgb8 rim) {
+    constexpr int kSize = 64;
+    window::Pixels p;
+    p.width = p.height = kSize;
+    p.rgba.assign(kSize * kSize * 4, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float r = std::hypot(static_cast<float>(x) + 0.5f - 32, static_cast<float>(y) + 0.5f - 32);
+            if (r > 30) continue;
+            unsigned char* px = &p.rgba[static_cast<size_t>((y * kSize + x) * 4)];
+            const Rgb8 c = r > 24 ? rim : fill;
+            px[0] = c.r, px[1] = c.g, px[2] = c.b, px[3] = 255;
+        }
+    return p;
+}
+
+// The map's and the missions' marks, by the sprite names the scenes give them.
+std::optional<window::Pixels> MarkFor(std::string_view name) {
+    constexpr Rgb8 kDark{40, 30, 10}, kWhite{250, 250, 250};
+    if (name == "MissionCompass") return Arrowhead({255, 176, 32}, kDark);   // amber, the way to a drop
+    if (name == "PlayerIcon") return Arrowhead({40, 140, 255}, kWhite);     // the player's car, blue
+    if (name == "MapArrow") return Arrowhead(kWhite, {40, 40, 50});         // towards the player's mark
+    if (name == "CashIcon") return Disc({255, 200, 40}, {150, 100, 10});    // a coin
+    if (name == "MapMark") return Disc({230, 50, 50}, kWhite);              // the player's mark
+    if (name == "MissionMark") return Disc({255, 176, 32}, kDark);          // a delivery point
+    return std::nullopt;
+}
+
 std::optional<window::Pixels> TextureFor(std::string_view name) {
-    if (name == "MissionCompass") return MissionCompass();
+    if (auto mark = MarkFor(name)) return mark;
     if (name == "world_map.png") {
         // The minimap's background: the world's picture, drawn from the layout.
         const world::MapImage map = world::DrawWorldMap();

@@ -43,7 +43,7 @@ constexpr Shot kShots[] = {
     {"driving", "back\nwait 1\nclick selectCarButton\nclick driveButton\nwait 1\nads close\n"
                 "wait 2\npress Gas\nwait 2\nrelease Gas\nwait 0.5\n"},
     {"full-map", "click ButtonMinimap\nwait 1\n"},
-    {"countdown", "click ButtonMinimap\nwait 1\nteleport PruebaCarrera1\nwait 1\nclick BStart\nwait 3\n"},
+    {"countdown", "click ButtonMinimap\nwait 1\nteleport PruebaCarrera1\nwait 1\nclick BStart\nwait 6.5\n"},
 };
 
 struct Rgb {
