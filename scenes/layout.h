@@ -43,6 +43,12 @@ struct Place {
     engine::TextAnchor align = engine::TextAnchor::MiddleCenter;  // a text's alignment
 };
 
+// A colour for the element at a path below a table's root (its image's, or its words').
+struct Look {
+    const char* path;
+    engine::Color colour;
+};
+
 // Places the elements of a table under root. An entry whose object does not exist, or has no
 // rect, is a fault of the table and throws std::logic_error naming it.
 void Apply(engine::GameObject& root, std::span<const Place> table);

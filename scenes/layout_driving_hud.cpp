@@ -173,10 +173,6 @@ const Place kFullMap[] = {
 };
 
 // The looks: panels and controls by path, the texts white unless named here.
-struct Look {
-    const char* path;
-    engine::Color colour;
-};
 constexpr Look kLooks[] = {
     {"MapCanvas", style::kPanel},
     {"MapCanvas/MapBackground", style::kPanel},

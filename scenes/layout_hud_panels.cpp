@@ -83,10 +83,6 @@ const Place kPanels[] = {
     {"PanelPausapublicitaria/TimerPausaPublicitaria", kFill, {}, {-32, 0}, style::kButtonFont},
 };
 
-struct Look {
-    const char* path;
-    engine::Color colour;
-};
 const Look kLooks[] = {
     {"PanelPausa", style::kBackdrop},
     {"PanelPausa/ButtonContinuar", style::kPrimary},
