@@ -72,11 +72,21 @@ Outcome Ads(CommandCall& c) {
     return Outcome::Ok;
 }
 
+// What a service kept since the runner last showed it (take(&missed) returns it), after a line
+// for the earlier ones it no longer keeps.
+template <typename Take>
+auto NewSinceShown(CommandCall& c, const char* what, Take take) {
+    unsigned long long missed = 0;
+    auto fresh = take(&missed);
+    if (missed) c.out << what << ": " << missed << " earlier ones no longer kept\n";
+    return fresh;
+}
+
 Outcome Events(CommandCall& c) {
     if (!c.Bare()) return Outcome::Error;
-    unsigned long long missed = 0;
-    auto fresh = c.rt.Get<engine::Analytics>().TakeNew(&missed);
-    if (missed) c.out << "events: " << missed << " earlier ones no longer kept\n";
+    auto fresh = NewSinceShown(c, "events", [&](unsigned long long* missed) {
+        return c.rt.Get<engine::Analytics>().TakeNew(missed);
+    });
     for (const auto& e : fresh)
         c.out << engine::Analytics::Format(e) << "\n";
     return Outcome::Ok;
@@ -86,10 +96,10 @@ Outcome Opened(CommandCall& c) {
     if (!c.Bare()) return Outcome::Error;
     auto& device = c.rt.Get<engine::Device>();
     auto& shown = c.rt.Get<ShownSoFar>();
-    unsigned long long missed = 0;
-    auto fresh = device.OpenedSince(shown.opened, &missed);
+    auto fresh = NewSinceShown(c, "opened", [&](unsigned long long* missed) {
+        return device.OpenedSince(shown.opened, missed);
+    });
     shown.opened = device.openedCount();
-    if (missed) c.out << "opened: " << missed << " earlier ones no longer kept\n";
     for (const auto& url : fresh)
         c.out << "opened " << url << "\n";
     return Outcome::Ok;
@@ -120,10 +130,10 @@ Outcome Sounds(CommandCall& c) {
     if (!c.Bare()) return Outcome::Error;
     auto& audio = c.rt.Get<engine::Audio>();
     auto& shown = c.rt.Get<ShownSoFar>();
-    unsigned long long missed = 0;
-    auto fresh = audio.PlayedSince(shown.sounds, &missed);
+    auto fresh = NewSinceShown(c, "sounds", [&](unsigned long long* missed) {
+        return audio.PlayedSince(shown.sounds, missed);
+    });
     shown.sounds = audio.playCount();
-    if (missed) c.out << "sounds: " << missed << " earlier ones no longer kept\n";
     for (const auto& p : fresh)
         if (p.oneShot) c.out << "sound " << p.clip << "\n";
     c.rt.ForEachObject([&](engine::GameObject& o) {

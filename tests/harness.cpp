@@ -106,4 +106,11 @@ std::string Game::TextOf(const std::string& name) {
     return t ? t->text : "<no text>";
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace brontavel::testing

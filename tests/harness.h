@@ -61,6 +61,9 @@ struct Session {
     engine::Runtime& rt() { return runner.runtime(); }
 };
 
+// A text's lines, without their line breaks.
+std::vector<std::string> Lines(const std::string& text);
+
 // Runs a shell command; its exit status and what it printed (stdout, and stderr if redirected).
 std::pair<int, std::string> RunCommand(const std::string& command);
 

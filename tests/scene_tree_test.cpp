@@ -39,6 +39,8 @@
 
 namespace {
 
+using brontavel::testing::Lines;
+
 using brontavel::testing::Game;
 using engine::GameObject;
 
@@ -274,14 +276,6 @@ std::string DumpAll() {
         g.Frames(1);
     }
     return all.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 TEST(SceneTrees, EveryBuilderMakesTheCommittedTree) {

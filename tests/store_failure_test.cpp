@@ -28,6 +28,8 @@
 
 namespace {
 
+using brontavel::testing::Lines;
+
 namespace fs = std::filesystem;
 using brontavel::Runner;
 using brontavel::RunnerOptions;
@@ -36,14 +38,6 @@ using engine::Store;
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 bool Has(const std::string& text, const std::string& part) {
