@@ -152,6 +152,35 @@ void SweptDynamicsWorld::integrateTransforms(btScalar timeStep) {
     }
 }
 
+void SweptDynamicsWorld::updateAabbs() {
+    if (getForceUpdateAllAabbs()) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    active_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->isActive()) active_.push_back(m_nonStaticRigidBodies[i]);
+    // The bodies' own list is mostly in the world's order already.
+    for (size_t i = 1; i < active_.size(); ++i) {
+        btRigidBody* b = active_[i];
+        size_t j = i;
+        for (; j > 0 && active_[j - 1]->getWorldArrayIndex() > b->getWorldArrayIndex(); --j)
+            active_[j] = active_[j - 1];
+        active_[j] = b;
+    }
+    for (btRigidBody* b : active_)
+        updateSingleAabb(b);
+}
+
+void SweptDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    // Each on its own: the order does not matter.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        if (b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject())
+            b->saveKinematicState(timeStep);
+    }
+}
+
 std::uint64_t Physics::World::AddAction(std::uint64_t bodySeq, std::unique_ptr<btActionInterface> a,
                                         std::unique_ptr<btVehicleRaycaster> r) {
     std::uint64_t id = nextAction++;
