@@ -104,16 +104,8 @@ void Physics::DiffPairs() {
     pairs_.swap(scratch_);
 }
 
-void Physics::DeliverPairs() {
-    for (const Pair& p : exits_)
-        Deliver(Event::Exit, p);
-    for (const Pair& p : enters_)
-        Deliver(Event::Enter, p);
-    for (const Pair& p : stays_)
-        Deliver(Event::Stay, p);
-}
-
-void Physics::Deliver(Event ev, const Pair& p) {
+// Inline into the loops below: most steps deliver many Stays and little else.
+inline void Physics::Deliver(Event ev, const Pair& p) {
     // Only to objects with a component whose class overrides the callback: the default does
     // nothing.
     const unsigned char bit =
@@ -132,6 +124,15 @@ void Physics::Deliver(Event ev, const Pair& p) {
         }
     }
     if (b->gameObject().handlers_ & bit) DeliverSide(ev, p, false, bit, *b, *a);
+}
+
+void Physics::DeliverPairs() {
+    for (const Pair& p : exits_)
+        Deliver(Event::Exit, p);
+    for (const Pair& p : enters_)
+        Deliver(Event::Enter, p);
+    for (const Pair& p : stays_)
+        Deliver(Event::Stay, p);
 }
 
 namespace {
