@@ -114,16 +114,28 @@ inline void Physics::Deliver(Event ev, const Pair& p) {
     Collider* a = Current(p.ia, p.a);
     Collider* b = Current(p.ib, p.b);
     if (!a || !b) return;
+    // A trigger's side whose one taker is known is called here; any other through
+    // DeliverSide.
+    auto side = [&](bool first, Collider& me, Collider& other) {
+        const Entry& e = entries_[first ? p.ia : p.ib];
+        if (p.trigger && e.takersBit == bit && e.takersTree == rt_.structureEpoch() &&
+            e.takers.size() == 1) {
+            Component& c = *e.takers.front();
+            if (Live(c)) (c.*kTriggerCalls[static_cast<int>(ev)])(other);
+            return;
+        }
+        DeliverSide(ev, p, first, bit, me, other);
+    };
     if (a->gameObject().handlers_ & bit) {
         const std::uint64_t tree = rt_.structureEpoch(), gone = unregisters_;
-        DeliverSide(ev, p, true, bit, *a, *b);
+        side(true, *a, *b);
         if (tree != rt_.structureEpoch() || gone != unregisters_) {
             a = Current(p.ia, p.a);
             b = Current(p.ib, p.b);
             if (!a || !b) return;
         }
     }
-    if (b->gameObject().handlers_ & bit) DeliverSide(ev, p, false, bit, *b, *a);
+    if (b->gameObject().handlers_ & bit) side(false, *b, *a);
 }
 
 void Physics::DeliverPairs() {
