@@ -605,7 +605,10 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
         e.staticMoved = 0;
         return false;
     }
-    w.dynamics.addCollisionObject(s.object.get());
+    // Filed as Bullet files its own statics: they pair with neither each other nor the
+    // kinematic bodies (filed with them), as neither side moves the other.
+    w.dynamics.addCollisionObject(s.object.get(), btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     w.rayGrid.Invalidate();
     s.posed = e.shape;
     s.scale = e.scale;
