@@ -220,6 +220,13 @@ void Autopilot::Choose() {
     const float now = rt().time().unscaledTime;
     if (now < nextLookup_ && !from_.Destroyed() && !route_.points.empty()) return;
     nextLookup_ = now + 1;
+    // The race it follows, still running, is the one there is (a walk of the world for it is
+    // dear in the City).
+    if (source_ == Source::Race)
+        if (auto* race = static_cast<Race*>(from_.get());
+            race && race->enabled() && race->gameObject().activeInHierarchy() &&
+            !race->disableUpdate)
+            return;
     if (Race* race = rt().FindObjectOfType<Race>(); race && !race->disableUpdate) {
         if (source_ == Source::Race && from_.get() == race) return;
         engine::GameObject* o = rt().Find("Waypoints Container");
@@ -307,21 +314,24 @@ void Autopilot::LookForOthers() {
         others_.clear();
         for (int k = 1; k <= 5; ++k)
             if (engine::GameObject* o = rt().Find("CarAI" + std::to_string(k) + "(Clone)"))
-                if (auto* body = o->GetComponent<engine::RigidBody>()) others_.emplace_back(body);
+                if (auto* body = o->GetComponent<engine::RigidBody>())
+                    others_.push_back({engine::Ref<engine::RigidBody>(body), {}});
         if (engine::GameObject* holder = rt().Find("TrafficHolder"))
             for (engine::GameObject* o : holder->children())
-                if (auto* body = o->GetComponent<engine::RigidBody>()) others_.emplace_back(body);
+                if (auto* body = o->GetComponent<engine::RigidBody>())
+                    others_.push_back({engine::Ref<engine::RigidBody>(body),
+                                       engine::Ref<TrafficCar>(o->GetComponent<TrafficCar>())});
     }
     near_.clear();
     const Vector3 me = transform().position();
-    for (const auto& ref : others_) {
-        engine::RigidBody* body = ref.get();
+    for (const Other& other : others_) {
+        engine::RigidBody* body = other.body.get();
         if (!body || !body->gameObject().activeInHierarchy()) continue;
         const Vector3 p = body->transform().position();
         if (std::fabs(p.x - me.x) > 150 || std::fabs(p.z - me.z) > 150) continue;
         // A traffic car is moved along its lane: its speed is the lane's.
         Vector3 v = body->velocity();
-        if (auto* traffic = body->GetComponent<TrafficCar>(); traffic && !traffic->hit)
+        if (TrafficCar* traffic = other.traffic.get(); traffic && !traffic->hit)
             v = body->transform().forward() * traffic->currentSpeed();
         near_.push_back({p, v});
     }

@@ -16,6 +16,8 @@
 
 namespace brontavel {
 
+class TrafficCar;
+
 // The speed (km/h) at which a car at `position` heading for waypoint `from` can still slow
 // for the bends of the next `ahead` waypoints, braking at `decel` m/s^2 and taking each
 // bend at `lateralGrip` m/s^2.
@@ -93,7 +95,11 @@ class Autopilot : public engine::Component {
     engine::Ref<engine::TouchButton> gas_, brake_, left_, right_, handbrake_;
     // Giving way to the other cars: the race's opponents and the traffic.
     GiveWay giveWay_;
-    std::vector<engine::Ref<engine::RigidBody>> others_;
+    struct Other {
+        engine::Ref<engine::RigidBody> body;
+        engine::Ref<TrafficCar> traffic;  // null for a race car
+    };
+    std::vector<Other> others_;
     std::vector<GiveWay::Other> near_;
     float nextOthers_ = 0;
 };

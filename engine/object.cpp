@@ -159,9 +159,17 @@ void Component::StopAllCoroutines() {
 
 GameObject::GameObject(Runtime& rt, std::string name) : rt_(rt), name_(std::move(name)) {
     transform_.owner_ = this;
+    rt_.IndexName(*this);
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { rt_.UnindexName(*this); }
+
+void GameObject::SetName(std::string n) {
+    if (n == name_) return;
+    rt_.UnindexName(*this);
+    name_ = std::move(n);
+    rt_.IndexName(*this);
+}
 
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on || destroyed()) return;

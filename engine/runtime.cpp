@@ -543,8 +543,32 @@ void Runtime::VisitNamed(std::string_view name, const std::function<bool(GameObj
     });
 }
 
+void Runtime::IndexName(GameObject& o) { byName_.emplace(o.name_, &o); }
+
+void Runtime::UnindexName(GameObject& o) {
+    auto [first, last] = byName_.equal_range(o.name_);
+    for (auto it = first; it != last; ++it)
+        if (it->second == &o) {
+            byName_.erase(it);
+            return;
+        }
+}
+
 GameObject* Runtime::Find(std::string_view name) const {
+    // Most names are one object's: the index answers. Several that the walk would see go by
+    // its order, and none by that name may still be a path.
     GameObject* found = nullptr;
+    int seen = 0;
+    auto [first, last] = byName_.equal_range(name);
+    for (auto it = first; it != last && seen < 2; ++it) {
+        GameObject& o = *it->second;
+        if (!o.destroyed() && o.activeInHierarchy_ && o.scene_ && o.scene_->open_) {
+            found = &o;
+            ++seen;
+        }
+    }
+    if (seen == 1 || (seen == 0 && name.find('/') == std::string_view::npos)) return found;
+    found = nullptr;
     VisitNamed(name, [&](GameObject& o) {
         found = &o;
         return true;

@@ -145,13 +145,14 @@ class Runtime {
     template <typename T>
     T* FindObjectOfType() const {
         T* found = nullptr;
-        EachLive([&](GameObject& o) {
-            if (found || !o.activeInHierarchy()) return;
+        EachLiveUntil([&](GameObject& o) {
+            if (!o.activeInHierarchy()) return false;
             for (auto& c : o.components())
                 if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled() && !t->destroyed()) {
                     found = t;
-                    return;
+                    return true;
                 }
+            return false;
         });
         return found;
     }
@@ -281,6 +282,8 @@ class Runtime {
     static std::vector<Component*>::iterator OrderBound(std::vector<Component*>& list,
                                                         std::uint32_t order);
     void VisitNamed(std::string_view name, const std::function<bool(GameObject&)>& fn) const;
+    void IndexName(GameObject& o);
+    void UnindexName(GameObject& o);
     // ForEachObject without a std::function call per object.
     template <typename F>
     static void WalkLive(GameObject& o, F& fn) {
@@ -350,6 +353,9 @@ class Runtime {
     std::vector<PendingOp> ops_;
     int asyncFrames_ = 1;
 
+    // Every object by its name (views of the objects' own names), for Find; made before
+    // the objects and gone after them.
+    std::unordered_multimap<std::string_view, GameObject*> byName_;
     std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> destroyQueue_;   // destroyed roots whose callbacks are still due
     std::vector<GameObject*> freeQueue_;      // finalized roots, freed at the end of the frame

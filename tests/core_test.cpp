@@ -251,6 +251,48 @@ std::string OpenNames(const Runtime& rt) {
 
 }  // namespace
 
+// Find answers from an index of names: it must give what a walk of the open scenes gives
+// after renames, a second object of the name, destruction, switching off and scenes closing.
+TEST(Find, FollowsRenamesDuplicatesDestructionAndScenes) {
+    Runtime rt;
+    FourScenes(rt);
+    rt.LoadScene("Menu");
+    rt.Tick(0.02f);
+    auto& first = rt.CreateObject("Car");
+    EXPECT_EQ(rt.Find("Car"), &first);
+    first.SetName("CarAI1(Clone)");
+    EXPECT_EQ(rt.Find("Car"), nullptr);
+    EXPECT_EQ(rt.Find("CarAI1(Clone)"), &first);
+    // Two of one name: the first in scene order, whichever was named last.
+    auto& holder = rt.CreateObject("Holder");
+    auto& second = holder.CreateChild("Twin");
+    auto& third = rt.CreateObject("Twin");
+    EXPECT_EQ(rt.Find("Twin"), &second);
+    EXPECT_EQ(rt.Find("Holder/Twin"), &second);
+    holder.SetActive(false);
+    EXPECT_EQ(rt.Find("Twin"), &third);
+    holder.SetActive(true);
+    rt.Destroy(&holder);  // dead at once, freed at the end of the frame
+    EXPECT_EQ(rt.Find("Twin"), &third);
+    rt.Tick(0.02f);
+    EXPECT_EQ(rt.Find("Twin"), &third);
+    EXPECT_EQ(rt.FindAll("Twin"), (std::vector<GameObject*>{&third}));
+    // Another scene's objects are found while it is open, in the keep-alive area for good.
+    rt.LoadScene("Drive", LoadMode::Additive);
+    rt.Tick(0.02f);
+    ASSERT_NE(rt.Find("DriveRoot"), nullptr);
+    rt.Find("DriveRoot")->SetName("Twin");
+    EXPECT_EQ(rt.Find("Twin"), &third);
+    rt.DontDestroyOnLoad(third);
+    EXPECT_EQ(rt.Find("Twin"), &third);  // the keep-alive area comes first
+    rt.LoadScene("City");
+    rt.Tick(0.02f);
+    EXPECT_EQ(rt.Find("MenuRoot"), nullptr);
+    EXPECT_EQ(rt.Find("CarAI1(Clone)"), nullptr);
+    EXPECT_EQ(rt.Find("Twin"), &third);
+    EXPECT_NE(rt.Find("CityRoot"), nullptr);
+}
+
 TEST(Scenes, AsyncLoadsCompleteInRequestOrderNeverInsideTheCall) {
     Runtime rt;
     FourScenes(rt);

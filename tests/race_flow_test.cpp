@@ -336,3 +336,34 @@ TEST(RaceFlow, ALostCarIsPutBackOnTheLastPassedPointOnceIn3Seconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// What Find gives for a name, worked out by walking the open scenes: the first active object
+// of the name, else the first at the end of a path of that name.
+engine::GameObject* WalkFirst(engine::Runtime& rt, const std::string& name) {
+    const auto all = rt.FindAll(name);
+    return all.empty() ? nullptr : all.front();
+}
+
+}  // namespace
+
+// Find answers from an index of names; in a race in the City (thousands of objects, many
+// names shared, the opponents made and some objects switched off) it gives what the walk
+// gives, for every name there is, and for paths.
+TEST(RaceFlow, FindGivesWhatAWalkOfTheWorldGivesForEveryName) {
+    Drive d;
+    d.Launch("PruebaCarrera1");
+    d.s.Run("wait 5\n");
+    std::set<std::string> names;
+    d.rt().ForEachObject([&](engine::GameObject& o) { names.insert(o.name()); });
+    ASSERT_GT(names.size(), 500u);
+    int shared = 0;
+    for (const std::string& name : names) {
+        ASSERT_EQ(d.rt().Find(name), WalkFirst(d.rt(), name)) << name;
+        shared += d.rt().FindAll(name).size() > 1;
+    }
+    EXPECT_GT(shared, 10);
+    for (const char* path : {"Player(Clone)/Body", "CarAI1(Clone)", "/Canvas", "Nothing/At/All"})
+        EXPECT_EQ(d.rt().Find(path), WalkFirst(d.rt(), path)) << path;
+}
