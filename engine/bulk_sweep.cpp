@@ -199,8 +199,7 @@ void BulkSweep::PairInOrder(const std::vector<char>& fresh) {
     }
 }
 
-void BulkSweep::Flush() {
-    if (pending_.empty()) return;
+void BulkSweep::FlushHeld() {
     const unsigned before = m_numHandles - static_cast<unsigned>(pending_.size());
     for (int axis = 0; axis < 3; ++axis)
         MergeAxis(axis, before);

@@ -29,11 +29,15 @@ class BulkSweep : public bt32BitAxisSweep3 {
     void aabbTest(const btVector3& lo, const btVector3& hi, btBroadphaseAabbCallback& cb) override;
     void resetPool(btDispatcher* d) override;
 
-    // Puts the boxes held back in place, with their pairs.
-    void Flush();
+    // Puts the boxes held back in place, with their pairs. Inline: every move of a box asks,
+    // and mostly none is held back.
+    void Flush() {
+        if (!pending_.empty()) FlushHeld();
+    }
     std::size_t heldBack() const { return pending_.size(); }
 
   private:
+    void FlushHeld();
     struct Pending {
         unsigned handle;
         unsigned min[3], max[3];

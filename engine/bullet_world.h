@@ -34,18 +34,28 @@ inline Quaternion FromBt(const btQuaternion& q) {
 // same way: a sphere of its swept radius, swept from where its centre of mass was along the
 // step's move, stops where it meets a still object, and the body keeps none of its velocity
 // into that surface. The sphere is swept as the ray of its leading point, through the grid.
+//
+// Its only objects are the bodies and the statics, which sleep from the moment they are made
+// and which nothing wakes (a static object ignores activate): the per-step loops that look for
+// active or kinematic objects walk the bodies alone, not the world's many statics.
 class SweptDynamicsWorld : public btDiscreteDynamicsWorld {
   public:
     SweptDynamicsWorld(Physics::World& world, btDispatcher* d, btBroadphaseInterface* b,
                        btConstraintSolver* s, btCollisionConfiguration* c)
         : btDiscreteDynamicsWorld(d, b, s, c), world_(world) {}
 
+    // The boxes of the active bodies, in the order of the world's list as Bullet's own loop
+    // takes them (its pair cache, which the solver sees, keeps that order).
+    void updateAabbs() override;
+
   protected:
     void integrateTransforms(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
 
   private:
     Physics::World& world_;
     std::vector<std::pair<btRigidBody*, btVector3>> starts_;
+    std::vector<btRigidBody*> active_;
 };
 
 struct Physics::World {

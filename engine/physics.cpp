@@ -608,12 +608,6 @@ size_t Physics::IndexOf(std::uint64_t seq) const {
                                            : entries_.size();
 }
 
-Collider* Physics::Current(std::uint32_t index, std::uint64_t seq) const {
-    if (index >= entries_.size()) return nullptr;
-    const Entry& e = entries_[index];
-    return e.registered && e.seq == seq && Live(*e.collider) ? e.collider : nullptr;
-}
-
 size_t Physics::colliderCount() const {
     size_t n = 0;
     for (auto& e : entries_)

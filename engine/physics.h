@@ -441,6 +441,7 @@ class Physics {
     // BulletBody's steps, in its order: its colliders (true when gathered again), whether
     // its pose must be looked at, whether its shape changed, and its Bullet body made again.
     static bool GatherBody(RigidBody& b);
+    static void RegatherBody(RigidBody& b);
     static bool BodyPoseChanged(RigidBody& b, bool regathered, bool& shapeCheck);
     static bool BodyShapeChanged(RigidBody& b, Vector3 scale);
     static void RebuildBody(RigidBody& b, Vector3 pos, Quaternion rot);

@@ -152,6 +152,35 @@ void SweptDynamicsWorld::integrateTransforms(btScalar timeStep) {
     }
 }
 
+void SweptDynamicsWorld::updateAabbs() {
+    if (getForceUpdateAllAabbs()) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    active_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->isActive()) active_.push_back(m_nonStaticRigidBodies[i]);
+    // The bodies' own list is mostly in the world's order already.
+    for (size_t i = 1; i < active_.size(); ++i) {
+        btRigidBody* b = active_[i];
+        size_t j = i;
+        for (; j > 0 && active_[j - 1]->getWorldArrayIndex() > b->getWorldArrayIndex(); --j)
+            active_[j] = active_[j - 1];
+        active_[j] = b;
+    }
+    for (btRigidBody* b : active_)
+        updateSingleAabb(b);
+}
+
+void SweptDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    // Each on its own: the order does not matter.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        if (b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject())
+            b->saveKinematicState(timeStep);
+    }
+}
+
 std::uint64_t Physics::World::AddAction(std::uint64_t bodySeq, std::unique_ptr<btActionInterface> a,
                                         std::unique_ptr<btVehicleRaycaster> r) {
     std::uint64_t id = nextAction++;
@@ -239,28 +268,33 @@ struct BodyPose {
     btTransform com;
 };
 
-btRigidBody* SyncBodyState(Physics::World& w, RigidBody& b, Physics::World::Body& rec,
-                           bool rebuilt, const BodyPose* pose) {
-    const float dt = b.rt().time().fixedDeltaTime;
+// Mass or kind changed: Bullet takes it only outside the world.
+void ChangeKind(Physics::World& w, RigidBody& b, Physics::World::Body& rec) {
     btRigidBody* body = rec.body.get();
-    if (b.isKinematic != rec.kinematic || (!b.isKinematic && b.mass != rec.mass)) {
-        // Mass or kind changed: Bullet takes it only outside the world.
-        w.dynamics.removeRigidBody(body);
-        float mass = b.isKinematic ? 0.0f : std::max(b.mass, 1e-4f);
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0 && rec.compound->getNumChildShapes() > 0)
-            rec.compound->calculateLocalInertia(mass, inertia);
-        else if (mass > 0)
-            inertia = btVector3(mass, mass, mass);
-        body->setMassProps(mass, inertia);
-        body->updateInertiaTensor();
-        SetKind(*body, b.isKinematic);
-        w.dynamics.addRigidBody(body);
-        rec.mass = b.mass;
-        rec.kinematic = b.isKinematic;
-        rec.canSleep = !b.canSleep || b.isKinematic;
-    }
+    w.dynamics.removeRigidBody(body);
+    float mass = b.isKinematic ? 0.0f : std::max(b.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0 && rec.compound->getNumChildShapes() > 0)
+        rec.compound->calculateLocalInertia(mass, inertia);
+    else if (mass > 0)
+        inertia = btVector3(mass, mass, mass);
+    body->setMassProps(mass, inertia);
+    body->updateInertiaTensor();
+    SetKind(*body, b.isKinematic);
+    w.dynamics.addRigidBody(body);
+    rec.mass = b.mass;
+    rec.kinematic = b.isKinematic;
+    rec.canSleep = !b.canSleep || b.isKinematic;
+}
+
+// Inline: every body passes here every step, mostly with nothing changed.
+inline btRigidBody* SyncBodyState(Physics::World& w, RigidBody& b, Physics::World::Body& rec,
+                                  bool rebuilt, const BodyPose* pose) {
+    btRigidBody* body = rec.body.get();
+    if (b.isKinematic != rec.kinematic || (!b.isKinematic && b.mass != rec.mass))
+        ChangeKind(w, b, rec);
     if (b.drag != rec.drag || b.angularDrag != rec.angularDrag) {
+        const float dt = b.rt().time().fixedDeltaTime;
         body->setDamping(Damping(b.drag, dt), Damping(b.angularDrag, dt));
         rec.drag = b.drag;
         rec.angularDrag = b.angularDrag;
@@ -298,11 +332,18 @@ btTransform BodyCom(const RigidBody& b, Vector3 pos, Quaternion rot) {
 
 }  // namespace
 
-bool Physics::GatherBody(RigidBody& b) {
+inline bool Physics::GatherBody(RigidBody& b) {
+    const World::Body& rec = *static_cast<World::Body*>(b.record_);
+    if (rec.gathered && rec.gatheredTree == b.rt().hierarchyEpoch() &&
+        rec.gatheredChanges == rec.colliderChanges)
+        return false;
+    RegatherBody(b);
+    return true;
+}
+
+void Physics::RegatherBody(RigidBody& b) {
     World::Body& rec = *static_cast<World::Body*>(b.record_);
     const std::uint64_t tree = b.rt().hierarchyEpoch();
-    if (rec.gathered && rec.gatheredTree == tree && rec.gatheredChanges == rec.colliderChanges)
-        return false;
     std::vector<Collider*> found;
     GatherBodyColliders(b.gameObject(), b, found);
     std::erase_if(found, [&](Collider* c) { return c->physics_ != b.physics_; });
@@ -313,10 +354,9 @@ bool Physics::GatherBody(RigidBody& b) {
     rec.gatheredTree = tree;
     rec.gatheredChanges = rec.colliderChanges;
     rec.gathered = true;
-    return true;
 }
 
-bool Physics::BodyPoseChanged(RigidBody& b, bool regathered, bool& shapeCheck) {
+inline bool Physics::BodyPoseChanged(RigidBody& b, bool regathered, bool& shapeCheck) {
     World::Body& rec = *static_cast<World::Body*>(b.record_);
     const std::vector<Collider*>& cols = rec.gatheredColliders;
     // Its pose is looked at again only after one of its colliders, or a transform they hang
@@ -565,7 +605,10 @@ bool Physics::SyncStatic(Entry& e, bool touched) {
         e.staticMoved = 0;
         return false;
     }
-    w.dynamics.addCollisionObject(s.object.get());
+    // Filed as Bullet files its own statics: they pair with neither each other nor the
+    // kinematic bodies (filed with them), as neither side moves the other.
+    w.dynamics.addCollisionObject(s.object.get(), btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     w.rayGrid.Invalidate();
     s.posed = e.shape;
     s.scale = e.scale;

@@ -1,5 +1,6 @@
 // The step's pairs: Bullet's contacts gathered, diffed against the last step's, and delivered.
 #include <algorithm>
+#include <iterator>
 
 #include "engine/bullet_world.h"
 #include "engine/physics_parts.h"
@@ -103,16 +104,8 @@ void Physics::DiffPairs() {
     pairs_.swap(scratch_);
 }
 
-void Physics::DeliverPairs() {
-    for (const Pair& p : exits_)
-        Deliver(Event::Exit, p);
-    for (const Pair& p : enters_)
-        Deliver(Event::Enter, p);
-    for (const Pair& p : stays_)
-        Deliver(Event::Stay, p);
-}
-
-void Physics::Deliver(Event ev, const Pair& p) {
+// Inline into the loops below: most steps deliver many Stays and little else.
+inline void Physics::Deliver(Event ev, const Pair& p) {
     // Only to objects with a component whose class overrides the callback: the default does
     // nothing.
     const unsigned char bit =
@@ -121,16 +114,37 @@ void Physics::Deliver(Event ev, const Pair& p) {
     Collider* a = Current(p.ia, p.a);
     Collider* b = Current(p.ib, p.b);
     if (!a || !b) return;
+    // A trigger's side whose one taker is known is called here; any other through
+    // DeliverSide.
+    auto side = [&](bool first, Collider& me, Collider& other) {
+        const Entry& e = entries_[first ? p.ia : p.ib];
+        if (p.trigger && e.takersBit == bit && e.takersTree == rt_.structureEpoch() &&
+            e.takers.size() == 1) {
+            Component& c = *e.takers.front();
+            if (Live(c)) (c.*kTriggerCalls[static_cast<int>(ev)])(other);
+            return;
+        }
+        DeliverSide(ev, p, first, bit, me, other);
+    };
     if (a->gameObject().handlers_ & bit) {
         const std::uint64_t tree = rt_.structureEpoch(), gone = unregisters_;
-        DeliverSide(ev, p, true, bit, *a, *b);
+        side(true, *a, *b);
         if (tree != rt_.structureEpoch() || gone != unregisters_) {
             a = Current(p.ia, p.a);
             b = Current(p.ib, p.b);
             if (!a || !b) return;
         }
     }
-    if (b->gameObject().handlers_ & bit) DeliverSide(ev, p, false, bit, *b, *a);
+    if (b->gameObject().handlers_ & bit) side(false, *b, *a);
+}
+
+void Physics::DeliverPairs() {
+    for (const Pair& p : exits_)
+        Deliver(Event::Exit, p);
+    for (const Pair& p : enters_)
+        Deliver(Event::Enter, p);
+    for (const Pair& p : stays_)
+        Deliver(Event::Stay, p);
 }
 
 namespace {
@@ -145,13 +159,10 @@ Vector3 BodyVelocity(Collider& c) {
 
 void Physics::DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit, Collider& me,
                           Collider& other) {
-    const std::uint32_t self = first ? p.ia : p.ib, otherAt = first ? p.ib : p.ia;
-    const std::uint64_t selfSeq = first ? p.a : p.b, otherSeq = first ? p.b : p.a;
-    Collider* them = &other;
     // Callbacks may add components; walk the list as it was. Nothing is freed mid-step. The
     // list of those that take the callback holds while the object tree does (a pair stays
     // step after step).
-    Entry& e = entries_[self];
+    Entry& e = entries_[first ? p.ia : p.ib];
     if (e.takersBit != bit || e.takersTree != rt_.structureEpoch()) {
         e.takers.clear();
         for (auto& c : me.gameObject().components())
@@ -159,27 +170,47 @@ void Physics::DeliverSide(Event ev, const Pair& p, bool first, unsigned char bit
         e.takersBit = bit;
         e.takersTree = rt_.structureEpoch();
     }
-    targets_.assign(e.takers.begin(), e.takers.end());
-
+    // One component's callback about the other side.
+    auto call = [&](Component& c, Collider& them) {
+        if (p.trigger) {
+            (c.*kTriggerCalls[static_cast<int>(ev)])(them);
+            return;
+        }
+        Collision col{&them, &them.gameObject(), {}, first ? p.impulse : -p.impulse,
+                      p.contacts};
+        if (p.contacts > 0) col.relativeVelocity = BodyVelocity(them) - BodyVelocity(me);
+        (c.*kCollisionCalls[static_cast<int>(ev)])(col);
+    };
+    const size_t count = e.takers.size();
+    if (count == 1) {
+        // Mostly one: nothing can go away before its only call.
+        Component& c = *e.takers.front();
+        if (Live(c)) call(c, other);
+        return;
+    }
+    // Copied on the stack when few (the entry itself may move in a callback).
+    Component* few[4];
+    Component* const* targets = few;
+    if (count <= std::size(few)) {
+        std::copy_n(e.takers.data(), count, few);
+    } else {
+        targets_.assign(e.takers.begin(), e.takers.end());
+        targets = targets_.data();
+    }
+    const std::uint32_t self = first ? p.ia : p.ib, otherAt = first ? p.ib : p.ia;
+    const std::uint64_t selfSeq = first ? p.a : p.b, otherSeq = first ? p.b : p.a;
+    Collider* them = &other;
     // A side can go away in a callback only with a collider leaving or the tree changing.
     std::uint64_t tree = rt_.structureEpoch(), gone = unregisters_;
-    for (size_t k = 0; k < targets_.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
         if (tree != rt_.structureEpoch() || gone != unregisters_) {
             them = Current(otherAt, otherSeq);
             if (!them || !Current(self, selfSeq)) return;  // a side went away in a callback
             tree = rt_.structureEpoch();
             gone = unregisters_;
         }
-        Component* c = targets_[k];
-        if (!Live(*c)) continue;
-        if (p.trigger) {
-            (c->*kTriggerCalls[static_cast<int>(ev)])(*them);
-        } else {
-            Collision col{them, &them->gameObject(), {}, first ? p.impulse : -p.impulse,
-                          p.contacts};
-            if (p.contacts > 0) col.relativeVelocity = BodyVelocity(*them) - BodyVelocity(me);
-            (c->*kCollisionCalls[static_cast<int>(ev)])(col);
-        }
+        Component* c = targets[k];
+        if (Live(*c)) call(*c, *them);
     }
 }
 

@@ -52,6 +52,14 @@ inline std::array<float, kPoseFloats> LocalPose(const Transform& t) {
 
 namespace engine {
 
+// Inline: the diff and the deliveries ask it for both sides of every pair of every step.
+inline Collider* Physics::Current(std::uint32_t index, std::uint64_t seq) const {
+    // The packed numbers first (seqs_ holds entries_[i].seq).
+    if (index >= seqs_.size() || seqs_[index] != seq) return nullptr;
+    const Entry& e = entries_[index];
+    return e.registered && physics_parts::Live(*e.collider) ? e.collider : nullptr;
+}
+
 template <typename F>
 void Physics::WorkList(std::vector<Place>& list, bool Entry::*listed, F&& work) {
     listScratch_.swap(list);

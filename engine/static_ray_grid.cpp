@@ -296,41 +296,49 @@ void StaticRayGrid::Rebuild(const std::vector<btCollisionObject*>& objects,
     }
 }
 
-void StaticRayGrid::BoxBodies(const std::vector<btCollisionObject*>& bodies) {
-    // The boxes carry the margin: another margin makes them all anew.
+// Bodies wider than this (m) are looked at by every ray.
+constexpr float kWideBody = 64;
+// Covers the rounding of a body's box, its centre worked out far from the origin (m).
+constexpr float kReachSlack = 0.1f;
+
+void StaticRayGrid::IndexBodies(const std::vector<btCollisionObject*>& bodies) {
+    // The boxes carry the margin: another margin makes every reach anew.
     if (bodyMargin_ != gContactBreakingThreshold) {
         bodyMargin_ = gContactBreakingThreshold;
-        bodyPoses_.clear();
+        for (Body& b : bodies_)
+            b.shape = nullptr;
     }
-    bodyBoxes_.resize(bodies.size());
-    bodyPoses_.resize(bodies.size());
+    ++indexings_;
+    const bool same = bodies_.size() == bodies.size();
+    bodies_.resize(bodies.size());
     for (size_t i = 0; i < bodies.size(); ++i) {
-        const btCollisionObject* o = bodies[i];
+        Body& b = bodies_[i];
+        btCollisionObject* o = bodies[i];
+        if (b.object != o) b = Body{o};
         const btCollisionShape* shape = o->getCollisionShape();
         const int revision = shape->isCompound()
                                  ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision()
                                  : 0;
-        const btTransform& pose = o->getWorldTransform();
-        BodyPose& last = bodyPoses_[i];
-        if (bodyBoxes_[i].object == o && last.shape == shape && last.revision == revision &&
-            Same(last.pose.getOrigin(), pose.getOrigin()) &&
-            Same(last.pose.getBasis()[0], pose.getBasis()[0]) &&
-            Same(last.pose.getBasis()[1], pose.getBasis()[1]) &&
-            Same(last.pose.getBasis()[2], pose.getBasis()[2]))
-            continue;
-        bodyBoxes_[i] = BoxOf(o);
-        last = {shape, revision, pose};
+        const btScalar margin = shape->getMargin();
+        if (b.shape != shape || b.revision != revision || b.margin != margin) {
+            // The box of the shape turned any way lies within the distance of its own box's
+            // centre and the length of its half size (plus the margin the box gets) from
+            // where the body stands.
+            btVector3 lo, hi;
+            shape->getAabb(btTransform::getIdentity(), lo, hi);
+            const btScalar r = ((lo + hi) * btScalar(0.5)).length() +
+                               ((hi - lo) * btScalar(0.5)).length() + gContactBreakingThreshold;
+            b.reach = r + kReachSlack + r * btScalar(1e-3);
+            b.shape = shape;
+            b.revision = revision;
+            b.margin = margin;
+        }
+        b.origin = o->getWorldTransform().getOrigin();
     }
-}
-
-// Bodies wider than this (m) are looked at by every ray.
-constexpr float kWideBody = 64;
-
-void StaticRayGrid::IndexBodies() {
     // Bodies move little from one step to the next: last step's order is sorted again.
-    if (bodyByX_.size() + wideBodies_.size() != bodyBoxes_.size()) {
+    if (!same || bodyByX_.size() + wideBodies_.size() != bodies_.size()) {
         bodyByX_.clear();
-        for (std::uint32_t i = 0; i < bodyBoxes_.size(); ++i)
+        for (std::uint32_t i = 0; i < bodies_.size(); ++i)
             bodyByX_.push_back(i);
     } else {
         bodyByX_.insert(bodyByX_.end(), wideBodies_.begin(), wideBodies_.end());
@@ -339,30 +347,38 @@ void StaticRayGrid::IndexBodies() {
     bodyReach_ = 0;
     size_t narrow = 0;
     for (std::uint32_t i : bodyByX_) {
-        const Box& b = bodyBoxes_[i];
-        const float width = b.hi.x() - b.lo.x();
-        if (std::isfinite(b.lo.x()) && std::isfinite(b.hi.x()) && width <= kWideBody) {
+        const Body& b = bodies_[i];
+        if (std::isfinite(b.origin.x()) && b.reach <= kWideBody / 2) {
             bodyByX_[narrow++] = i;
-            bodyReach_ = std::max(bodyReach_, width);
+            bodyReach_ = std::max(bodyReach_, b.reach);
         } else {
-            wideBodies_.push_back(i);
+            wideBodies_.push_back(i);  // also a reach that is not a number
         }
     }
     bodyByX_.resize(narrow);
     std::sort(wideBodies_.begin(), wideBodies_.end());
-    bodyLoX_.resize(narrow);
+    bodyX_.resize(narrow);
     for (size_t k = 0; k < narrow; ++k) {
         const std::uint32_t i = bodyByX_[k];
-        const float x = bodyBoxes_[i].lo.x();
+        const float x = bodies_[i].origin.x();
         size_t j = k;
-        for (; j > 0 && bodyLoX_[j - 1] > x; --j) {
-            bodyLoX_[j] = bodyLoX_[j - 1];
+        for (; j > 0 && bodyX_[j - 1] > x; --j) {
+            bodyX_[j] = bodyX_[j - 1];
             bodyByX_[j] = bodyByX_[j - 1];
         }
-        bodyLoX_[j] = x;
+        bodyX_[j] = x;
         bodyByX_[j] = i;
     }
-    bodyReach_ += 1;  // covers the rounding of the widths and of the search's start
+    bodyReach_ += 1;  // covers the rounding of the search's start
+}
+
+const StaticRayGrid::Box& StaticRayGrid::BodyBox(std::uint32_t i) {
+    Body& b = bodies_[i];
+    if (b.boxAt != indexings_) {
+        b.box = BoxOf(b.object);
+        b.boxAt = indexings_;
+    }
+    return b.box;
 }
 
 void StaticRayGrid::PickBodies(const btVector3& lo, const btVector3& hi) {
@@ -379,26 +395,27 @@ void StaticRayGrid::PickBodies(float lo, float hi) {
     picked_.clear();
     // Far out the rounding of the search's start would outgrow the metre it is given.
     if (!(std::fabs(lo) < 1e5f) || !(std::fabs(hi) < 1e5f)) {
-        for (std::uint32_t i = 0; i < bodyBoxes_.size(); ++i)
+        for (std::uint32_t i = 0; i < bodies_.size(); ++i)
             picked_.push_back(i);
         return;
     }
-    // A box whose low x is right of the ray's box, or further left than the widest box
-    // reaches, is apart from it.
-    const float from = lo - bodyReach_;
-    size_t first = 0, count = bodyLoX_.size();
+    // A body standing further left or right of the ray's box than the farthest reach is
+    // apart from it.
+    const float from = lo - bodyReach_, to = hi + bodyReach_;
+    size_t first = 0, count = bodyX_.size();
     while (count > 0) {
         const size_t half = count / 2;
-        if (bodyLoX_[first + half] < from) {
+        if (bodyX_[first + half] < from) {
             first += half + 1;
             count -= half + 1;
         } else {
             count = half;
         }
     }
-    for (size_t k = first; k < bodyLoX_.size() && bodyLoX_[k] <= hi; ++k) {
+    for (size_t k = first; k < bodyX_.size() && bodyX_[k] <= to; ++k) {
         const std::uint32_t i = bodyByX_[k];
-        if (!(bodyBoxes_[i].hi.x() < lo)) picked_.push_back(i);
+        const Body& b = bodies_[i];
+        if (!(b.origin.x() + b.reach < lo) && !(b.origin.x() - b.reach > hi)) picked_.push_back(i);
     }
     picked_.insert(picked_.end(), wideBodies_.begin(), wideBodies_.end());
     // In the order the bodies are listed: boxes that start at the same distance along the
@@ -406,12 +423,15 @@ void StaticRayGrid::PickBodies(float lo, float hi) {
     if (picked_.size() > 1) std::sort(picked_.begin(), picked_.end());
 }
 
+// A box apart from the ray's own box cannot be crossed.
+inline bool StaticRayGrid::Meets(const Box& b, const btVector3& lo, const btVector3& hi) {
+    return !(b.lo.x() > hi.x() || b.hi.x() < lo.x() || b.lo.z() > hi.z() || b.hi.z() < lo.z() ||
+             b.lo.y() > hi.y() || b.hi.y() < lo.y());
+}
+
 inline void StaticRayGrid::Consider(const Box& b, const Ray& ray, const btVector3& lo,
                                     const btVector3& hi, btCollisionWorld::RayResultCallback& cb) {
-    // A box apart from the ray's own box cannot be crossed.
-    if (b.lo.x() > hi.x() || b.hi.x() < lo.x() || b.lo.z() > hi.z() || b.hi.z() < lo.z() ||
-        b.lo.y() > hi.y() || b.hi.y() < lo.y())
-        return;
+    if (!Meets(b, lo, hi)) return;
     if (!cb.needsCollision(b.object->getBroadphaseHandle())) return;
     const float t = ray.Entry(b);
     if (t >= 0) hits_.push_back({t, &b});
@@ -430,8 +450,19 @@ template <bool kBodies>
                        std::max(from.z(), to.z()));
     if constexpr (kBodies) {
         PickBodies(lo, hi);
-        for (std::uint32_t i : picked_)
-            Consider(bodyBoxes_[i], ray, lo, hi, cb);
+        for (std::uint32_t i : picked_) {
+            // The callback first (the car's own body, mostly), then the reach, then its box.
+            const Body& b = bodies_[i];
+            if (!cb.needsCollision(b.object->getBroadphaseHandle())) continue;
+            if (b.origin.x() - b.reach > hi.x() || b.origin.x() + b.reach < lo.x() ||
+                b.origin.z() - b.reach > hi.z() || b.origin.z() + b.reach < lo.z() ||
+                b.origin.y() - b.reach > hi.y() || b.origin.y() + b.reach < lo.y())
+                continue;
+            const Box& box = BodyBox(i);
+            if (!Meets(box, lo, hi)) continue;
+            const float t = ray.Entry(box);
+            if (t >= 0) hits_.push_back({t, &box});
+        }
     }
     for (std::uint32_t i : big_)
         Consider(boxes_[i], ray, lo, hi, cb);
@@ -500,10 +531,9 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to,
                             const std::vector<btCollisionObject*>& bodies, std::uint64_t step,
                             btCollisionWorld::RayResultCallback& cb) {
     // Bodies are where the step has just moved them, the same for every ray of the step.
-    if (step != bodyStep_ || bodies.size() != bodyBoxes_.size()) {
+    if (step != bodyStep_ || bodies.size() != bodies_.size()) {
         bodyStep_ = step;
-        BoxBodies(bodies);
-        IndexBodies();
+        IndexBodies(bodies);
         pickedValid_ = false;
     }
     Cast<true>(from, to, cb);

@@ -5,8 +5,10 @@
 // their boxes would be walked through much of its depth by every ray. The grid lists each still
 // object in the flat cells its box covers (objects that cover very many cells are kept in a
 // short list of their own); bodies are few and are tested one by one, in their boxes of the
-// step. A ray takes every object whose box it crosses, nearest box first, and stops at the
-// first box that starts beyond its closest hit: it finds the hit the whole world would give.
+// step. A body's box is worked out only when a ray comes within the reach its shape has from
+// where it stands, whatever its turn (mostly no ray but its own car's does). A ray takes every
+// object whose box it crosses, nearest box first, and stops at the first box that starts
+// beyond its closest hit: it finds the hit the whole world would give.
 // The triangles of small meshes (boxes, ramps) are tried as Bullet's triangle test tries them,
 // with what that test works out of their corners kept from the rebuild.
 #include <btBulletDynamicsCommon.h>
@@ -58,11 +60,13 @@ class StaticRayGrid {
 
   private:
     static int CellOf(float v, float lo, int n);
-    // The boxes of the bodies of the step, in bodyBoxes_.
-    void BoxBodies(const std::vector<btCollisionObject*>& bodies);
-    void IndexBodies();
-    // Into picked_, the indices into bodyBoxes_ of the bodies the ray's box may meet (and
-    // maybe some more), in ascending order.
+    // The bodies of the step in bodies_, where they stand and how far their boxes may reach,
+    // sorted by x.
+    void IndexBodies(const std::vector<btCollisionObject*>& bodies);
+    // A body's box of the step, worked out the first time a ray asks.
+    const Box& BodyBox(std::uint32_t i);
+    // Into picked_, the indices into bodies_ of the bodies the ray's box may meet (and maybe
+    // some more), in ascending order.
     void PickBodies(const btVector3& lo, const btVector3& hi);
     // The same for the bodies whose boxes may reach over x from lo to hi.
     void PickBodies(float lo, float hi);
@@ -74,6 +78,7 @@ class StaticRayGrid {
     // The ray against the still objects, and against the bodies of the step when kBodies.
     template <bool kBodies>
     void Cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+    static bool Meets(const Box& b, const btVector3& lo, const btVector3& hi);
     // Into hits_ when the ray crosses the box of an object the callback wants.
     void Consider(const Box& b, const Ray& ray, const btVector3& lo, const btVector3& hi,
                   btCollisionWorld::RayResultCallback& cb);
@@ -89,26 +94,31 @@ class StaticRayGrid {
         std::uint32_t first, end;
     };
     std::vector<Mesh> meshes_;
-    std::vector<Box> bodyBoxes_;
-    // What each box in bodyBoxes_ was worked out from: the same shape in the same pose has
-    // the same box.
-    struct BodyPose {
+    struct Body {
+        btCollisionObject* object = nullptr;
+        btVector3 origin;  // where it stands this step
+        // No point of its box is further than this from origin along any axis, however it
+        // is turned (m); and what that was worked out from.
+        float reach = 0;
         const btCollisionShape* shape = nullptr;
         int revision = 0;  // of a compound shape
-        btTransform pose = btTransform::getIdentity();
+        btScalar margin = 0;
+        std::uint64_t boxAt = 0;  // the indexing box was worked out at; 0: none
+        Box box;
     };
-    std::vector<BodyPose> bodyPoses_;
+    std::vector<Body> bodies_;
+    std::uint64_t indexings_ = 0;  // counts IndexBodies
     btScalar bodyMargin_ = 0;
     std::uint64_t bodyStep_ = 0;
-    // The bodies of the step by the low x of their boxes; those with boxes too wide or not
-    // finite are always looked at.
-    std::vector<float> bodyLoX_;
+    // The bodies of the step by the x they stand at; those that reach too far or stand
+    // nowhere finite are always looked at.
+    std::vector<float> bodyX_;
     std::vector<std::uint32_t> bodyByX_, wideBodies_, picked_;
     // picked_ holds the bodies that may reach over x from pickedLo_ to pickedHi_.
     static constexpr float kPickedReach = 4;  // m
     bool pickedValid_ = false;
     float pickedLo_ = 0, pickedHi_ = 0;
-    float bodyReach_ = 0;  // m: no box in bodyByX_ reaches further right of its low x
+    float bodyReach_ = 0;  // m: no body in bodyByX_ reaches further
     std::vector<std::uint32_t> stamp_;  // by object: the last ray that tested it
     std::uint32_t ray_ = 0;
     std::vector<std::uint32_t> big_;      // indices into boxes_

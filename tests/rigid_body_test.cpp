@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/bullet_world.h"
@@ -349,6 +351,24 @@ TEST(KinematicBodies, PushADynamicOne) {
 }
 
 // ---- teleport
+// Neither moves the other: a kinematic body sunk into the ground and into another kinematic
+// body gets no contacts with them; a dynamic one resting beside it does.
+TEST_F(Bodies, AKinematicBodyMeetsOnlyDynamicOnes) {
+    Ground();
+    for (auto [name, x] : {std::pair{"Lift", 0.0f}, std::pair{"Gate", 0.8f}}) {
+        GameObject& o = Crate(name, {x, 0.2f, 0});
+        Body(o).isKinematic = true;
+    }
+    Crate("Crate", {5, 0.5f, 0});
+    Step(10);
+    const Log got = Take();
+    for (const std::string& line : got)
+        EXPECT_TRUE(line.find("Lift") == std::string::npos && line.find("Gate") == std::string::npos)
+            << line;
+    EXPECT_NE(std::find(got.begin(), got.end(), "Ground:CollisionEnter:Crate"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "Crate:CollisionStay:Ground"), got.end());
+}
+
 // A teleport is no move: the kinematic body arrives beside the crate without a blow.
 TEST_F(Bodies, ATeleportedKinematicBodyDoesNotHitWhatItLandsBeside) {
     Ground();

@@ -325,6 +325,32 @@ TEST(RayGridBodies, ABodyTurnedWhereItStandsIsFoundWhereItNowReaches) {
     EXPECT_NEAR(after.m_hitPointWorld.y(), 0.2f, 1e-3f);
 }
 
+// A body's box is worked out only near a ray, within the reach of its shape: a shape that
+// grows where the body stands reaches further from the next step on.
+TEST(RayGridBodies, ABodyWhoseShapeGrowsWhereItStandsIsFoundWhereItNowReaches) {
+    BodyWorld w;
+    btBoxShape cube(btVector3(0.5f, 0.5f, 0.5f));
+    btCompoundShape compound;
+    compound.addChildShape(btTransform::getIdentity(), &cube);
+    btCollisionObject body;
+    body.setCollisionShape(&compound);
+    body.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-700, 0, -250)));
+    w.world.addCollisionObject(&body);
+    StaticRayGrid grid;
+    grid.Rebuild({});
+    const std::vector<btCollisionObject*> bodies = {&body};
+    const btVector3 from(-696, 2, -250), to(-696, -2, -250);
+    btCollisionWorld::ClosestRayResultCallback before(from, to);
+    grid.RayTest(from, to, bodies, 1, before);
+    EXPECT_FALSE(before.hasHit());
+    compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(4, 0, 0)), &cube);
+    btCollisionWorld::ClosestRayResultCallback after(from, to);
+    grid.RayTest(from, to, bodies, 2, after);
+    ASSERT_TRUE(after.hasHit());
+    EXPECT_EQ(after.m_collisionObject, &body);
+    EXPECT_NEAR(after.m_hitPointWorld.y(), 0.5f, 1e-3f);
+}
+
 // Rays of one step far apart each find the bodies near them.
 TEST(RayGridBodies, RaysOfOneStepFarApartFindTheirOwnBodies) {
     BodyWorld w;
