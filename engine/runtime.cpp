@@ -64,6 +64,9 @@ Runtime::~Runtime() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
+    // The objects go all together: nobody looks them up by name any more.
+    tearingDown_ = true;
+    byName_.clear();
     objects_.clear();
     scenes_.clear();
     closedScenes_.clear();
@@ -543,9 +546,12 @@ void Runtime::VisitNamed(std::string_view name, const std::function<bool(GameObj
     });
 }
 
-void Runtime::IndexName(GameObject& o) { byName_.emplace(o.name_, &o); }
+void Runtime::IndexName(GameObject& o) {
+    if (!tearingDown_) byName_.emplace(o.name_, &o);
+}
 
 void Runtime::UnindexName(GameObject& o) {
+    if (tearingDown_) return;
     auto [first, last] = byName_.equal_range(o.name_);
     for (auto it = first; it != last; ++it)
         if (it->second == &o) {

@@ -356,6 +356,7 @@ class Runtime {
     // Every object by its name (views of the objects' own names), for Find; made before
     // the objects and gone after them.
     std::unordered_multimap<std::string_view, GameObject*> byName_;
+    bool tearingDown_ = false;
     std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> destroyQueue_;   // destroyed roots whose callbacks are still due
     std::vector<GameObject*> freeQueue_;      // finalized roots, freed at the end of the frame

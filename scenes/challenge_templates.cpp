@@ -212,9 +212,8 @@ void BuildParkourTemplate(GameObject& root, const ParkourCourse& c) {
 
 void RegisterChallengeTemplates(engine::Runtime& rt) {
     auto& resources = rt.Get<engine::Resources>();
+    // Each course is checked where its template is built.
     for (const RadarCourse& c : RadarCourses()) {
-        if (std::string why = RadarCourseProblem(c); !why.empty())
-            throw std::invalid_argument("radar " + std::to_string(c.number) + ": " + why);
         const RadarCourse* course = &c;
         resources.RegisterTemplate("Challenges/RadarChallenge" + std::to_string(c.number),
                                    {"RadarChallengeObj", [course](GameObject& root) {
@@ -222,8 +221,6 @@ void RegisterChallengeTemplates(engine::Runtime& rt) {
                                     }});
     }
     for (const ParkourCourse& c : ParkourCourses()) {
-        if (std::string why = ParkourCourseProblem(c); !why.empty())
-            throw std::invalid_argument("parkour " + std::to_string(c.number) + ": " + why);
         const ParkourCourse* course = &c;
         resources.RegisterTemplate(
             "Challenges/Parkour" + std::to_string(c.number),

@@ -163,9 +163,8 @@ void BuildRaceTemplate(GameObject& root, const RaceCourse& c) {
 
 void RegisterRaceTemplates(engine::Runtime& rt) {
     auto& resources = rt.Get<engine::Resources>();
+    // Each course is checked where its template is built.
     for (const RaceCourse& c : RaceCourses()) {
-        if (std::string why = CourseProblem(c); !why.empty())
-            throw std::invalid_argument("race " + std::to_string(c.number) + ": " + why);
         const RaceCourse* course = &c;
         resources.RegisterTemplate("Challenges/Race" + std::to_string(c.number),
                                    {"Carrera", [course](GameObject& root) {
