@@ -6,6 +6,7 @@
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -300,54 +301,53 @@ struct BodyWorld {
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 };
 
+// One body of one shape, standing at `pose`, and a grid of no still objects.
+struct OneBody {
+    BodyWorld w;
+    btCompoundShape compound;
+    btCollisionObject body;
+    StaticRayGrid grid;
+    std::vector<btCollisionObject*> bodies{&body};
+    OneBody(btCollisionShape& shape, const btTransform& pose) {
+        compound.addChildShape(btTransform::getIdentity(), &shape);
+        body.setCollisionShape(&compound);
+        body.setWorldTransform(pose);
+        w.world.addCollisionObject(&body);
+        grid.Rebuild({});
+    }
+    // The ray of Bullet step `step`.
+    btCollisionWorld::ClosestRayResultCallback Ray(const btVector3& from, const btVector3& to,
+                                                   std::uint64_t step) {
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        grid.RayTest(from, to, bodies, step, cb);
+        return cb;
+    }
+};
+
 // A body's box follows it from step to step, also when it only turns.
 TEST(RayGridBodies, ABodyTurnedWhereItStandsIsFoundWhereItNowReaches) {
-    BodyWorld w;
     btBoxShape bar(btVector3(5, 0.2f, 0.2f));
-    btCompoundShape compound;
-    compound.addChildShape(btTransform::getIdentity(), &bar);
-    btCollisionObject body;
-    body.setCollisionShape(&compound);
-    body.setWorldTransform(btTransform::getIdentity());
-    w.world.addCollisionObject(&body);
-    StaticRayGrid grid;
-    grid.Rebuild({});
-    const std::vector<btCollisionObject*> bodies = {&body};
+    OneBody one(bar, btTransform::getIdentity());
     const btVector3 from(0.1f, 1, 4), to(0.1f, -1, 4);
-    btCollisionWorld::ClosestRayResultCallback before(from, to);
-    grid.RayTest(from, to, bodies, 1, before);
-    EXPECT_FALSE(before.hasHit());
-    body.setWorldTransform(Turned(1.5707964f, 0, 0, btVector3(0, 0, 0)));
-    btCollisionWorld::ClosestRayResultCallback after(from, to);
-    grid.RayTest(from, to, bodies, 2, after);
+    EXPECT_FALSE(one.Ray(from, to, 1).hasHit());
+    one.body.setWorldTransform(Turned(1.5707964f, 0, 0, btVector3(0, 0, 0)));
+    const auto after = one.Ray(from, to, 2);
     ASSERT_TRUE(after.hasHit());
-    EXPECT_EQ(after.m_collisionObject, &body);
+    EXPECT_EQ(after.m_collisionObject, &one.body);
     EXPECT_NEAR(after.m_hitPointWorld.y(), 0.2f, 1e-3f);
 }
 
 // A body's box is worked out only near a ray, within the reach of its shape: a shape that
 // grows where the body stands reaches further from the next step on.
 TEST(RayGridBodies, ABodyWhoseShapeGrowsWhereItStandsIsFoundWhereItNowReaches) {
-    BodyWorld w;
     btBoxShape cube(btVector3(0.5f, 0.5f, 0.5f));
-    btCompoundShape compound;
-    compound.addChildShape(btTransform::getIdentity(), &cube);
-    btCollisionObject body;
-    body.setCollisionShape(&compound);
-    body.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-700, 0, -250)));
-    w.world.addCollisionObject(&body);
-    StaticRayGrid grid;
-    grid.Rebuild({});
-    const std::vector<btCollisionObject*> bodies = {&body};
+    OneBody one(cube, btTransform(btQuaternion::getIdentity(), btVector3(-700, 0, -250)));
     const btVector3 from(-696, 2, -250), to(-696, -2, -250);
-    btCollisionWorld::ClosestRayResultCallback before(from, to);
-    grid.RayTest(from, to, bodies, 1, before);
-    EXPECT_FALSE(before.hasHit());
-    compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(4, 0, 0)), &cube);
-    btCollisionWorld::ClosestRayResultCallback after(from, to);
-    grid.RayTest(from, to, bodies, 2, after);
+    EXPECT_FALSE(one.Ray(from, to, 1).hasHit());
+    one.compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(4, 0, 0)), &cube);
+    const auto after = one.Ray(from, to, 2);
     ASSERT_TRUE(after.hasHit());
-    EXPECT_EQ(after.m_collisionObject, &body);
+    EXPECT_EQ(after.m_collisionObject, &one.body);
     EXPECT_NEAR(after.m_hitPointWorld.y(), 0.5f, 1e-3f);
 }
 
