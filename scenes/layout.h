@@ -49,6 +49,15 @@ struct Look {
     engine::Color colour;
 };
 
+// Words in the player's language at a path below a table's root (a button's caption, a
+// badge's text), and the colour of what carries them.
+struct Worded {
+    const char* path;
+    const char* code;  // the localization key; "" for a symbol, shown as written
+    const char* fallback;
+    engine::Color colour;
+};
+
 // Places the elements of a table under root. An entry whose object does not exist, or has no
 // rect, is a fault of the table and throws std::logic_error naming it.
 void Apply(engine::GameObject& root, std::span<const Place> table);

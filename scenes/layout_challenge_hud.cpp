@@ -113,14 +113,8 @@ const Place kLapTotal{"", kTopLeft, {200, -60}, {90, 90}, style::kHeading, TextA
 const Place kGarageButton{"ButtonGoToGarage", kCenter, {-3 * kRowStep / 2, kRowY},
                               {style::kButtonW, style::kButtonH}};
 
-// What each shown part says, in the player's language.
-struct Words {
-    const char* path;
-    const char* code;
-    const char* fallback;
-    engine::Color back;
-};
-const Words kBadges[] = {
+// What each shown part says, in the player's language, and its backing.
+const Worded kBadges[] = {
     {"WrongWay", "chWrongWay", "WRONG WAY", style::kDanger},
     {"InfoLap", "chFinalLap", "FINAL LAP", style::kPanel},
     {"Primero", "chFirst", "1ST PLACE!", style::kBuy},
@@ -128,13 +122,7 @@ const Words kBadges[] = {
     {"MisionCompletada", "chComplete", "CHALLENGE COMPLETE", style::kBuy},
     {"BienHecho", "chWellDone", "WELL DONE!", style::kBuy},
 };
-struct Label {
-    const char* path;
-    const char* code;
-    const char* fallback;
-    engine::Color colour;
-};
-const Label kButtons[] = {
+const Worded kButtons[] = {
     {"BCollect", "chCollect", "COLLECT", style::kPrimary},
     {"BCollectx2", "chCollectX2", "COLLECT x2", style::kBuy},
     {"ButtonRestart", "chRestart", "RESTART", style::kSecondary},
@@ -172,12 +160,12 @@ void Localize(GameObject& o, const char* code) {
 }  // namespace
 
 void ChallengeHud(GameObject& hud) {
-    for (const Words& w : kBadges)
+    for (const Worded& w : kBadges)
         if (GameObject* o = At(hud, w.path)) {
-            Backing(*o, w.back);
+            Backing(*o, w.colour);
             build::LocalizedText(*o, "Text", w.code, w.fallback).color = style::kInk;
         }
-    for (const Label& l : kButtons)
+    for (const Worded& l : kButtons)
         if (GameObject* o = At(hud, l.path))
             if (auto* b = o->GetComponent<engine::Button>()) {
                 o->GetComponent<engine::Image>()->color = l.colour;

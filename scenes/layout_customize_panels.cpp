@@ -124,13 +124,7 @@ std::vector<Place> CustomizePanelsTable() {
 namespace {
 
 // The words (or symbol) on a button and its colour.
-struct Caption {
-    const char* path;
-    const char* code;  // "" for a symbol
-    const char* fallback;
-    engine::Color colour;
-};
-const Caption kCaptions[] = {
+const Worded kCaptions[] = {
     {"PanelLlantas/BPrevWheel", "", "\u25C0", style::kSecondary},
     {"PanelLlantas/BNextWheel", "", "\u25B6", style::kSecondary},
     {"PanelDiseño/BPrevDesing", "", "\u25C0", style::kSecondary},
@@ -167,7 +161,7 @@ const char* const kInkTexts[] = {
 }  // namespace
 
 void DressCustomizePanels(engine::GameObject& canvas) {
-    for (const Caption& c : kCaptions)
+    for (const Worded& c : kCaptions)
         build::Caption(*RectAt(canvas, c.path).gameObject().GetComponent<engine::Button>(), c.code, c.fallback,
                        c.colour);
     for (const auto& [button, price] : kBuyButtons) {
